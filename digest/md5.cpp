@@ -1,0 +1,258 @@
+#include "md5.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace md5 {
+namespace {
+
+constexpr std::uint32_t InitialA = 0x67452301;
+constexpr std::uint32_t InitialB = 0xefcdab89;
+constexpr std::uint32_t InitialC = 0x98badcfe;
+constexpr std::uint32_t InitialD = 0x10325476;
+
+// The padding starts with a single 1 bit; DigestFinal feeds 1 to 64 bytes of it.
+constexpr std::uint8_t PaddingBlock[64] = {0x80};
+
+constexpr char HexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+
+// Fills length div 4 words from the bytes, low-order byte first. Assembling
+// the word from bytes keeps it independent of the host's byte order and of the
+// source's alignment.
+void BytesToWords(const std::uint8_t* source, std::uint32_t* destination, std::uint32_t length) {
+  for (std::uint32_t i = 0; i < length / 4; ++i) {
+    const std::uint8_t* p = source + 4 * i;
+    destination[i] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                     std::uint32_t{p[3]} << 24;
+  }
+}
+
+// Writes four bytes per word (length counts words), low-order byte first.
+void WordsToBytes(const std::uint32_t* source, std::uint8_t* destination, std::uint32_t length) {
+  for (std::uint32_t i = 0; i < length; ++i) {
+    destination[4 * i + 0] = static_cast<std::uint8_t>(source[i]);
+    destination[4 * i + 1] = static_cast<std::uint8_t>(source[i] >> 8);
+    destination[4 * i + 2] = static_cast<std::uint8_t>(source[i] >> 16);
+    destination[4 * i + 3] = static_cast<std::uint8_t>(source[i] >> 24);
+  }
+}
+
+// Only the shift amounts of the 64 steps (4 to 23) reach this.
+inline void RotateLeft(std::uint32_t& word, std::uint8_t count) {
+  word = std::rotl(word, count);
+}
+
+constexpr std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  return (x & y) | (~x & z);
+}
+constexpr std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  return (x & z) | (y & ~z);
+}
+constexpr std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  return x ^ y ^ z;
+}
+constexpr std::uint32_t I(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  return y ^ (x | ~z);
+}
+
+inline void FF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+               std::uint8_t s, std::uint32_t ac) {
+  a += F(b, c, d) + x + ac;
+  RotateLeft(a, s);
+  a += b;
+}
+inline void GG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+               std::uint8_t s, std::uint32_t ac) {
+  a += G(b, c, d) + x + ac;
+  RotateLeft(a, s);
+  a += b;
+}
+inline void HH(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+               std::uint8_t s, std::uint32_t ac) {
+  a += H(b, c, d) + x + ac;
+  RotateLeft(a, s);
+  a += b;
+}
+inline void II(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+               std::uint8_t s, std::uint32_t ac) {
+  a += I(b, c, d) + x + ac;
+  RotateLeft(a, s);
+  a += b;
+}
+
+// The compression function: one whole 64-byte block into the chaining words.
+void ProcessBlock(const std::uint8_t* block, TDigestContext& context) {
+  std::uint32_t x[16];
+  BytesToWords(block, x, 64);
+
+  std::uint32_t a = context.ChainWords[0];
+  std::uint32_t b = context.ChainWords[1];
+  std::uint32_t c = context.ChainWords[2];
+  std::uint32_t d = context.ChainWords[3];
+
+  FF(a, b, c, d, x[0], 7, 0xd76aa478);
+  FF(d, a, b, c, x[1], 12, 0xe8c7b756);
+  FF(c, d, a, b, x[2], 17, 0x242070db);
+  FF(b, c, d, a, x[3], 22, 0xc1bdceee);
+  FF(a, b, c, d, x[4], 7, 0xf57c0faf);
+  FF(d, a, b, c, x[5], 12, 0x4787c62a);
+  FF(c, d, a, b, x[6], 17, 0xa8304613);
+  FF(b, c, d, a, x[7], 22, 0xfd469501);
+  FF(a, b, c, d, x[8], 7, 0x698098d8);
+  FF(d, a, b, c, x[9], 12, 0x8b44f7af);
+  FF(c, d, a, b, x[10], 17, 0xffff5bb1);
+  FF(b, c, d, a, x[11], 22, 0x895cd7be);
+  FF(a, b, c, d, x[12], 7, 0x6b901122);
+  FF(d, a, b, c, x[13], 12, 0xfd987193);
+  FF(c, d, a, b, x[14], 17, 0xa679438e);
+  FF(b, c, d, a, x[15], 22, 0x49b40821);
+
+  GG(a, b, c, d, x[1], 5, 0xf61e2562);
+  GG(d, a, b, c, x[6], 9, 0xc040b340);
+  GG(c, d, a, b, x[11], 14, 0x265e5a51);
+  GG(b, c, d, a, x[0], 20, 0xe9b6c7aa);
+  GG(a, b, c, d, x[5], 5, 0xd62f105d);
+  GG(d, a, b, c, x[10], 9, 0x02441453);
+  GG(c, d, a, b, x[15], 14, 0xd8a1e681);
+  GG(b, c, d, a, x[4], 20, 0xe7d3fbc8);
+  GG(a, b, c, d, x[9], 5, 0x21e1cde6);
+  GG(d, a, b, c, x[14], 9, 0xc33707d6);
+  GG(c, d, a, b, x[3], 14, 0xf4d50d87);
+  GG(b, c, d, a, x[8], 20, 0x455a14ed);
+  GG(a, b, c, d, x[13], 5, 0xa9e3e905);
+  GG(d, a, b, c, x[2], 9, 0xfcefa3f8);
+  GG(c, d, a, b, x[7], 14, 0x676f02d9);
+  GG(b, c, d, a, x[12], 20, 0x8d2a4c8a);
+
+  HH(a, b, c, d, x[5], 4, 0xfffa3942);
+  HH(d, a, b, c, x[8], 11, 0x8771f681);
+  HH(c, d, a, b, x[11], 16, 0x6d9d6122);
+  HH(b, c, d, a, x[14], 23, 0xfde5380c);
+  HH(a, b, c, d, x[1], 4, 0xa4beea44);
+  HH(d, a, b, c, x[4], 11, 0x4bdecfa9);
+  HH(c, d, a, b, x[7], 16, 0xf6bb4b60);
+  HH(b, c, d, a, x[10], 23, 0xbebfbc70);
+  HH(a, b, c, d, x[13], 4, 0x289b7ec6);
+  HH(d, a, b, c, x[0], 11, 0xeaa127fa);
+  HH(c, d, a, b, x[3], 16, 0xd4ef3085);
+  HH(b, c, d, a, x[6], 23, 0x04881d05);
+  HH(a, b, c, d, x[9], 4, 0xd9d4d039);
+  HH(d, a, b, c, x[12], 11, 0xe6db99e5);
+  HH(c, d, a, b, x[15], 16, 0x1fa27cf8);
+  HH(b, c, d, a, x[2], 23, 0xc4ac5665);
+
+  II(a, b, c, d, x[0], 6, 0xf4292244);
+  II(d, a, b, c, x[7], 10, 0x432aff97);
+  II(c, d, a, b, x[14], 15, 0xab9423a7);
+  II(b, c, d, a, x[5], 21, 0xfc93a039);
+  II(a, b, c, d, x[12], 6, 0x655b59c3);
+  II(d, a, b, c, x[3], 10, 0x8f0ccc92);
+  II(c, d, a, b, x[10], 15, 0xffeff47d);
+  II(b, c, d, a, x[1], 21, 0x85845dd1);
+  II(a, b, c, d, x[8], 6, 0x6fa87e4f);
+  II(d, a, b, c, x[15], 10, 0xfe2ce6e0);
+  II(c, d, a, b, x[6], 15, 0xa3014314);
+  II(b, c, d, a, x[13], 21, 0x4e0811a1);
+  II(a, b, c, d, x[4], 6, 0xf7537e82);
+  II(d, a, b, c, x[11], 10, 0xbd3af235);
+  II(c, d, a, b, x[2], 15, 0x2ad7d2bb);
+  II(b, c, d, a, x[9], 21, 0xeb86d391);
+
+  context.ChainWords[0] += a;
+  context.ChainWords[1] += b;
+  context.ChainWords[2] += c;
+  context.ChainWords[3] += d;
+}
+
+}  // namespace
+
+void DigestInit(TDigestContext& context) {
+  context.ChainWords[0] = InitialA;
+  context.ChainWords[1] = InitialB;
+  context.ChainWords[2] = InitialC;
+  context.ChainWords[3] = InitialD;
+  context.BitCount[0] = 0;
+  context.BitCount[1] = 0;
+  std::memset(context.BlockBuffer, 0, sizeof context.BlockBuffer);
+}
+
+void DigestUpdate(TDigestContext& context, const void* bytes, std::uint32_t length) {
+  const auto* input = static_cast<const std::uint8_t*>(bytes);
+
+  // Bytes already waiting in the block buffer, from the count before this call.
+  const std::uint32_t index = (context.BitCount[0] >> 3) % 64;
+
+  // The bit count is 64 bits in two words; length << 3 may carry into the high
+  // word, and length >> 29 is the part of length * 8 that never fits the low one.
+  const std::uint32_t addedBits = length << 3;
+  context.BitCount[0] += addedBits;
+  if (context.BitCount[0] < addedBits) {
+    ++context.BitCount[1];
+  }
+  context.BitCount[1] += length >> 29;
+
+  const std::uint32_t part = 64 - index;
+  if (length < part) {
+    if (length > 0) {
+      std::memcpy(context.BlockBuffer + index, input, length);
+    }
+    return;
+  }
+
+  // Top up the block begun earlier, then run whole blocks straight from the
+  // caller's bytes, then keep the tail for later.
+  std::memcpy(context.BlockBuffer + index, input, part);
+  ProcessBlock(context.BlockBuffer, context);
+  std::uint32_t i = part;
+  for (; length - i >= 64; i += 64) {
+    ProcessBlock(input + i, context);
+  }
+  if (length > i) {
+    std::memcpy(context.BlockBuffer, input + i, length - i);
+  }
+}
+
+void DigestFinal(TDigestContext& context, TDigest& digest) {
+  // The length is taken before the padding is counted in.
+  std::uint8_t bits[8];
+  WordsToBytes(context.BitCount, bits, 2);
+
+  const std::uint32_t index = (context.BitCount[0] >> 3) % 64;
+  const std::uint32_t pad = index < 56 ? 56 - index : 120 - index;
+  DigestUpdate(context, PaddingBlock, pad);
+  DigestUpdate(context, bits, 8);
+
+  WordsToBytes(context.ChainWords, digest.data(), 4);
+
+  // Nothing of the message stays behind in the caller's record.
+  std::memset(&context, 0, sizeof context);
+}
+
+void DigestOfString(std::string_view text, TDigest& digest) {
+  TDigestContext context;
+  DigestInit(context);
+  // One update per at most 2^32 - 1 bytes, so a string of any length is
+  // digested whole; the empty string makes one update of length 0.
+  do {
+    const auto piece = static_cast<std::uint32_t>(
+        std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max()));
+    DigestUpdate(context, text.data(), piece);
+    text.remove_prefix(piece);
+  } while (!text.empty());
+  DigestFinal(context, digest);
+}
+
+std::string DigestToHex(TDigest digest) {
+  std::string text;
+  text.reserve(2 * digest.size());
+  for (const std::uint8_t byte : digest) {
+    text += HexDigits[byte >> 4];
+    text += HexDigits[byte % 16];
+  }
+  return text;
+}
+
+}  // namespace md5

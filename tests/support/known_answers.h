@@ -1,0 +1,32 @@
+// Reads the known-answer vectors in tests/data/md5_vectors.txt.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace md5_test_support {
+
+struct KnownAnswer {
+  std::string Name;     // a short name for test output, unique per line
+  std::string Message;  // the whole message, as bytes
+  std::string Digest;   // 32 lowercase hexadecimal digits
+  // For "pattern" lines only: the message is BlockCount blocks of BlockLength
+  // bytes each, meant to be fed one block per update.
+  int BlockLength = -1;
+  int BlockCount = -1;
+};
+
+// Keeps test output readable: a vector prints as its name.
+inline void PrintTo(const KnownAnswer& answer, std::ostream* out) {
+  *out << answer.Name;
+}
+
+// Every vector of the file, in file order. Throws std::runtime_error when the
+// file is missing or a line cannot be read, so a broken data file fails loudly.
+const std::vector<KnownAnswer>& KnownAnswers();
+
+// The directory of the shared test data.
+std::string TestDataDir();
+
+}  // namespace md5_test_support
