@@ -25,6 +25,8 @@ std::uint32_t GetTickCount() {
   return source ? source() : MonotonicMilliseconds();
 }
 
-void SetTickSource(TickSource source) { CurrentSource() = std::move(source); }
+void SetTickSource(TickSource source) {
+  CurrentSource() = std::move(source);
+}
 
 }  // namespace platform

@@ -1,0 +1,11 @@
+// MarluneMD5验证工具: start-up and shutdown.
+#include <application.h>
+#include <md5_test_main.h>
+
+int main(int argc, char* argv[]) {
+  platform::TApplication application(argc, argv);
+  platform::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具"));
+  TMain Main;
+  Main.show();
+  return platform::TApplication::exec();
+}

@@ -1,0 +1,40 @@
+#include "failure_display.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "application.h"
+#include "failure_text.h"
+
+namespace platform {
+namespace {
+
+FailureDisplay& CurrentDisplay() {
+  static FailureDisplay display;
+  return display;
+}
+
+void ShowMessageBox(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, TApplication::Title(), text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace
+
+void ShowFailure(const std::string& message) {
+  const QString text = QString::fromUtf8(WithFullStop(message));
+  const FailureDisplay& display = CurrentDisplay();
+  if (display) {
+    display(text);
+  } else {
+    ShowMessageBox(text);
+  }
+}
+
+void SetFailureDisplay(FailureDisplay display) {
+  CurrentDisplay() = std::move(display);
+}
+
+}  // namespace platform

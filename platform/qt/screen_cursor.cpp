@@ -1,0 +1,25 @@
+#include "screen_cursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace platform {
+
+void SetScreenCursor(TCursor cursor) {
+  // Qt keeps override cursors on a stack; keep at most one there.
+  if (cursor == TCursor::crHourGlass) {
+    if (QGuiApplication::overrideCursor() == nullptr) {
+      QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+  } else {
+    while (QGuiApplication::overrideCursor() != nullptr) {
+      QGuiApplication::restoreOverrideCursor();
+    }
+  }
+}
+
+TCursor ScreenCursor() {
+  return QGuiApplication::overrideCursor() != nullptr ? TCursor::crHourGlass : TCursor::crDefault;
+}
+
+}  // namespace platform

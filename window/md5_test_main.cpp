@@ -1,0 +1,292 @@
+#include "md5_test_main.h"
+
+#include <md5.h>
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "drop_names.h"
+#include "event_dispatch.h"
+#include "failure_display.h"
+#include "file_exists.h"
+#include "file_stream.h"
+#include "open_dialog.h"
+#include "screen_cursor.h"
+#include "ui_md5_test_main.h"
+
+namespace {
+
+constexpr std::int64_t ChunkSize = 16384;
+constexpr std::int64_t ProgressScale = 100;
+
+// The drop message: the drop only takes the names and posts this, so the
+// dragging program is never held while files are digested.
+const QEvent::Type DropFilesEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class TDropFilesEvent : public QEvent {
+ public:
+  explicit TDropFilesEvent(std::vector<std::string> names)
+      : QEvent(DropFilesEvent), Names(std::move(names)) {}
+  const std::vector<std::string> Names;
+};
+
+// Restores the normal cursor on every way out of a command.
+class TBusyCursor {
+ public:
+  TBusyCursor() { platform::SetScreenCursor(platform::TCursor::crHourGlass); }
+  ~TBusyCursor() { platform::SetScreenCursor(platform::TCursor::crDefault); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// A font of the named family where it is installed, else the given fallback.
+QFont PreferredFont(const QStringList& families, const QFont& fallback, int pixelSize) {
+  QFont font = fallback;
+  const QStringList installed = QFontDatabase::families();
+  const auto found = std::find_if(families.begin(), families.end(), [&](const QString& family) {
+    return installed.contains(family);
+  });
+  if (found != families.end()) {
+    font.setFamily(*found);
+  }
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+// The rounded percentage of `done` in `total`, rounded to nearest with ties to
+// even (12.5 gives 12), computed with a 64-bit mantissa.
+std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
+  const long double share =
+      static_cast<long double>(done * ProgressScale) / static_cast<long double>(total);
+  return static_cast<std::int32_t>(std::nearbyint(share));
+}
+
+}  // namespace
+
+TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain>()) {
+  Form->setupUi(this);
+  Pages = Form->Pages;
+  TabFile = Form->TabFile;
+  FLabel = Form->FLabel;
+  FEdit = Form->FEdit;
+  FSelect = Form->FSelect;
+  FDigest = Form->FDigest;
+  Display = Form->Display;
+  ButtonClear = Form->ButtonClear;
+  ButtonClose = Form->ButtonClose;
+  ProgressBarCurrent = Form->ProgressBarCurrent;
+  Dialog = std::make_unique<TOpenDialog>();
+  OpenDlg = Dialog.get();
+
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(size());
+  setWindowIcon(QIcon(QStringLiteral(":/icons/md5_test.png")));
+  Pages->tabBar()->setFocusPolicy(Qt::NoFocus);
+  // Drops over the path box and the log go to the window, not into their text.
+  Display->viewport()->setAcceptDrops(false);
+  ApplyFonts();
+  PlaceOnScreen();
+
+  const auto guarded = [this](void (TMain::*handler)()) {
+    return [this, handler] { platform::RunGuarded([this, handler] { (this->*handler)(); }); };
+  };
+  connect(FSelect, &QPushButton::clicked, this, guarded(&TMain::FSelectClick));
+  connect(FDigest, &QPushButton::clicked, this, guarded(&TMain::FDigestClick));
+  connect(ButtonClear, &QPushButton::clicked, this, guarded(&TMain::ButtonClearClick));
+  connect(ButtonClose, &QPushButton::clicked, this, guarded(&TMain::ButtonCloseClick));
+
+  FormCreate();
+  FEdit->setFocus();
+}
+
+TMain::~TMain() = default;
+
+void TMain::ApplyFonts() {
+  // The form's own fonts where installed; else the desktop's sans serif, its
+  // CJK font and a fixed-pitch font, at the sizes the layout was made for.
+  const QFont desktop = QGuiApplication::font();
+  setFont(PreferredFont({QStringLiteral("MS Sans Serif")}, desktop, 11));
+  FLabel->setFont(PreferredFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, desktop, 13));
+  QFont fixed = PreferredFont({QStringLiteral("Courier New")},
+                              QFontDatabase::systemFont(QFontDatabase::FixedFont), 11);
+  fixed.setStyleHint(QFont::Monospace);
+  fixed.setFixedPitch(true);
+  Display->setFont(fixed);
+}
+
+void TMain::PlaceOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect area = screen->geometry();
+  move(area.x() + std::max(0, (area.width() - width()) / 2),
+       area.y() + std::max(0, (area.height() - height()) / 2));
+}
+
+void TMain::FormCreate() {
+  setAcceptDrops(true);
+}
+
+void TMain::FSelectClick() {
+  if (OpenDlg->Execute(this)) {
+    FEdit->setText(OpenDlg->FileName());
+  }
+}
+
+void TMain::FDigestClick() {
+  const TBusyCursor busy;
+  DoCalc(QFile::encodeName(FEdit->text()).toStdString());
+}
+
+void TMain::ButtonClearClick() {
+  LogClear();
+}
+
+void TMain::ButtonCloseClick() {
+  close();
+}
+
+void TMain::dragdropfile(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    DoCalc(name);
+  }
+}
+
+void TMain::DoCalc(const std::string& path) {
+  std::vector<std::uint8_t> buffer(ChunkSize);
+  if (platform::FileExists(path)) {
+    md5::TDigestContext context;
+    md5::TDigest digest;
+    {
+      platform::TFileStream stream(path);
+      // Held per run: a run nested inside this one has its own.
+      const std::int64_t totalSize = stream.Size();
+      std::int64_t remaining = totalSize;
+      std::int64_t done = 0;
+      std::int32_t lastPosition = 0;
+      SetPosition(0);
+      md5::DigestInit(context);
+      while (remaining > ChunkSize) {
+        platform::ProcessMessages();
+        stream.Read(buffer.data(), ChunkSize);
+        remaining -= ChunkSize;
+        md5::DigestUpdate(context, buffer.data(), ChunkSize);
+        done += ChunkSize;
+        const std::int32_t value = ProgressValue(done, totalSize);
+        if (value > lastPosition) {
+          SetPosition(value);
+          lastPosition = value;
+        }
+      }
+      stream.Read(buffer.data(), static_cast<std::size_t>(remaining));
+      md5::DigestUpdate(context, buffer.data(), static_cast<std::uint32_t>(remaining));
+    }  // the file is closed before the digest is finished
+    md5::DigestFinal(context, digest);
+    LogAdd(path + "\r\n" + md5::DigestToHex(digest));
+  }
+  SetPosition(100);
+}
+
+void TMain::LogAdd(const std::string& entry) {
+  const QString text = QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
+  Display->appendPlainText(text);
+  LogLines += static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+}
+
+void TMain::LogClear() {
+  Display->clear();
+  LogLines = 0;
+}
+
+void TMain::SetPosition(int position) {
+  ProgressBarCurrent->setValue(position);
+  emit PositionWritten(position);
+}
+
+void TMain::SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) {
+  Dialog = std::move(dialog);
+  OpenDlg = Dialog.get();
+}
+
+bool TMain::event(QEvent* event) {
+  if (event->type() == DropFilesEvent) {
+    const auto* drop = static_cast<TDropFilesEvent*>(event);
+    platform::RunGuarded([&] { dragdropfile(drop->Names); });
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TMain::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the focused button, else Verify; Escape presses Close. In the
+  // log both keys belong to the log.
+  QWidget* focus = focusWidget();
+  const bool inLog = focus == Display || (focus != nullptr && Display->isAncestorOf(focus));
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!inLog) {
+        auto* button = qobject_cast<QPushButton*>(focus);
+        (button != nullptr ? button : FDigest)->click();
+      }
+      event->accept();
+      return;
+    case Qt::Key_Escape:
+      if (!inLog) {
+        ButtonClose->click();
+      }
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+  // The window stays until the outermost command has returned; the event loop
+  // then ends.
+  event->ignore();
+  platform::RequestQuit();
+}
+
+void TMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMain::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMain::dropEvent(QDropEvent* event) {
+  std::vector<std::string> names = LocalFileNames(*event->mimeData());
+  event->acceptProposedAction();
+  if (!names.empty()) {
+    QCoreApplication::postEvent(this, new TDropFilesEvent(std::move(names)));
+  }
+}
