@@ -14,8 +14,8 @@ FailureDisplay& CurrentDisplay() {
   return display;
 }
 
-void ShowMessageBox(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, TApplication::Title(), text, QMessageBox::Ok,
+void ShowMessageBox(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
@@ -27,9 +27,9 @@ void ShowFailure(const std::string& message) {
   const QString text = QString::fromUtf8(WithFullStop(message));
   const FailureDisplay& display = CurrentDisplay();
   if (display) {
-    display(text);
+    display(TApplication::Title(), text);
   } else {
-    ShowMessageBox(text);
+    ShowMessageBox(TApplication::Title(), text);
   }
 }
 

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-using FailureDisplay = std::function<void(const QString& text)>;
+// Shows a failure: the caption and the text, full stop already applied.
+using FailureDisplay = std::function<void(const QString& title, const QString& text)>;
 
 // Shows a failure's message: critical icon, one OK button, the application's
 // title as caption, modal for the whole application. The full-stop rule is

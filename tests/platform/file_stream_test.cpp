@@ -1,0 +1,128 @@
+#include <fcntl.h>
+#include <file_exists.h>
+#include <file_stream.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class FileStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/md5_platform_XXXXXX";
+    Folder = mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(Folder); }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = Folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  std::string Folder;
+};
+
+TEST_F(FileStreamTest, OnlyRegularFilesExistLinksFollowed) {
+  const std::string file = Write("file", "x");
+  fs::create_directory(Folder + "/folder");
+  fs::create_symlink(file, Folder + "/link");
+  fs::create_symlink(Folder + "/gone", Folder + "/dangling");
+  fs::create_symlink(Folder + "/loop", Folder + "/loop");
+  ASSERT_EQ(mkfifo((Folder + "/pipe").c_str(), 0600), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = Folder + "/socket";
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  EXPECT_TRUE(platform::FileExists(file));
+  EXPECT_TRUE(platform::FileExists(Folder + "/link"));
+  for (const std::string& missing :
+       {std::string(), Folder + "/folder", Folder + "/none", Folder + "/dangling",
+        Folder + "/loop", Folder + "/pipe", socketPath, std::string("/dev/null"),
+        std::string("/dev/zero"), file + "/below"}) {
+    EXPECT_FALSE(platform::FileExists(missing)) << missing;
+  }
+  close(sock);
+}
+
+TEST_F(FileStreamTest, ReadsExactlyTheBytesAskedForAndTakesTheSize) {
+  const std::string content = "0123456789abcdef";
+  platform::TFileStream stream(Write("data", content));
+  EXPECT_EQ(stream.Size(), 16);
+  char first[10];
+  char rest[6];
+  stream.Read(first, 10);
+  stream.Read(rest, 6);
+  stream.Read(rest, 0);
+  EXPECT_EQ(std::string(first, 10) + std::string(rest, 6), content);
+}
+
+TEST_F(FileStreamTest, ASecondOpenerIsRefusedUntilTheFirstIsReleased) {
+  const std::string path = Write("held", "x");
+  {
+    platform::TFileStream first(path);
+    try {
+      platform::TFileStream second(path);
+      FAIL() << "the second open went through";
+    } catch (const platform::EFOpenError& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "Cannot open file \"" + path + "\". The file is in use by another process");
+    }
+  }
+  EXPECT_NO_THROW(platform::TFileStream again(path));
+}
+
+TEST_F(FileStreamTest, OpenFailureNamesTheAbsolutePathAndTheCause) {
+  const fs::path before = fs::current_path();
+  fs::current_path(Folder);
+  try {
+    platform::TFileStream stream("sub/../missing.bin");
+    FAIL() << "opened a file that does not exist";
+  } catch (const platform::EFOpenError& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "Cannot open file \"" + Folder + "/missing.bin\". No such file or directory");
+  }
+  fs::current_path(before);
+}
+
+TEST_F(FileStreamTest, ANamedPipeIsRefusedWithoutWaiting) {
+  const std::string pipe = Folder + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_THROW(platform::TFileStream stream(pipe), platform::EFOpenError);
+}
+
+TEST_F(FileStreamTest, AFileThatEndsBeforeItsSizeFailsTheRead) {
+  const std::string path = Write("shrinks", std::string(100, 'z'));
+  platform::TFileStream stream(path);
+  ASSERT_EQ(truncate(path.c_str(), 40), 0);  // another program shortens it
+  char buffer[100];
+  try {
+    stream.Read(buffer, 100);
+    FAIL() << "a short file was read as whole";
+  } catch (const platform::EReadError& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "Cannot read file \"" + path + "\". The file ended before its full size was read");
+  }
+}
+
+TEST_F(FileStreamTest, AFolderIsRefusedAtTheOpen) {
+  // A folder opens for reading and only read() would fail (EISDIR): the stream
+  // refuses it at the open, as it does everything that is not a regular file.
+  fs::create_directory(Folder + "/folder");
+  EXPECT_THROW(platform::TFileStream stream(Folder + "/folder"), platform::EFOpenError);
+}
+
+}  // namespace
