@@ -22,29 +22,26 @@ TEST_P(FullStopTest, AppendsAFullStopOnlyAfterALetterDigitOrWideCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, FullStopTest,
-    ::testing::Values(FullStopCase{"Empty", "", ""},
-                      FullStopCase{"Letter", "Cannot open file", "Cannot open file."},
-                      FullStopCase{"Digit", "Error 5", "Error 5."},
-                      FullStopCase{"FullStop", "Done.", "Done."},
-                      FullStopCase{"ClosingParenthesis", "Failed (code 5)", "Failed (code 5)"},
-                      FullStopCase{"Blank", "Trailing ", "Trailing "},
-                      FullStopCase{"Comma", "a,", "a,"},
-                      FullStopCase{"Hyphen", "a-", "a-"},
-                      FullStopCase{"ExclamationMark", "Stop!", "Stop!"},
-                      FullStopCase{"Newline", "line\n", "line\n"},
-                      FullStopCase{"Control01", "x\x01", "x\x01"},
-                      FullStopCase{"Slash", "a/", "a/."},
-                      FullStopCase{"Colon", "a:", "a:."},
-                      FullStopCase{"Quote", "\"x\"", "\"x\""},
-                      FullStopCase{"ChineseFullStop", "失败。", "失败。."},
-                      FullStopCase{"ChineseLetter", "失败", "失败."}),
+    ::testing::Values(
+        FullStopCase{"Empty", "", ""},
+        FullStopCase{"Letter", "Cannot open file", "Cannot open file."},
+        FullStopCase{"Digit", "Error 5", "Error 5."}, FullStopCase{"FullStop", "Done.", "Done."},
+        FullStopCase{"ClosingParenthesis", "Failed (code 5)", "Failed (code 5)"},
+        FullStopCase{"Blank", "Trailing ", "Trailing "}, FullStopCase{"Comma", "a,", "a,"},
+        FullStopCase{"Hyphen", "a-", "a-"}, FullStopCase{"ExclamationMark", "Stop!", "Stop!"},
+        FullStopCase{"Newline", "line\n", "line\n"}, FullStopCase{"Control01", "x\x01", "x\x01"},
+        FullStopCase{"Slash", "a/", "a/."}, FullStopCase{"Colon", "a:", "a:."},
+        FullStopCase{"Quote", "\"x\"", "\"x\""},
+        FullStopCase{"ChineseFullStop", "失败。", "失败。."},
+        FullStopCase{"ChineseLetter", "失败", "失败."}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(ErrorTextTest, TrailingBlanksControlsAndFullStopsAreCut) {
   EXPECT_EQ(platform::TrimErrorText("No such file or directory"), "No such file or directory");
   EXPECT_EQ(platform::TrimErrorText("Access is denied. \r\n"), "Access is denied");
   EXPECT_EQ(platform::TrimErrorText("...  "), "");
-  EXPECT_EQ(platform::TrimErrorText("拒绝访问。"), "拒绝访问。");  // a wide full stop is no ASCII one
+  EXPECT_EQ(platform::TrimErrorText("拒绝访问。"),
+            "拒绝访问。");  // a wide full stop is no ASCII one
   EXPECT_EQ(platform::SystemErrorText(ENOENT), "No such file or directory");
 }
 

@@ -50,9 +50,9 @@ TEST_F(FileStreamTest, OnlyRegularFilesExistLinksFollowed) {
   EXPECT_TRUE(platform::FileExists(file));
   EXPECT_TRUE(platform::FileExists(Folder + "/link"));
   for (const std::string& missing :
-       {std::string(), Folder + "/folder", Folder + "/none", Folder + "/dangling",
-        Folder + "/loop", Folder + "/pipe", socketPath, std::string("/dev/null"),
-        std::string("/dev/zero"), file + "/below"}) {
+       {std::string(), Folder + "/folder", Folder + "/none", Folder + "/dangling", Folder + "/loop",
+        Folder + "/pipe", socketPath, std::string("/dev/null"), std::string("/dev/zero"),
+        file + "/below"}) {
     EXPECT_FALSE(platform::FileExists(missing)) << missing;
   }
   close(sock);

@@ -1,0 +1,75 @@
+#!/bin/sh
+# The real program in a real X server: type a path, press Enter, copy the log
+# out and compare it with md5sum; then Escape must end the program with code 0.
+# Usage: verify_typed_file.sh PROGRAM [ARGUMENT...]
+set -eu
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+unset QT_QPA_PLATFORM
+
+file="$work/some file.bin"
+head -c 100000 /dev/urandom >"$file"
+expected_digest=$(md5sum "$file" | cut -d' ' -f1)
+
+"$@" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name 'MarluneMD5' | head -n 1) ||
+  fail "the window did not appear: $(cat "$work/program.log")"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+xdotool type --delay 2 "$file"
+xdotool key Return
+sleep 0.5
+
+# Into the log, select everything, copy.
+xdotool mousemove --window "$window" 100 150 click 1
+xdotool key ctrl+a ctrl+c
+sleep 0.3
+log=$(timeout 5 xclip -o -selection clipboard) || fail "nothing could be copied from the log"
+expected=$(printf '%s\n%s' "$file" "$expected_digest")
+[ "$log" = "$expected" ] || fail "the log reads
+$log
+instead of
+$expected"
+
+# Escape belongs to the log while it has the focus: move on to a button first.
+xdotool key Escape
+sleep 0.3
+kill -0 "$program_pid" 2>/dev/null || fail "Escape in the log ended the program"
+xdotool key Tab Escape
+status=0
+for _ in $(seq 50); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "Escape did not end the program"
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" = 0 ] || fail "the program ended with code $status"
+echo "PASS: typed path verified, log copied out, exit code 0"
