@@ -24,6 +24,13 @@
 #include <cmath>
 #include <vector>
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
 #include "drop_names.h"
 #include "event_dispatch.h"
 #include "failure_display.h"
@@ -31,7 +38,22 @@
 #include "file_stream.h"
 #include "open_dialog.h"
 #include "screen_cursor.h"
+#include "tick_count.h"
 #include "ui_md5_test_main.h"
+
+const std::array<std::string_view, 7> TestSuiteStrings = {
+    "",
+    "a",
+    "abc",
+    "message digest",
+    "abcdefghijklmnopqrstuvwxyz",
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+    "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+};
+
+std::string FormatDigestBlock(std::string_view subject, md5::TDigest digest) {
+  return std::string(subject) + "\r\n" + md5::DigestToHex(digest);
+}
 
 namespace {
 
@@ -72,6 +94,23 @@ QFont PreferredFont(const QStringList& families, const QFont& fallback, int pixe
   return font;
 }
 
+// The most one trial digests: its total is a signed 32-bit count.
+constexpr std::int64_t TrialLimit = std::numeric_limits<std::int32_t>::max();
+
+// A trial's figure as typed into its field: digits only, at most 2147483647.
+std::int32_t TrialField(const QLineEdit& field, const char* name) {
+  const QString text = field.text();
+  bool ok = false;
+  const qlonglong value = text.toLongLong(&ok);
+  if (text.isEmpty()) {
+    throw std::runtime_error(std::string("请填写") + name + " (0 至 2147483647)");
+  }
+  if (!ok || value < 0 || value > TrialLimit) {
+    throw std::runtime_error(std::string(name) + "太大 (0 至 2147483647)");
+  }
+  return static_cast<std::int32_t>(value);
+}
+
 // The rounded percentage of `done` in `total`, rounded to nearest with ties to
 // even (12.5 gives 12), computed with a 64-bit mantissa.
 std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
@@ -94,6 +133,12 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
   ButtonClear = Form->ButtonClear;
   ButtonClose = Form->ButtonClose;
   ProgressBarCurrent = Form->ProgressBarCurrent;
+  TabTestSuite = Form->TabTestSuite;
+  TSExecute = Form->TSExecute;
+  TabTimeTrial = Form->TabTimeTrial;
+  TTBlockLength = Form->TTBlockLength;
+  TTBlockCount = Form->TTBlockCount;
+  TTStart = Form->TTStart;
   Dialog = std::make_unique<TOpenDialog>();
   OpenDlg = Dialog.get();
 
@@ -107,6 +152,14 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
   Display->viewport()->setAcceptDrops(false);
   ApplyFonts();
   PlaceOnScreen();
+  ReadSeparators();
+  // The trial's fields take digits only: keys go through TTKeyPress, and the
+  // validator keeps pasted text to digits too.
+  for (QLineEdit* field : {TTBlockLength, TTBlockCount}) {
+    field->installEventFilter(this);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+  }
 
   const auto guarded = [this](void (TMain::*handler)()) {
     return [this, handler] { platform::RunGuarded([this, handler] { (this->*handler)(); }); };
@@ -115,6 +168,8 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
   connect(FDigest, &QPushButton::clicked, this, guarded(&TMain::FDigestClick));
   connect(ButtonClear, &QPushButton::clicked, this, guarded(&TMain::ButtonClearClick));
   connect(ButtonClose, &QPushButton::clicked, this, guarded(&TMain::ButtonCloseClick));
+  connect(TSExecute, &QPushButton::clicked, this, guarded(&TMain::TSExecuteClick));
+  connect(TTStart, &QPushButton::clicked, this, guarded(&TMain::TTStartFromFields));
 
   FormCreate();
   FEdit->setFocus();
@@ -147,6 +202,97 @@ void TMain::PlaceOnScreen() {
 
 void TMain::FormCreate() {
   setAcceptDrops(true);
+}
+
+void TMain::ReadSeparators() {
+  const QLocale system = QLocale::system();
+  SetSeparators(platform::SeparatorsFromSettings(system.groupSeparator().toStdString(),
+                                                 system.decimalPoint().toStdString()));
+}
+
+void TMain::SetSeparators(platform::NumberSeparators separators) {
+  TrialSeparators = std::move(separators);
+}
+
+std::string TMain::Number(long double value, int decimals) const {
+  return platform::FormatNumber(value, decimals, TrialSeparators);
+}
+
+void TMain::ApplySeparatorRule() {
+  if (LogCount() > 0) {
+    LogAdd("");
+  }
+}
+
+void TMain::SDigestClick() {
+  ApplySeparatorRule();
+}
+
+void TMain::TSExecuteClick() {
+  ApplySeparatorRule();
+  LogAdd("Executing RFC 1321 test suite ...");
+  for (const std::string_view text : TestSuiteStrings) {
+    md5::TDigest digest;
+    md5::DigestOfString(text, digest);
+    LogAdd(FormatDigestBlock(text, digest));
+  }
+}
+
+void TMain::TTKeyPress(QObject* /*sender*/, char& key) {
+  const bool backspace = key == 8;
+  const bool digit = key >= '0' && key <= '9';
+  if (!backspace && !digit) {
+    key = 0;
+  }
+}
+
+void TMain::TTStartFromFields() {
+  TTStartClick(TrialField(*TTBlockLength, "块长度"), TrialField(*TTBlockCount, "块数"));
+}
+
+void TMain::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) {
+  blockLength = std::max(blockLength, 0);
+  blockCount = std::max(blockCount, 0);
+  // Refused before anything runs: beyond this the total would not fit its
+  // count, and the window would be held for hours.
+  const std::int64_t requested = std::int64_t{blockLength} * blockCount;
+  if (requested > TrialLimit) {
+    throw std::runtime_error("块长度与块数之积不能超过 " + Number(TrialLimit, 0) + " 字节 (现为 " +
+                             Number(blockLength, 0) + " × " + Number(blockCount, 0) + ")");
+  }
+
+  const TBusyCursor busy;
+  ApplySeparatorRule();
+  LogAdd("Digesting " + Number(blockCount, 0) + " " + Number(blockLength, 0) + "-byte blocks ...");
+
+  const auto length = static_cast<std::size_t>(blockLength);
+  const std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[length]);
+  if (block == nullptr) {
+    throw std::runtime_error("Out of memory");
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    block[i] = static_cast<std::uint8_t>(i % 256);
+  }
+
+  md5::TDigestContext context;
+  md5::TDigest digest;
+  const std::uint32_t startTick = platform::GetTickCount();
+  md5::DigestInit(context);
+  for (std::int32_t i = 0; i < blockCount; ++i) {
+    md5::DigestUpdate(context, block.get(), static_cast<std::uint32_t>(blockLength));
+  }
+  md5::DigestFinal(context, digest);
+  const std::uint32_t elapsed = platform::GetTickCount() - startTick;
+
+  const auto total = static_cast<std::int32_t>(requested);
+  std::string speed = "n/a";
+  if (total != 0 && elapsed != 0) {
+    const long double seconds = static_cast<long double>(elapsed) / 1000;
+    speed = Number(static_cast<long double>(total) / seconds, 0) + " bytes/second";
+  }
+  LogAdd("   Digest = " + md5::DigestToHex(digest));
+  LogAdd("   Time   = " + Number(static_cast<long double>(elapsed) / 1000, 3) + " seconds");
+  LogAdd("   Speed  = " + speed);
 }
 
 void TMain::FSelectClick() {
@@ -237,6 +383,36 @@ bool TMain::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || (watched != TTBlockLength && watched != TTBlockCount)) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    TTStart->click();
+    return true;
+  }
+  // Shortcuts (copy, paste, undo) and keys without a character (arrows, Home,
+  // Delete) are not typed characters; the validator guards what a paste brings.
+  const QString text = key->text();
+  if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    return false;
+  }
+  char typed = 0;
+  if (text.size() == 1 && text[0].unicode() < 256) {
+    typed = static_cast<char>(text[0].unicode());
+  }
+  TTKeyPress(watched, typed);
+  return typed == 0;  // a dropped key never reaches the field
+}
+
+void TMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) {
+    ReadSeparators();
+  }
+  QWidget::changeEvent(event);
 }
 
 void TMain::keyPressEvent(QKeyEvent* event) {
