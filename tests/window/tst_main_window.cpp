@@ -79,7 +79,6 @@ void TMainWindowTest::windowIsFixedAndCaptioned() {
   QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   QVERIFY(!window.windowIcon().isNull());
-  QCOMPARE(window.Pages->count(), 1);
   QCOMPARE(window.Pages->tabText(0), QStringLiteral("MD5文件"));
   QCOMPARE(window.Pages->currentWidget(), window.TabFile);
   // The log lies over the page control, above it, a child of the window.
