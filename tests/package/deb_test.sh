@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder with CPack, checks the files it
+# holds and what it depends on, validates its desktop entry and metainfo,
+# unpacks it into a temporary folder and starts the program from there, as its
+# desktop entry's Exec line says, on an X server of its own: a path typed into
+# the window must come back in the log with the digest md5sum gives, and Escape
+# must close the window with exit code 0. Nothing is installed on the system.
+#
+# usage: deb_test.sh BUILD_DIR [CPACK] [VERSION]
+#
+# Where the log is clicked, in percent of the window's width and height, can be
+# moved with MD5_LOG_AT="x,y" (default 50,75) should the layout change.
+set -u
+
+build=${1:?usage: deb_test.sh BUILD_DIR [CPACK] [VERSION]}
+cpack=${2:-cpack}
+version=${3:-}
+log_at=${MD5_LOG_AT:-50,75}
+
+app_id=net.marlune.md5test
+package=marlune-md5
+
+fail() {
+  printf 'FAIL: %b\n' "$*" >&2
+  exit 1
+}
+step() { echo "-- $*"; }
+need() { command -v "$1" >/dev/null || fail "'$1' is not installed (Debian package $2)"; }
+
+need "$cpack" cmake
+need dpkg-deb dpkg
+need Xvfb xvfb
+need xdotool xdotool
+need xclip xclip
+need md5sum coreutils
+[ -f "$build/CPackConfig.cmake" ] || fail "$build/CPackConfig.cmake is missing: is Packaging.cmake included?"
+
+work=$(mktemp -d) || fail "cannot make a temporary folder"
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- the package ------------------------------------------------------------
+
+step "building the package"
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
+  fail "cpack failed:\n$(cat "$work/cpack.log")"
+debs=("$work"/pkg/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+deb=${debs[0]}
+
+step "checking the files in $(basename "$deb")"
+listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c cannot read $deb"
+files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
+expected=$(sort <<EOF
+./usr/bin/md5_test
+./usr/share/applications/$app_id.desktop
+./usr/share/icons/hicolor/48x48/apps/$app_id.png
+./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/metainfo/$app_id.metainfo.xml
+EOF
+)
+[ "$files" = "$expected" ] ||
+  fail "the package holds other files than expected (< expected, > packaged):\n$(diff <(echo "$expected") <(echo "$files"))"
+mode=$(awk '$6 == "./usr/bin/md5_test" {print $1}' <<<"$listing")
+[ "$mode" = "-rwxr-xr-x" ] || fail "/usr/bin/md5_test has mode $mode, not -rwxr-xr-x"
+
+step "checking the control fields"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = "$package" ] || fail "Package is '$(field Package)', not $package"
+[ -z "$version" ] || [ "$(field Version)" = "$version" ] ||
+  fail "Version is '$(field Version)', not the project's $version"
+[ "$(field Section)" = utils ] || fail "Section is '$(field Section)', not utils"
+depends=$(field Depends)
+# One dependency (or group of alternatives) a line, without version bounds.
+groups=$(tr ',' '\n' <<<"$depends" | sed -E 's/\([^)]*\)//g; s/[[:space:]]+/ /g; s/^ //; s/ $//')
+for want in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins "fonts-wqy-microhei | fonts-noto-cjk"; do
+  grep -qxF "$want" <<<"$groups" || fail "Depends lacks '$want': $depends"
+done
+
+step "unpacking into $work/root"
+root=$work/root
+dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+desktop=$root/usr/share/applications/$app_id.desktop
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+
+step "validating the desktop entry and the metainfo"
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$desktop" 2>&1)
+  [ $? -eq 0 ] && [ -z "$out" ] || fail "desktop-file-validate:\n$out"
+else
+  echo "desktop-file-validate is not installed (desktop-file-utils): desktop entry not validated"
+fi
+if command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate:\n$out"
+else
+  echo "appstreamcli is not installed (appstream): metainfo not validated"
+fi
+
+# The key of the [Desktop Entry] group, not a localised one.
+desktop_key() {
+  awk -v key="$1" '
+    /^\[/ { in_entry = ($0 == "[Desktop Entry]"); next }
+    in_entry && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+  ' "$desktop"
+}
+icon=$(desktop_key Icon)
+[ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] &&
+  [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+  fail "the desktop entry's Icon=$icon names no icon that the package installs"
+grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $app_id.desktop"
+grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ||
+  fail "the scalable icon is not an SVG image"
+# PNG signature, then the header's width 48, height 48, 8 bits, RGBA.
+header=$(od -An -tx1 -N26 "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" | tr -d ' \n')
+[ "$header" = 89504e470d0a1a0a0000000d4948445200000030000000300806 ] ||
+  fail "the 48x48 icon is not a 48 x 48 RGBA PNG (header $header)"
+
+# --- the program, started as the desktop entry says -------------------------
+
+exec_line=$(desktop_key Exec)
+[ -n "$exec_line" ] || fail "the desktop entry has no Exec"
+case $exec_line in *%*) fail "Exec=$exec_line passes a field code, but the program takes no arguments" ;; esac
+read -r -a words <<<"$exec_line"
+[ ${#words[@]} -eq 1 ] || fail "Exec=$exec_line passes arguments, but the program takes none"
+case ${words[0]} in
+  /*) program=$root${words[0]} ;;
+  *) program=$root/usr/bin/${words[0]} ;;  # the PATH the package puts it on
+esac
+[ -x "$program" ] || fail "Exec=$exec_line does not name the packaged program ($program)"
+
+step "starting an X server"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start:\n$(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display within 10 s"
+export DISPLAY=:$(head -n1 "$work/display")
+
+# Settings, caches and runtime files of the program stay in the temp folder.
+mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
+sample=$work/sample.bin
+head -c 70001 /dev/urandom >"$sample"  # several 16 KiB chunks and a short one
+want=$(md5sum "$sample" | cut -d' ' -f1)
+
+step "starting $exec_line from the unpacked package"
+env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 HOME="$work/home" \
+  XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+  XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
+  "$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+app_fail() { fail "$*\nthe program's output:\n$(cat "$work/program.log")"; }
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+[ -n "$window" ] || app_fail "no window of the program showed within 20 s"
+kill -0 "$app_pid" 2>/dev/null || app_fail "the program ended right after showing its window"
+# No window manager here: give the window the keyboard ourselves.
+xdotool mousemove --window "$window" 10 10
+timeout 5 xdotool windowfocus --sync "$window" || app_fail "the window did not take the keyboard focus"
+
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+# Runs the command after the first three arguments and looks at the clipboard,
+# until grep with options $1 finds $2 in it (left in $text), for up to $3 s.
+wait_clipboard() {
+  local options=$1 pattern=$2 seconds=$3
+  shift 3
+  local end=$((SECONDS + seconds))
+  while :; do
+    "$@"
+    sleep 0.3
+    text=$(clipboard)
+    grep -q "$options" -- "$pattern" <<<"$text" && return 0
+    [ $SECONDS -lt $end ] || return 1
+    kill -0 "$app_pid" 2>/dev/null || app_fail "the program ended while it was being driven"
+  done
+}
+
+step "typing the path of a $(stat -c %s "$sample") byte file"
+xdotool type --delay 20 -- "$sample"
+# The box starts with the focus; what it holds now must be the typed path.
+copy_all() { xdotool key ctrl+a ctrl+c; }
+wait_clipboard -xF "$sample" 5 copy_all ||
+  app_fail "the edit box does not hold the typed path (clipboard: '$text'): did it have the focus?"
+xdotool key Return
+
+step "reading the log"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+x=$((WIDTH * ${log_at%,*} / 100))
+y=$((HEIGHT * ${log_at#*,} / 100))
+click_log_copy_all() { xdotool mousemove --window "$window" "$x" "$y" click 1 sleep 0.1 key ctrl+a ctrl+c; }
+if ! wait_clipboard -E '[0-9a-fA-F]{32}' 20 click_log_copy_all; then
+  [ "$text" = "$sample" ] &&
+    app_fail "clicking at ($x,$y) of the ${WIDTH}x$HEIGHT window hit the edit box, not the log: set MD5_LOG_AT"
+  app_fail "no digest in the log within 20 s, after clicking it at ($x,$y) of the ${WIDTH}x$HEIGHT window; the clipboard held:\n$text"
+fi
+grep -qF -- "$sample" <<<"$text" || app_fail "the log does not show the path $sample:\n$text"
+digests=$(grep -oE '\b[0-9a-fA-F]{32}\b' <<<"$text")
+[ "$digests" = "$want" ] || app_fail "the log shows the digest(s) '$digests', md5sum gives $want:\n$text"
+
+step "closing with Escape"
+xdotool key Escape
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && app_fail "Escape did not close the window within 10 s"
+wait "$app_pid"
+rc=$?
+app_pid=
+[ $rc -eq 0 ] || app_fail "the program ended with exit code $rc, not 0"
+
+echo "package $package: files, Depends, desktop entry, metainfo and a typed file's digest as expected"
