@@ -8,14 +8,16 @@ CMAKE_FLAGS ?=
 
 # Build: compiler, CMake, Qt 6 Widgets. Tests: GoogleTest, OpenSSL as the
 # reference digest, Xvfb with xdotool and xclip to drive the real window, and a
-# CJK font so the window's texts can be drawn.
+# CJK font so the window's texts can be drawn; dpkg-dev, desktop-file-utils
+# and appstream build and check the Debian package.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	libgtest-dev libssl-dev \
-	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core
+	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \
+	dpkg-dev desktop-file-utils appstream
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench package clean
 
 all: build
 
@@ -37,11 +39,13 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/md5_test ]; then $(BUILD)/md5_test; \
-	else echo "The window is not built yet: only the digest engine exists so far."; fi
+	$(BUILD)/md5_test
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: build
 	$(BUILD)/bench/md5_bench

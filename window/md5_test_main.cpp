@@ -121,7 +121,14 @@ std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
 
 }  // namespace
 
+// The icons are compiled into this static library; a linker keeps them only
+// when something asks for them.
+static void LoadIcons() {
+  Q_INIT_RESOURCE(resources);
+}
+
 TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain>()) {
+  LoadIcons();
   Form->setupUi(this);
   Pages = Form->Pages;
   TabFile = Form->TabFile;

@@ -208,7 +208,8 @@ digests=$(grep -oE '\b[0-9a-fA-F]{32}\b' <<<"$text")
 [ "$digests" = "$want" ] || app_fail "the log shows the digest(s) '$digests', md5sum gives $want:\n$text"
 
 step "closing with Escape"
-xdotool key Escape
+# Escape belongs to the log while it has the focus: Tab moves on to a button.
+xdotool key Tab Escape
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1

@@ -78,7 +78,7 @@ void TMainWindowTest::windowIsFixedAndCaptioned() {
   QCOMPARE(window.minimumSize(), window.maximumSize());
   QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-  QVERIFY(!window.windowIcon().isNull());
+  QVERIFY(window.windowIcon().availableSizes().contains(QSize(48, 48)));
   QCOMPARE(window.Pages->tabText(0), QStringLiteral("MD5文件"));
   QCOMPARE(window.Pages->currentWidget(), window.TabFile);
   // The log lies over the page control, above it, a child of the window.
