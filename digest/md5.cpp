@@ -189,9 +189,9 @@ inline void II(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t
 namespace scheduled {
 
 // The compiler must take the word as changed here, so the sum built so far
-// stays as it is. Without it, GCC and Clang re-add the early terms after the
-// late one, or fold three terms into one lea, which takes 2 cycles on Zen
-// where two adds off the chain and one on it take 1.
+// stays as it is. Without it Clang moves the early terms back behind the late
+// one (a fifth slower), and either compiler may fold three terms into one lea,
+// which takes 2 cycles on Zen where the single add on the chain takes 1.
 inline void Settle(std::uint32_t& word) {
   asm("" : "+r"(word));
 }
