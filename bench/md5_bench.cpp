@@ -1,71 +1,95 @@
 // Throughput of our MD5 engine next to OpenSSL's, on 16 KiB updates (the
-// window's read chunk). The two are measured alternately within one run, so a
-// change of clock speed or load affects both alike; each round gives one ratio.
+// window's read chunk), with the portable engine beside them. The digests are
+// run alternately within one round, so a change of clock speed or load
+// affects all alike; each round gives one value per figure.
 #include <md5.h>
 #include <openssl/evp.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "portable_run.h"
+#include "table.h"
+#include "timing.h"
+
 namespace {
+
+using md5_bench::TMeasurement;
 
 constexpr std::size_t ChunkSize = 16384;
 constexpr std::size_t BytesPerRound = std::size_t{256} << 20;  // 256 MiB
 constexpr int Rounds = 11;
 
-// Keeps the compiler from dropping a digest nobody reads.
-volatile std::uint8_t Sink;
+// Where the engine should stand against OpenSSL's assembly.
+constexpr double EngineTarget = 1.05;
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double TimeEngine(const std::vector<std::uint8_t>& chunk) {
-  const auto start = std::chrono::steady_clock::now();
-  md5::TDigestContext context;
-  md5::DigestInit(context);
-  for (std::size_t done = 0; done < BytesPerRound; done += ChunkSize) {
-    md5::DigestUpdate(context, chunk.data(), ChunkSize);
+std::string Hex(const unsigned char* bytes, unsigned int length) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text += Digits[bytes[i] >> 4];
+    text += Digits[bytes[i] % 16];
   }
-  md5::TDigest digest;
-  md5::DigestFinal(context, digest);
-  Sink = digest[0];
-  return SecondsSince(start);
+  return text;
 }
 
-double TimeOpenSsl(const std::vector<std::uint8_t>& chunk) {
+TMeasurement EngineRun(const std::vector<std::uint8_t>& chunk) {
+  return md5_bench::Measure([&] {
+    md5::TDigestContext context;
+    md5::DigestInit(context);
+    for (std::size_t done = 0; done < BytesPerRound; done += ChunkSize) {
+      md5::DigestUpdate(context, chunk.data(), ChunkSize);
+    }
+    md5::TDigest digest;
+    md5::DigestFinal(context, digest);
+    return md5::DigestToHex(digest);
+  });
+}
+
+TMeasurement OpenSslRun(const std::vector<std::uint8_t>& chunk) {
   EVP_MD_CTX* context = EVP_MD_CTX_new();
-  const auto start = std::chrono::steady_clock::now();
-  EVP_DigestInit_ex(context, EVP_md5(), nullptr);
-  for (std::size_t done = 0; done < BytesPerRound; done += ChunkSize) {
-    EVP_DigestUpdate(context, chunk.data(), ChunkSize);
-  }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(context, digest, &length);
-  const double seconds = SecondsSince(start);
+  const TMeasurement measurement = md5_bench::Measure([&] {
+    EVP_DigestInit_ex(context, EVP_md5(), nullptr);
+    for (std::size_t done = 0; done < BytesPerRound; done += ChunkSize) {
+      EVP_DigestUpdate(context, chunk.data(), ChunkSize);
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context, digest, &length);
+    return Hex(digest, length);
+  });
   EVP_MD_CTX_free(context);
-  Sink = digest[0];
-  return seconds;
+  return measurement;
 }
 
-struct Spread {
-  double Min, Median, Max;
+TMeasurement PortableRun(const std::vector<std::uint8_t>& chunk) {
+  return md5_bench::PortableRun(chunk.data(), ChunkSize, BytesPerRound);
+}
+
+// One digest's values over the rounds.
+struct TSeries {
+  std::vector<double> MegabytesPerSecond;
+  std::vector<double> TicksPerByte;
+  std::vector<double> Seconds;
+
+  void Add(const TMeasurement& measurement) {
+    const auto bytes = static_cast<double>(BytesPerRound);
+    MegabytesPerSecond.push_back(bytes / measurement.Seconds / 1e6);
+    TicksPerByte.push_back(measurement.Ticks / bytes);
+    Seconds.push_back(measurement.Seconds);
+  }
 };
 
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
-}
-
-void PrintRow(const char* what, const char* unit, const Spread& spread, const char* target) {
-  std::printf("%-34s %10.3f %10.3f %10.3f  %-6s %s\n", what, spread.Min, spread.Median, spread.Max,
-              unit, target);
+std::vector<double> Ratios(const std::vector<double>& numerators,
+                           const std::vector<double>& denominators) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < numerators.size(); ++i) {
+    ratios.push_back(numerators[i] / denominators[i]);
+  }
+  return ratios;
 }
 
 }  // namespace
@@ -77,23 +101,48 @@ int main() {
   }
 
   // One warm-up each, then alternate.
-  TimeEngine(chunk);
-  TimeOpenSsl(chunk);
-  std::vector<double> engine, openssl, ratio;
+  EngineRun(chunk);
+  OpenSslRun(chunk);
+  PortableRun(chunk);
+  TSeries engine, openssl, portable;
+  std::vector<double> tickRate;
+  bool digestsAgree = true;
   for (int round = 0; round < Rounds; ++round) {
-    const double ours = TimeEngine(chunk);
-    const double theirs = TimeOpenSsl(chunk);
-    engine.push_back(static_cast<double>(BytesPerRound) / ours / 1e6);
-    openssl.push_back(static_cast<double>(BytesPerRound) / theirs / 1e6);
-    ratio.push_back(theirs / ours);
+    const TMeasurement ours = EngineRun(chunk);
+    const TMeasurement theirs = OpenSslRun(chunk);
+    const TMeasurement plain = PortableRun(chunk);
+    digestsAgree = digestsAgree && ours.Digest == theirs.Digest && plain.Digest == theirs.Digest;
+    engine.Add(ours);
+    openssl.Add(theirs);
+    portable.Add(plain);
+    tickRate.push_back(ours.Ticks / ours.Seconds / 1e6);
   }
 
   std::printf("%d rounds of %zu MiB in %zu-byte updates\n\n", Rounds, BytesPerRound >> 20,
               ChunkSize);
-  std::printf("%-34s %10s %10s %10s  %-6s %s\n", "figure", "min", "median", "max", "unit",
-              "target");
-  PrintRow("engine throughput", "MB/s", SpreadOf(engine), "");
-  PrintRow("OpenSSL MD5 throughput", "MB/s", SpreadOf(openssl), "");
-  PrintRow("engine / OpenSSL", "x", SpreadOf(ratio), "");
+  md5_bench::TTable table;
+  table.Add("engine throughput", engine.MegabytesPerSecond, "MB/s");
+  table.Add("portable engine throughput", portable.MegabytesPerSecond, "MB/s");
+  table.Add("OpenSSL MD5 throughput", openssl.MegabytesPerSecond, "MB/s");
+  // OpenSSL's time over ours, round by round.
+  table.Add("engine / OpenSSL", Ratios(openssl.Seconds, engine.Seconds), "x",
+            md5_bench::TTarget::AtLeast(EngineTarget));
+  table.Add("portable engine / OpenSSL", Ratios(openssl.Seconds, portable.Seconds), "x");
+  if (md5_bench::HasTimeStampCounter()) {
+    table.Add("engine, TSC cycles per byte", engine.TicksPerByte, "c/B");
+    table.Add("portable engine, TSC cycles per byte", portable.TicksPerByte, "c/B");
+    table.Add("OpenSSL MD5, TSC cycles per byte", openssl.TicksPerByte, "c/B");
+    table.Add("time-stamp counter rate", tickRate, "MHz");
+  }
+  table.Print(stdout);
+  if (md5_bench::HasTimeStampCounter()) {
+    std::printf(
+        "\nTSC cycles are ticks of the time-stamp counter, which runs at a fixed rate while the\n"
+        "core's own clock follows its boost: an estimate, comparable between rows of one run.\n");
+  }
+  if (!digestsAgree) {
+    std::printf("\nThe digests of the run differ between engines: the figures are void.\n");
+    return EXIT_FAILURE;
+  }
   return EXIT_SUCCESS;
 }
