@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "display_name.h"
 #include "system_error_text.h"
 
 namespace platform {
@@ -15,15 +16,34 @@ constexpr const char* InUseText = "The file is in use by another process";
 constexpr const char* NotRegularText = "The path no longer names a regular file";
 constexpr const char* EndedEarlyText = "The file ended before its full size was read";
 
-std::string OpenFailure(const std::string& path, const std::string& cause) {
-  return "Cannot open file \"" + AbsolutePath(path) + "\". " + cause;
+// Long enough for any path a person types or picks; a longer one is cut in the
+// middle rather than stretch the message box past the screen.
+constexpr std::size_t MessagePathCharacters = 300;
+
+std::string MessagePath(const std::string& path) {
+  return ShortDisplayName(AbsolutePath(path), MessagePathCharacters);
 }
 
-std::string ReadFailure(const std::string& path, const std::string& cause) {
-  return "Cannot read file \"" + AbsolutePath(path) + "\". " + cause;
+ReadFunction& CurrentRead() {
+  static ReadFunction function = ::read;
+  return function;
 }
 
 }  // namespace
+
+std::string OpenFailure(const std::string& path, const std::string& cause) {
+  return "Cannot open file \"" + MessagePath(path) + "\". " + cause;
+}
+
+std::string ReadFailure(const std::string& path, const std::string& cause) {
+  return "Cannot read file \"" + MessagePath(path) + "\". " + cause;
+}
+
+void SetReadFunction(ReadFunction function) {
+  CurrentRead() = function != nullptr ? function : ::read;
+}
+
+namespace {}  // namespace
 
 TFileStream::TFileStream(const std::string& path) : Path(path) {
   // O_NONBLOCK keeps the open itself from waiting, should the path have become
@@ -66,7 +86,7 @@ TFileStream::~TFileStream() {
 void TFileStream::Read(void* buffer, std::size_t count) {
   auto* at = static_cast<char*>(buffer);
   while (count > 0) {
-    const ssize_t got = read(Handle, at, count);
+    const ssize_t got = CurrentRead()(Handle, at, count);
     if (got < 0) {
       if (errno == EINTR) {
         continue;

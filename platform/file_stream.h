@@ -22,6 +22,15 @@ class EReadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The failure texts, for the other places that fail on a file.
+std::string OpenFailure(const std::string& path, const std::string& cause);
+std::string ReadFailure(const std::string& path, const std::string& cause);
+
+// What TFileStream reads with; tests put a failing device in its place. A null
+// function restores read(2).
+using ReadFunction = long (*)(int handle, void* buffer, std::size_t count);
+void SetReadFunction(ReadFunction function);
+
 class TFileStream {
  public:
   // Opens an existing file for reading and takes an exclusive advisory lock on

@@ -1,5 +1,7 @@
 #include "number_format.h"
 
+#include "utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -12,48 +14,11 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 
-// Whether text is the UTF-8 form of exactly one code point. Overlong forms,
-// surrogates and values above U+10FFFF are not valid UTF-8 and do not count.
+// Whether text is the UTF-8 form of exactly one code point.
 bool IsOneCodePoint(std::string_view text) {
-  if (text.empty()) {
-    return false;
-  }
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  std::uint32_t codePoint = 0;
-  if (lead < 0x80) {
-    length = 1;
-    codePoint = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    codePoint = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    codePoint = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    codePoint = lead & 0x07u;
-  } else {
-    return false;  // a continuation byte or a byte UTF-8 never uses
-  }
-  if (text.size() != length) {
-    return false;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) != 0x80) {
-      return false;
-    }
-    codePoint = (codePoint << 6) | (byte & 0x3Fu);
-  }
-  constexpr std::uint32_t kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kSmallestOfLength[length]) {
-    return false;
-  }
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
-    return false;
-  }
-  return codePoint <= 0x10FFFF;
+  char32_t codePoint = 0;
+  const std::size_t length = Utf8SequenceAt(text, codePoint);
+  return length != 0 && length == text.size();
 }
 
 std::string PickSeparator(std::string_view setting, std::string_view fallback) {

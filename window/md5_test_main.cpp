@@ -31,6 +31,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "display_name.h"
 #include "drop_names.h"
 #include "event_dispatch.h"
 #include "failure_display.h"
@@ -59,6 +60,9 @@ namespace {
 
 constexpr std::int64_t ChunkSize = 16384;
 constexpr std::int64_t ProgressScale = 100;
+// Milliseconds a drop may run between dispatches: well under what a user
+// notices as a stuck window.
+constexpr std::uint32_t DropDispatchInterval = 50;
 
 // The drop message: the drop only takes the names and posts this, so the
 // dragging program is never held while files are digested.
@@ -322,7 +326,15 @@ void TMain::ButtonCloseClick() {
 }
 
 void TMain::dragdropfile(const std::vector<std::string>& names) {
+  // Files of one chunk or less are digested without a dispatch, so a drop of
+  // thousands of them would hold the window; dispatch between names now and
+  // then to keep it painted and answering.
+  std::uint32_t lastDispatch = platform::GetTickCount();
   for (const std::string& name : names) {
+    if (platform::GetTickCount() - lastDispatch >= DropDispatchInterval) {
+      platform::ProcessMessages();
+      lastDispatch = platform::GetTickCount();
+    }
     DoCalc(name);
   }
 }
@@ -357,7 +369,9 @@ void TMain::DoCalc(const std::string& path) {
       md5::DigestUpdate(context, buffer.data(), static_cast<std::uint32_t>(remaining));
     }  // the file is closed before the digest is finished
     md5::DigestFinal(context, digest);
-    LogAdd(path + "\r\n" + md5::DigestToHex(digest));
+    // Shown escaped where the name holds line breaks, other control characters
+    // or bytes that are not UTF-8; a plain name is shown as it is.
+    LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
   }
   SetPosition(100);
 }

@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,6 +125,68 @@ TEST_F(FileStreamTest, AFolderIsRefusedAtTheOpen) {
   // refuses it at the open, as it does everything that is not a regular file.
   fs::create_directory(Folder + "/folder");
   EXPECT_THROW(platform::TFileStream stream(Folder + "/folder"), platform::EFOpenError);
+}
+
+// A device that fails: reads up to FailAt bytes of the file, then EIO.
+long FailAt = 0;
+long FailingRead(int handle, void* buffer, std::size_t count) {
+  const off_t at = lseek(handle, 0, SEEK_CUR);
+  if (at >= FailAt) {
+    errno = EIO;
+    return -1;
+  }
+  return read(handle, buffer, std::min<std::size_t>(count, static_cast<std::size_t>(FailAt - at)));
+}
+
+TEST_F(FileStreamTest, AReadErrorFailsWithTheSystemsText) {
+  const std::string path = Write("bad", std::string(100, 'e'));
+  for (const long failAt : {0L, 30L, 99L}) {
+    SCOPED_TRACE(::testing::Message() << "fails at byte " << failAt);
+    FailAt = failAt;
+    platform::SetReadFunction(FailingRead);
+    platform::TFileStream stream(path);
+    char buffer[100];
+    try {
+      stream.Read(buffer, 100);
+      ADD_FAILURE() << "a failing read went unnoticed";
+    } catch (const platform::EReadError& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "Cannot read file \"" + path + "\". Input/output error");
+    }
+    platform::SetReadFunction(nullptr);
+  }
+}
+
+TEST_F(FileStreamTest, AFileThatVanishesAfterTheTestFailsTheOpen) {
+  const std::string path = Write("vanishes", "x");
+  ASSERT_TRUE(platform::FileExists(path));
+  fs::remove(path);
+  EXPECT_THROW(platform::TFileStream stream(path), platform::EFOpenError);
+}
+
+TEST_F(FileStreamTest, ANameTooLongToLookUpIsAFailureNotAMissingFile) {
+  for (const std::string& path : {Folder + "/" + std::string(300, 'n'),
+                                  Folder + std::string(3000, '/') + std::string(2000, 'x')}) {
+    try {
+      platform::FileExists(path);
+      ADD_FAILURE() << "no failure for a name of " << path.size() << " bytes";
+    } catch (const platform::EFOpenError& failure) {
+      const std::string text = failure.what();
+      EXPECT_EQ(text.rfind("Cannot open file \"", 0), 0u) << text;
+      EXPECT_NE(text.find("\". File name too long"), std::string::npos) << text;
+      EXPECT_LT(text.size(), 1000u) << "the path should be shortened for the message";
+    }
+  }
+}
+
+TEST_F(FileStreamTest, AFolderThatMayNotBeSearchedIsAFailure) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root searches every folder; this case runs as an unprivileged user";
+  }
+  const std::string file = Write("inside", "x");
+  fs::permissions(Folder, fs::perms::none);
+  EXPECT_THROW(platform::FileExists(file), platform::EFOpenError);
+  fs::permissions(Folder, fs::perms::owner_all);
 }
 
 }  // namespace

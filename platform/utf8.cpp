@@ -1,0 +1,46 @@
+#include "utf8.h"
+
+namespace platform {
+
+std::size_t Utf8SequenceAt(std::string_view text, char32_t& codePoint) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  char32_t value = 0;
+  if (lead < 0x80) {
+    length = 1;
+    value = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07u;
+  } else {
+    return 0;  // a continuation byte or a byte UTF-8 never uses
+  }
+  if (text.size() < length) {
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) != 0x80) {
+      return 0;
+    }
+    value = (value << 6) | (byte & 0x3Fu);
+  }
+  constexpr char32_t SmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < SmallestOfLength[length] || (value >= 0xD800 && value <= 0xDFFF) ||
+      value > 0x10FFFF) {
+    return 0;
+  }
+  codePoint = value;
+  return length;
+}
+
+}  // namespace platform
