@@ -8,12 +8,13 @@ CMAKE_FLAGS ?=
 
 # Build: compiler, CMake, Qt 6 Widgets. Tests: GoogleTest, OpenSSL as the
 # reference digest, Xvfb with xdotool and xclip to drive the real window, and a
-# CJK font so the window's texts can be drawn; dpkg-dev, desktop-file-utils
+# CJK font so the window's texts can be drawn, Qt's own translations for its
+# dialogs; dpkg-dev, desktop-file-utils
 # and appstream build and check the Debian package.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	libgtest-dev libssl-dev \
 	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \
-	dpkg-dev desktop-file-utils appstream
+	qt6-translations-l10n dpkg-dev desktop-file-utils appstream
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// Loads Qt's own translations for the user's language, so the platform's
+// dialogs (the open-file dialog, the message box's button) speak it too.
+// False when none are installed for that language.
+bool LoadQtTranslations();
+
 class TApplication : public QApplication {
  public:
   TApplication(int& argc, char** argv);

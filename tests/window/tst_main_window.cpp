@@ -35,6 +35,7 @@ class TMainWindowTest : public QObject {
   void clearEmptiesOnlyTheLog();
   void closeBoxRecordsAQuitAndKeepsTheWindow();
   void dropsReachTheWindowFromEveryControl();
+  void platformDialogsSpeakTheUsersLanguage();
 };
 
 void TMainWindowTest::controlsStandWhereTheFormPutsThem_data() {
@@ -243,6 +244,14 @@ void TMainWindowTest::dropsReachTheWindowFromEveryControl() {
                            static_cast<QWidget*>(window.Display), window.Display->viewport()}) {
     QVERIFY2(!control->acceptDrops(), qPrintable(control->objectName()));
   }
+}
+
+void TMainWindowTest::platformDialogsSpeakTheUsersLanguage() {
+  if (!QLocale::system().name().startsWith("zh")) {
+    QSKIP("runs in its own entry with a Chinese locale");
+  }
+  QVERIFY(platform::LoadQtTranslations());
+  QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
 }
 
 QTEST_MAIN(TMainWindowTest)

@@ -1,0 +1,80 @@
+#!/bin/sh
+# A real drag and drop between two programs under Xvfb: a drag source holding
+# two files is dragged onto the log, and one more file onto the path box; the
+# log must list all three with md5sum's digests, in the dropped order.
+# Usage: drop_files.sh PROGRAM DRAG_SOURCE
+set -eu
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+program=$1
+drag_source=$2
+work=$(mktemp -d)
+pids=
+cleanup() {
+  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids="$!"
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+unset QT_QPA_PLATFORM
+
+first="$work/first file.bin"
+second="$work/second.bin"
+third="$work/third.bin"
+head -c 40000 /dev/urandom >"$first"
+head -c 123 /dev/urandom >"$second"
+: >"$third"
+
+"$program" >"$work/program.log" 2>&1 &
+pids="$pids $!"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name 'MarluneMD5' | head -n 1) ||
+  fail "the window did not appear"
+
+# Drags what the source holds from the source onto the window at (x, y).
+drag() {
+  x=$1
+  y=$2
+  shift 2
+  "$drag_source" "$@" >"$work/source.log" 2>&1 &
+  source_pid=$!
+  source=$(timeout 20 xdotool search --sync --onlyvisible --name 'drag source' | head -n 1) ||
+    fail "the drag source did not appear"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$source" 60 60 mousedown 1
+  sleep 0.2
+  xdotool mousemove $((X + x - 20)) $((Y + y - 20))
+  sleep 0.2
+  xdotool mousemove $((X + x)) $((Y + y))
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+  kill "$source_pid" 2>/dev/null || true
+  wait "$source_pid" 2>/dev/null || true
+}
+
+drag 150 200 "$first" "$second"   # onto the log
+drag 100 50 "$third"              # onto the path box
+
+xdotool mousemove --window "$window" 100 150 click 1
+xdotool key ctrl+a ctrl+c
+sleep 0.3
+log=$(timeout 5 xclip -o -selection clipboard) || fail "nothing could be copied from the log"
+expected=$(for f in "$first" "$second" "$third"; do printf '%s\n%s\n' "$f" "$(md5sum "$f" | cut -d' ' -f1)"; done)
+[ "$log" = "$expected" ] || fail "the log reads
+$log
+instead of
+$expected"
+echo "PASS: dropped files logged in order with md5sum's digests"
