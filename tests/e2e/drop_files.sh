@@ -5,10 +5,7 @@
 # Usage: drop_files.sh PROGRAM DRAG_SOURCE
 set -eu
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/x_server.sh"
 
 program=$1
 drag_source=$2
@@ -20,16 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids="$!"
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-unset QT_QPA_PLATFORM
+start_x_server "$work"
+pids="$x_server_pid"
 
 first="$work/first file.bin"
 second="$work/second.bin"

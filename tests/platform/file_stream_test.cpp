@@ -1,3 +1,4 @@
+#include <failing_device.h>
 #include <fcntl.h>
 #include <file_exists.h>
 #include <file_stream.h>
@@ -127,23 +128,11 @@ TEST_F(FileStreamTest, AFolderIsRefusedAtTheOpen) {
   EXPECT_THROW(platform::TFileStream stream(Folder + "/folder"), platform::EFOpenError);
 }
 
-// A device that fails: reads up to FailAt bytes of the file, then EIO.
-long FailAt = 0;
-long FailingRead(int handle, void* buffer, std::size_t count) {
-  const off_t at = lseek(handle, 0, SEEK_CUR);
-  if (at >= FailAt) {
-    errno = EIO;
-    return -1;
-  }
-  return read(handle, buffer, std::min<std::size_t>(count, static_cast<std::size_t>(FailAt - at)));
-}
-
 TEST_F(FileStreamTest, AReadErrorFailsWithTheSystemsText) {
   const std::string path = Write("bad", std::string(100, 'e'));
   for (const long failAt : {0L, 30L, 99L}) {
     SCOPED_TRACE(::testing::Message() << "fails at byte " << failAt);
-    FailAt = failAt;
-    platform::SetReadFunction(FailingRead);
+    const md5_test_support::TFailingDevice device(failAt);
     platform::TFileStream stream(path);
     char buffer[100];
     try {
@@ -153,7 +142,6 @@ TEST_F(FileStreamTest, AReadErrorFailsWithTheSystemsText) {
       EXPECT_EQ(std::string(failure.what()),
                 "Cannot read file \"" + path + "\". Input/output error");
     }
-    platform::SetReadFunction(nullptr);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "application.h"
+#include "failing_device.h"
 #include "feeding.h"
 #include "file_stream.h"
 #include "md5_test_main.h"
@@ -28,25 +29,7 @@ namespace {
 
 constexpr qint64 Chunk = 16384;
 
-// A device that fails with EIO from byte FailAt of every file on.
-long FailAt = 0;
-long FailingRead(int handle, void* buffer, std::size_t count) {
-  const off_t at = lseek(handle, 0, SEEK_CUR);
-  if (at >= FailAt) {
-    errno = EIO;
-    return -1;
-  }
-  return read(handle, buffer, std::min<std::size_t>(count, static_cast<std::size_t>(FailAt - at)));
-}
-
-class TFailingDevice {
- public:
-  explicit TFailingDevice(long failAt) {
-    FailAt = failAt;
-    platform::SetReadFunction(FailingRead);
-  }
-  ~TFailingDevice() { platform::SetReadFunction(nullptr); }
-};
+using md5_test_support::TFailingDevice;
 
 // Drops names given as raw bytes, the way a file manager's uri-list carries them.
 void DropRaw(TMain& window, const QList<QByteArray>& paths) {
