@@ -13,23 +13,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
-#include <QLocale>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "display_name.h"
 #include "drop_names.h"
