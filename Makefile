@@ -49,7 +49,7 @@ package: build
 	cmake --build $(BUILD) --target package
 
 bench: build
-	$(BUILD)/bench/md5_bench
+	$(BUILD)/bench/md5_bench && $(BUILD)/bench/md5_bench_window
 
 clean:
 	rm -rf $(BUILD)
