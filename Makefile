@@ -3,22 +3,28 @@
 # machine needs no step by hand.
 
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 # Build: compiler, CMake, Qt 6 Widgets. Tests: GoogleTest, OpenSSL as the
 # reference digest, Xvfb with xdotool and xclip to drive the real window, and a
-# CJK font so the window's texts can be drawn, Qt's own translations for its
-# dialogs; dpkg-dev, desktop-file-utils
-# and appstream build and check the Debian package.
+# CJK font so the window's texts can be drawn, and Qt's own translations for
+# its dialogs; dpkg-dev, desktop-file-utils and appstream build and check the
+# Debian package. The fuzzer needs clang with its sanitizer and libFuzzer
+# runtimes (libclang-rt-14-dev); llvm-14's llvm-symbolizer puts file and line
+# into the sanitizers' reports.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	libgtest-dev libssl-dev \
 	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \
-	qt6-translations-l10n dpkg-dev desktop-file-utils appstream
+	qt6-translations-l10n dpkg-dev desktop-file-utils appstream \
+	clang-14 libclang-rt-14-dev llvm-14
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench package clean
+.PHONY: all deps configure build run test test-normal test-sanitize fuzz bench package clean
 
 all: build
 
@@ -42,8 +48,31 @@ build: configure
 run: build
 	$(BUILD)/md5_test
 
-test: build
+# The whole check, one stage after the other: the suite on the release build,
+# the same suite built with ASan and UBSan, then the engine's fuzzer. The
+# stages run in order (see .NOTPARALLEL) and the first that fails stops it.
+test: test-normal test-sanitize fuzz
+
+test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every target of ours with -fsanitize=address,undefined (cmake/Sanitizers.cmake),
+# optimised as the release is but with line information for the reports.
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMD5_SANITIZE=ON -DMD5_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# libFuzzer against OpenSSL for FUZZ_SECONDS; only the engine and the fuzzer
+# are built. An input that fails is kept in $(FUZZ_BUILD)/artifacts.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMD5_FUZZ=ON \
+	  -DMD5_BUILD_TESTS=OFF -DMD5_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz
+	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/md5_fuzz $(FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/artifacts
 
 package: build
 	cmake --build $(BUILD) --target package
@@ -52,4 +81,8 @@ bench: build
 	$(BUILD)/bench/md5_bench && $(BUILD)/bench/md5_bench_window
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# One target at a time, even under make -j: the stages of `test` keep their
+# order, and each already uses every core through cmake and ctest.
+.NOTPARALLEL:
