@@ -13,6 +13,7 @@
 #include <set>
 
 #include "application.h"
+#include "feeding.h"
 #include "known_answers.h"
 #include "md5_test_main.h"
 #include "screen_cursor.h"
@@ -25,14 +26,23 @@ QString Lines(const QStringList& lines) {
   return lines.join(QLatin1Char('\n'));
 }
 
-// The digest of a counting-pattern trial, from the shared vectors.
+// The digest of a counting-pattern trial: from the shared vectors, or from
+// OpenSSL for a run too long to keep there.
 QString PatternDigest(int blockLength, int blockCount) {
   for (const auto& answer : md5_test_support::KnownAnswers()) {
     if (answer.BlockLength == blockLength && answer.BlockCount == blockCount) {
       return QString::fromStdString(answer.Digest);
     }
   }
-  qFatal("no vector for %d blocks of %d bytes", blockCount, blockLength);
+  std::string block(static_cast<std::size_t>(blockLength), '\0');
+  for (int i = 0; i < blockLength; ++i) {
+    block[static_cast<std::size_t>(i)] = static_cast<char>(i % 256);
+  }
+  std::string message;
+  for (int i = 0; i < blockCount; ++i) {
+    message += block;
+  }
+  return QString::fromStdString(md5_test_support::OpenSslDigest(message));
 }
 
 const QString EmptyDigest = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
