@@ -74,6 +74,12 @@ class TDropFilesEvent : public QEvent {
   const std::vector<std::string> Names;
 };
 
+// The read buffer, on a page of its own: the kernel copies into a page-aligned
+// buffer fastest, and where the heap would put it is left to chance.
+struct alignas(4096) TChunkBuffer {
+  std::uint8_t Bytes[ChunkSize];
+};
+
 // Restores the normal cursor on every way out of a command.
 class TBusyCursor {
  public:
@@ -339,7 +345,8 @@ void TMain::dragdropfile(const std::vector<std::string>& names) {
 }
 
 void TMain::DoCalc(const std::string& path) {
-  std::vector<std::uint8_t> buffer(ChunkSize);
+  const auto chunk = std::make_unique<TChunkBuffer>();
+  std::uint8_t* const buffer = chunk->Bytes;
   if (platform::FileExists(path)) {
     md5::TDigestContext context;
     md5::TDigest digest;
@@ -354,9 +361,9 @@ void TMain::DoCalc(const std::string& path) {
       md5::DigestInit(context);
       while (remaining > ChunkSize) {
         platform::ProcessMessages();
-        stream.Read(buffer.data(), ChunkSize);
+        stream.Read(buffer, ChunkSize);
         remaining -= ChunkSize;
-        md5::DigestUpdate(context, buffer.data(), ChunkSize);
+        md5::DigestUpdate(context, buffer, ChunkSize);
         done += ChunkSize;
         const std::int32_t value = ProgressValue(done, totalSize);
         if (value > lastPosition) {
@@ -364,8 +371,8 @@ void TMain::DoCalc(const std::string& path) {
           lastPosition = value;
         }
       }
-      stream.Read(buffer.data(), static_cast<std::size_t>(remaining));
-      md5::DigestUpdate(context, buffer.data(), static_cast<std::uint32_t>(remaining));
+      stream.Read(buffer, static_cast<std::size_t>(remaining));
+      md5::DigestUpdate(context, buffer, static_cast<std::uint32_t>(remaining));
     }  // the file is closed before the digest is finished
     md5::DigestFinal(context, digest);
     // Shown escaped where the name holds line breaks, other control characters
