@@ -83,15 +83,6 @@ struct TSeries {
   }
 };
 
-std::vector<double> Ratios(const std::vector<double>& numerators,
-                           const std::vector<double>& denominators) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < numerators.size(); ++i) {
-    ratios.push_back(numerators[i] / denominators[i]);
-  }
-  return ratios;
-}
-
 }  // namespace
 
 int main() {
@@ -125,9 +116,9 @@ int main() {
   table.Add("portable engine throughput", portable.MegabytesPerSecond, "MB/s");
   table.Add("OpenSSL MD5 throughput", openssl.MegabytesPerSecond, "MB/s");
   // OpenSSL's time over ours, round by round.
-  table.Add("engine / OpenSSL", Ratios(openssl.Seconds, engine.Seconds), "x",
+  table.Add("engine / OpenSSL", md5_bench::Ratios(openssl.Seconds, engine.Seconds), "x",
             md5_bench::TTarget::AtLeast(EngineTarget));
-  table.Add("portable engine / OpenSSL", Ratios(openssl.Seconds, portable.Seconds), "x");
+  table.Add("portable engine / OpenSSL", md5_bench::Ratios(openssl.Seconds, portable.Seconds), "x");
   if (md5_bench::HasTimeStampCounter()) {
     table.Add("engine, TSC cycles per byte", engine.TicksPerByte, "c/B");
     table.Add("portable engine, TSC cycles per byte", portable.TicksPerByte, "c/B");

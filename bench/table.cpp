@@ -71,4 +71,13 @@ bool TTable::Print(std::FILE* out) const {
   return allMet;
 }
 
+std::vector<double> Ratios(const std::vector<double>& numerators,
+                           const std::vector<double>& denominators) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < numerators.size(); ++i) {
+    ratios.push_back(numerators[i] / denominators[i]);
+  }
+  return ratios;
+}
+
 }  // namespace md5_bench

@@ -48,4 +48,9 @@ class TTable {
   std::vector<TRow> rows_;
 };
 
+// Round by round, numerators[i] / denominators[i]: the ratio of two contenders
+// measured in the same round.
+std::vector<double> Ratios(const std::vector<double>& numerators,
+                           const std::vector<double>& denominators);
+
 }  // namespace md5_bench

@@ -317,15 +317,6 @@ std::vector<double> Differences(const std::vector<double>& minuends,
   return values;
 }
 
-std::vector<double> Ratios(const std::vector<double>& numerators,
-                           const std::vector<double>& denominators) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < numerators.size(); ++i) {
-    ratios.push_back(numerators[i] / denominators[i]);
-  }
-  return ratios;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -418,11 +409,14 @@ int main(int argc, char* argv[]) {
   table.Add("engine reading the file, 16 KiB read()", engineFileRuns.MegabytesPerSecond, "MB/s");
   table.Add("engine on the same bytes in memory", engineMemoryRuns.MegabytesPerSecond, "MB/s");
   table.Add("md5sum FILE, whole run", md5sumRuns.MegabytesPerSecond, "MB/s");
-  table.Add("window / engine reading the file", Ratios(engineFileRuns.Seconds, windowRuns.Seconds),
-            "x", md5_bench::TTarget::AtLeast(WindowTarget));
-  table.Add("window / engine in memory", Ratios(engineMemoryRuns.Seconds, windowRuns.Seconds), "x");
+  table.Add("window / engine reading the file",
+            md5_bench::Ratios(engineFileRuns.Seconds, windowRuns.Seconds), "x",
+            md5_bench::TTarget::AtLeast(WindowTarget));
+  table.Add("window / engine in memory",
+            md5_bench::Ratios(engineMemoryRuns.Seconds, windowRuns.Seconds), "x");
   table.Add("window / md5sum (md5sum's time / window's)",
-            Ratios(md5sumRuns.Seconds, windowRuns.Seconds), "x", md5_bench::TTarget::AtLeast(1));
+            md5_bench::Ratios(md5sumRuns.Seconds, windowRuns.Seconds), "x",
+            md5_bench::TTarget::AtLeast(1));
   table.Add("window: time of a run", windowRuns.Seconds, "s");
   table.Add("md5sum: time of a run", md5sumRuns.Seconds, "s");
   table.Add("cost per dispatch (window - engine reading)",
