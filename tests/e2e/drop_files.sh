@@ -57,12 +57,8 @@ drag() {
 drag 150 200 "$first" "$second"   # onto the log
 drag 100 50 "$third"              # onto the path box
 
-xdotool mousemove --window "$window" 100 150 click 1
-xdotool key ctrl+a ctrl+c
-sleep 0.3
-log=$(timeout 5 xclip -o -selection clipboard) || fail "nothing could be copied from the log"
 expected=$(for f in "$first" "$second" "$third"; do printf '%s\n%s\n' "$f" "$(md5sum "$f" | cut -d' ' -f1)"; done)
-[ "$log" = "$expected" ] || fail "the log reads
+copy_log_until "$window" "$expected" || fail "the log reads
 $log
 instead of
 $expected"

@@ -27,19 +27,21 @@ program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name 'MarluneMD5' | head -n 1) ||
   fail "the window did not appear: $(cat "$work/program.log")"
 xdotool windowfocus --sync "$window"
-sleep 0.3
+# Keys typed before the window answers would be lost: wait until it has the
+# focus and has had a moment to settle.
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowfocus)" = "$window" ] && break
+  sleep 0.1
+done
+sleep 0.5
 
 xdotool type --delay 2 "$file"
 xdotool key Return
 sleep 0.5
 
 # Into the log, select everything, copy.
-xdotool mousemove --window "$window" 100 150 click 1
-xdotool key ctrl+a ctrl+c
-sleep 0.3
-log=$(timeout 5 xclip -o -selection clipboard) || fail "nothing could be copied from the log"
 expected=$(printf '%s\n%s' "$file" "$expected_digest")
-[ "$log" = "$expected" ] || fail "the log reads
+copy_log_until "$window" "$expected" || fail "the log reads
 $log
 instead of
 $expected"

@@ -22,3 +22,20 @@ start_x_server() {
   # The real platform, not the offscreen one the Qt tests use.
   unset QT_QPA_PLATFORM
 }
+
+# Copies the log of WINDOW out (click into it, select all, copy) until it reads
+# EXPECTED, for up to ten seconds: a loaded machine may take a while to digest
+# or to answer the keys. The last text read is left in `log`.
+# Usage: copy_log_until WINDOW EXPECTED
+copy_log_until() {
+  log=
+  for _ in $(seq 20); do
+    xdotool mousemove --window "$1" 100 150 click 1
+    xdotool key ctrl+a ctrl+c
+    sleep 0.3
+    log=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || log=
+    [ "$log" = "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
