@@ -43,11 +43,13 @@ drag() {
     fail "the drag source did not appear"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --window "$source" 60 60 mousedown 1
-  sleep 0.2
-  xdotool mousemove $((X + x - 20)) $((Y + y - 20))
-  sleep 0.2
-  xdotool mousemove $((X + x)) $((Y + y))
-  sleep 0.2
+  # The drag starts on the press; then the pointer travels in steps, as a
+  # hand would, so the target sees it enter and move before the release.
+  sleep 0.5
+  for step in 40 20 0; do
+    xdotool mousemove $((X + x - step)) $((Y + y - step))
+    sleep 0.3
+  done
   xdotool mouseup 1
   sleep 0.5
   kill "$source_pid" 2>/dev/null || true
