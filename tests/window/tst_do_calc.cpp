@@ -36,11 +36,7 @@ QList<int> Positions(const QSignalSpy& spy) {
 void DropOn(TMain& window, const QList<QUrl>& urls) {
   QMimeData data;
   data.setUrls(urls);
-  QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &enter);
-  QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &drop);
-  QVERIFY(drop.isAccepted());
+  QVERIFY(SendDrop(window, data));
 }
 
 QUrl Url(const QString& path) {

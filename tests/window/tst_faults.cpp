@@ -39,10 +39,7 @@ void DropRaw(TMain& window, const QList<QByteArray>& paths) {
   }
   QMimeData data;
   data.setData("text/uri-list", uriList);
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &enter);
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &drop);
+  SendDrop(window, data);
 }
 
 // A file whose name is the given bytes, in `folder`; returns its full name.

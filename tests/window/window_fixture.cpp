@@ -1,6 +1,9 @@
 #include "window_fixture.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QWidget>
 
 #include "feeding.h"
 
@@ -18,6 +21,15 @@ TTestFile TTestFiles::Make(const QString& name, qint64 size) {
   }
   file.Digest = QString::fromStdString(md5_test_support::OpenSslDigest(content));
   return file;
+}
+
+bool SendDrop(QWidget& target, const QMimeData& data) {
+  const QPoint at(10, 10);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &drop);
+  return drop.isAccepted();
 }
 
 TFailureCapture::TFailureCapture() {

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <string>
 
+class QMimeData;
+class QWidget;
+
 #include "event_dispatch.h"
 #include "failure_display.h"
 #include "open_dialog.h"
@@ -28,6 +31,10 @@ class TTestFiles {
  private:
   QTemporaryDir Dir;
 };
+
+// Delivers a drop of `data` to `target` as the window system would: the drag
+// enters, then the drop. True when the drop was accepted.
+bool SendDrop(QWidget& target, const QMimeData& data);
 
 // Records the failures instead of showing a modal box.
 class TFailureCapture {
