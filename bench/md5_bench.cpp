@@ -2,7 +2,7 @@
 // window's read chunk), with the portable engine beside them. The digests are
 // run alternately within one round, so a change of clock speed or load
 // affects all alike; each round gives one value per figure.
-#include <md5.h>
+#include "digest/md5.h"
 #include <openssl/evp.h>
 
 #include <cstdint>

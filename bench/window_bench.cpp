@@ -33,13 +33,13 @@
 #include <thread>
 #include <vector>
 
-#include "application.h"
+#include "window/application.h"
 #include "bench_file.h"
 #include "child_process.h"
-#include "event_dispatch.h"
-#include "failure_display.h"
-#include "md5.h"
-#include "md5_test_main.h"
+#include "window/event_dispatch.h"
+#include "window/failure_display.h"
+#include "digest/md5.h"
+#include "window/md5_test_main.h"
 #include "table.h"
 #include "timing.h"
 

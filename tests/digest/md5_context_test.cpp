@@ -1,6 +1,6 @@
 // The context record as the routines leave it: start state, counts, wiping.
 #include <gtest/gtest.h>
-#include <md5.h>
+#include "digest/md5.h"
 
 #include <cstring>
 #include <string>

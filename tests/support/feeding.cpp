@@ -1,7 +1,7 @@
 #include "feeding.h"
 
-#include <md5.h>
 #include <openssl/evp.h>
+#include "digest/md5.h"
 
 #include <algorithm>
 #include <memory>
