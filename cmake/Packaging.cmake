@@ -8,8 +8,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marlune-md5)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Marlune)
-# Whoever builds the package for others puts their own name here
-# (-DMD5_PACKAGE_MAINTAINER="Name <address>"); it goes to the Maintainer field
+# A setting, so that whoever builds the package for others names themselves
+# (-DMD5_PACKAGE_MAINTAINER="Name <address>"): it fills the Maintainer field
 # and signs the changelog.
 set(MD5_PACKAGE_MAINTAINER "Marlune <md5test@marlune.net>" CACHE STRING
   "Maintainer of the Debian package, as: Name <address>")

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder with CPack, checks the files it
 # holds and what it depends on, runs lintian on it (no error or warning may be
-# left), checks its copyright file, changelog and manual page, validates its
-# desktop entry and metainfo, unpacks it into a temporary folder and starts the program from there, as its
-# desktop entry's Exec line says, on an X server of its own: a path typed into
-# the window must come back in the log with the digest md5sum gives, and Escape
-# must close the window with exit code 0. Nothing is installed on the system.
+# left), checks its copyright file and changelog, validates its desktop entry
+# and metainfo, unpacks it into a temporary folder and starts the program from
+# there, as its desktop entry's Exec line says, on an X server of its own: a
+# path typed into the window must come back in the log with the digest md5sum
+# gives, and Escape must close the window with exit code 0. Nothing is
+# installed on the system.
 #
 # usage: deb_test.sh BUILD_DIR [CPACK] [VERSION]
 #
@@ -104,7 +105,7 @@ root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
 doc=$root/usr/share/doc/$package
 
-step "checking the copyright file, the changelog and the manual page"
+step "checking the copyright file and the changelog"
 # Lintian reads a package's copyright file but checks its machine-readable
 # form only in a source package: here every Files paragraph must name its
 # copyright and a license, and every license named must have its text, in the
@@ -119,7 +120,11 @@ out=$(awk '
   {
     files = copyright = license = ""; text = 0
     for (i = 1; i <= NF; i++) {
-      if ($i ~ /^License:/) { license = $i; sub(/^License:[ \t]*/, "", license); text = i < NF && $(i + 1) ~ /^[ \t]/ }
+      if ($i ~ /^License:/) {
+        license = $i
+        sub(/^License:[ \t]*/, "", license)
+        text = i < NF && $(i + 1) ~ /^[ \t]/  # the text is the continuation lines
+      }
       else if ($i ~ /^Files:/) files = $i
       else if ($i ~ /^Copyright:/) copyright = $i
     }
@@ -139,6 +144,7 @@ latest=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version 2>&1
   fail "the changelog cannot be parsed: $latest"
 [ "$latest" = "$(field Version)" ] ||
   fail "the changelog's latest entry is $latest, the package is $(field Version)"
+
 desktop=$root/usr/share/applications/$app_id.desktop
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 
@@ -272,4 +278,4 @@ rc=$?
 app_pid=
 [ $rc -eq 0 ] || app_fail "the program ended with exit code $rc, not 0"
 
-echo "package $package: files, Depends, desktop entry, metainfo and a typed file's digest as expected"
+echo "package $package: files, Depends, lintian, copyright, changelog, desktop entry, metainfo and a typed file's digest as expected"
