@@ -12,15 +12,15 @@ CMAKE_FLAGS ?=
 # Build: compiler, CMake, Qt 6 Widgets. Tests: GoogleTest, OpenSSL as the
 # reference digest, Xvfb with xdotool and xclip to drive the real window, and a
 # CJK font so the window's texts can be drawn, and Qt's own translations for
-# its dialogs; dpkg-dev, desktop-file-utils and appstream build and check the
-# Debian package. The fuzzer needs clang with its sanitizer and libFuzzer
+# its dialogs; dpkg-dev, desktop-file-utils, appstream and lintian build and
+# check the Debian package. The fuzzer needs clang with its sanitizer and libFuzzer
 # runtimes (libclang-rt-14-dev); llvm-14's llvm-symbolizer puts file and line
 # into the sanitizers' reports. The window benchmark times md5sum and rhash
 # on the same file as the window.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	libgtest-dev libssl-dev \
 	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \
-	qt6-translations-l10n dpkg-dev desktop-file-utils appstream \
+	qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian \
 	clang-14 libclang-rt-14-dev llvm-14 rhash
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
