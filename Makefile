@@ -13,15 +13,16 @@ CMAKE_FLAGS ?=
 # Build: compiler, CMake, Qt 6 Widgets. Tests: GoogleTest, OpenSSL as the
 # reference digest, Xvfb with xdotool and xclip to drive the real window, and a
 # CJK font so the window's texts can be drawn, and Qt's own translations for
-# its dialogs; dpkg-dev, desktop-file-utils and appstream build and check the
-# Debian package. The fuzzer needs clang with its sanitizer and libFuzzer
+# its dialogs; dpkg-dev, desktop-file-utils, appstream and lintian build and
+# check the Debian package. The fuzzer needs clang with its sanitizer and libFuzzer
 # runtimes (libclang-rt-14-dev); llvm-14's llvm-symbolizer puts file and line
-# into the sanitizers' reports.
+# into the sanitizers' reports. The window benchmark times md5sum and rhash
+# on the same file as the window.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	libgtest-dev libssl-dev \
 	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \
-	qt6-translations-l10n dpkg-dev desktop-file-utils appstream \
-	clang-14 libclang-rt-14-dev llvm-14
+	qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian \
+	clang-14 libclang-rt-14-dev llvm-14 rhash
 
 # The Windows build: mingw-w64 with POSIX threads (std::thread, std::mutex),
 # GoogleTest's sources to build it for Windows, and Wine to run the tests. Xvfb,
@@ -32,8 +33,8 @@ WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-normal test-sanitize fuzz bench package clean \
-	windows-deps windows test-windows
+.PHONY: all deps configure build run test test-normal test-sanitize fuzz bench bench-2cores \
+	package clean windows-deps windows test-windows
 
 all: build
 
@@ -92,8 +93,17 @@ fuzz: deps
 package: build
 	cmake --build $(BUILD) --target package
 
+# Both benchmarks, one after the other; $(1) goes before each program.
+bench_run = $(1) $(BUILD)/bench/md5_bench && $(1) $(BUILD)/bench/md5_bench_window
+
 bench: build
-	$(BUILD)/bench/md5_bench && $(BUILD)/bench/md5_bench_window
+	$(call bench_run,)
+
+# The same on two cores only, as on a small machine: the programs the window
+# benchmark starts (md5sum, rhash, Xvfb, the window itself) inherit the mask.
+TWO_CORES := taskset -c 0,1
+bench-2cores: build
+	$(call bench_run,$(TWO_CORES))
 
 # The Windows program and its tests, cross-built with mingw-w64.
 windows: windows-deps

@@ -3,7 +3,7 @@
 // stray bytes happen to be mapped, so here the message lies against a page the
 // process may not touch: one stray read ends the test with a fault.
 #include <gtest/gtest.h>
-#include <md5.h>
+#include "digest/md5.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,8 @@
-#include <failure_text.h>
+#include "platform/absolute_path.h"
+#include "platform/failure_text.h"
+#include "platform/posix/system_error_text.h"
 #include <gtest/gtest.h>
-#include <system_error_text.h>
+#include "platform/posix/system_error_text.h"
 
 #include <cerrno>
 #include <filesystem>

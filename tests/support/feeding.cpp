@@ -1,6 +1,6 @@
 #include "feeding.h"
 
-#include <md5.h>
+#include "digest/md5.h"
 
 #include <algorithm>
 #include <memory>

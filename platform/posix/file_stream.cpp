@@ -1,4 +1,4 @@
-#include "file_stream.h"
+#include "platform/file_stream.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "display_name.h"
-#include "system_error_text.h"
+#include "platform/failure_text.h"
+#include "platform/posix/system_error_text.h"
 
 namespace platform {
 namespace {
@@ -16,87 +16,87 @@ constexpr const char* InUseText = "The file is in use by another process";
 constexpr const char* NotRegularText = "The path no longer names a regular file";
 constexpr const char* EndedEarlyText = "The file ended before its full size was read";
 
-// Long enough for any path a person types or picks; a longer one is cut in the
-// middle rather than stretch the message box past the screen.
-constexpr std::size_t MessagePathCharacters = 300;
-
-std::string MessagePath(const std::string& path) {
-  return ShortDisplayName(AbsolutePath(path), MessagePathCharacters);
-}
-
 ReadFunction& CurrentRead() {
-  static ReadFunction function = ::read;
+  static ReadFunction function;
   return function;
 }
 
 }  // namespace
 
-std::string OpenFailure(const std::string& path, const std::string& cause) {
-  return "Cannot open file \"" + MessagePath(path) + "\". " + cause;
-}
-
-std::string ReadFailure(const std::string& path, const std::string& cause) {
-  return "Cannot read file \"" + MessagePath(path) + "\". " + cause;
-}
+struct TFileStream::TNative {
+  int Handle = -1;
+};
 
 void SetReadFunction(ReadFunction function) {
-  CurrentRead() = function != nullptr ? function : ::read;
+  CurrentRead() = std::move(function);
 }
 
-namespace {}  // namespace
-
-TFileStream::TFileStream(const std::string& path) : Path(path) {
+TFileStream::TFileStream(const std::string& path)
+    : Path(path), Native(std::make_unique<TNative>()) {
   // O_NONBLOCK keeps the open itself from waiting, should the path have become
   // a named pipe since it was tested; O_NOCTTY keeps a terminal from becoming
   // ours.
-  Handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (Handle < 0) {
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (handle < 0) {
     throw EFOpenError(OpenFailure(path, SystemErrorText(errno)));
   }
 
   struct stat status {};
-  if (fstat(Handle, &status) != 0) {
+  if (fstat(handle, &status) != 0) {
     const int error = errno;
-    close(Handle);
+    close(handle);
     throw EFOpenError(OpenFailure(path, SystemErrorText(error)));
   }
   if (!S_ISREG(status.st_mode)) {
-    close(Handle);
+    close(handle);
     throw EFOpenError(OpenFailure(path, NotRegularText));
   }
 
-  if (flock(Handle, LOCK_EX | LOCK_NB) != 0) {
+  if (flock(handle, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EWOULDBLOCK) {
-      close(Handle);
+      close(handle);
       throw EFOpenError(OpenFailure(path, InUseText));
     }
     // A file system without locks (ENOLCK, EINVAL) is still readable; the lock
     // only keeps cooperating programs out, so go on without it.
   }
 
+  Native->Handle = handle;
   FileSize = static_cast<std::int64_t>(status.st_size);
-  posix_fadvise(Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+  posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 TFileStream::~TFileStream() {
-  close(Handle);
+  close(Native->Handle);
 }
 
 void TFileStream::Read(void* buffer, std::size_t count) {
+  int deviceError = EIO;  // what a failing test device reports
+  const DeviceRead device = [&](void* at, std::size_t size) -> std::int64_t {
+    for (;;) {
+      const ssize_t got = ::read(Native->Handle, at, size);
+      if (got >= 0) {
+        return got;
+      }
+      if (errno != EINTR) {
+        deviceError = errno;
+        return ReadFailed;
+      }
+    }
+  };
+  const ReadFunction& hook = CurrentRead();
   auto* at = static_cast<char*>(buffer);
   while (count > 0) {
-    const ssize_t got = CurrentRead()(Handle, at, count);
+    const std::int64_t got = hook ? hook(Position, at, count, device) : device(at, count);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw EReadError(ReadFailure(Path, SystemErrorText(errno)));
+      throw EReadError(ReadFailure(Path, SystemErrorText(deviceError)));
     }
     if (got == 0) {
       throw EReadError(ReadFailure(Path, EndedEarlyText));
     }
     at += got;
+    Position += got;
     count -= static_cast<std::size_t>(got);
   }
 }

@@ -1,10 +1,10 @@
-#include "failure_display.h"
+#include "window/failure_display.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "application.h"
-#include "failure_text.h"
+#include "platform/failure_text.h"
+#include "window/application.h"
 
 namespace platform {
 namespace {
