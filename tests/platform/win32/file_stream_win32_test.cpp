@@ -369,6 +369,22 @@ TEST(ErrorTextWin32Test, SystemTextsAreTrimmedUtf8) {
             platform::SystemErrorText(ERROR_ACCESS_DENIED));
 }
 
+// Runs in the entry platform_tests_chinese, under a Simplified Chinese user.
+TEST(ErrorTextWin32Test, TextsComeInTheUsersLanguageWhole) {
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_CHINESE) {
+    GTEST_SKIP() << "the user's language is not Chinese";
+  }
+  const std::string text = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
+  // Turned into UTF-8 from UTF-16, not through the 8-bit code page, which
+  // would give question marks wherever code page and text differ.
+  EXPECT_EQ(text.find('?'), std::string::npos) << text;
+  const std::wstring wide = Widen(text);
+  EXPECT_TRUE(
+      std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c >= 0x4e00 && c <= 0x9fff; }))
+      << "no Chinese in " << text;
+  EXPECT_EQ(text, platform::TrimErrorText(text));
+}
+
 TEST(ErrorTextWin32Test, RelativePathsAreMadeAbsoluteAgainstTheCurrentFolder) {
   wchar_t current[MAX_PATH];
   const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
