@@ -65,9 +65,10 @@ run: build
 	$(BUILD)/md5_test
 
 # The whole check, one stage after the other: the suite on the release build,
-# the same suite built with ASan and UBSan, then the engine's fuzzer. The
-# stages run in order (see .NOTPARALLEL) and the first that fails stops it.
-test: test-normal test-sanitize fuzz
+# the same suite built with ASan and UBSan, the fuzzers, then the Windows
+# build's suite under Wine. The stages run in order (see .NOTPARALLEL) and the
+# first that fails stops it.
+test: test-normal test-sanitize fuzz test-windows
 
 test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
