@@ -253,7 +253,12 @@ std::string RelativeToFolder(std::string_view folder, std::string_view path, TPa
       return std::string(path);
     }
   }
-  return std::string(path.substr(pathParts[folderParts.size()].Start));
+  const std::string_view relative = path.substr(pathParts[folderParts.size()].Start);
+  // "C:name" would be read back as a name on drive C.
+  if (style == TPathStyle::Windows && WindowsRoot(relative).Kind != TRootKind::None) {
+    return std::string(path);
+  }
+  return std::string(relative);
 }
 
 }  // namespace core
