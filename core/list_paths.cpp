@@ -132,9 +132,9 @@ TRoot Root(std::string_view path, TPathStyle style) {
   if (style == TPathStyle::Windows) {
     return WindowsRoot(path);
   }
+  // Only the key and the span matter for POSIX paths.
   TRoot root;
   if (path.starts_with('/')) {
-    root.Kind = TRootKind::DriveRooted;
     root.Key = "/";
   }
   root.Span = SkipSeparators(path, 0, style);
