@@ -1,4 +1,6 @@
 // The main window as the user meets it: layout, keys, browse, clear, close.
+#include <QDirIterator>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -6,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -13,6 +16,39 @@
 #include "md5_test_main.h"
 #include "screen_cursor.h"
 #include "window_fixture.h"
+
+namespace {
+
+// Every file and folder under `folder` with its size and time of change.
+QStringList FolderListing(const QString& folder) {
+  QStringList listing;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    listing << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) +
+                   QLatin1Char(' ') + info.lastModified().toString(Qt::ISODateWithMs);
+  }
+  listing.sort();
+  return listing;
+}
+
+// Answers the next file dialog to open, once it is up, as a user would.
+void AnswerFileDialog(std::function<void(QFileDialog&)> answer) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) {
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    answer(*dialog);
+  });
+  timer->start(10);
+}
+
+}  // namespace
 
 class TMainWindowTest : public QObject {
   Q_OBJECT
@@ -32,6 +68,7 @@ class TMainWindowTest : public QObject {
 
   void browseCancelKeepsTheText();
   void browseConfirmedSetsThePathAndOpensThereNextTime();
+  void realDialogKeepsItsStateInMemoryOnly();
   void clearEmptiesOnlyTheLog();
   void closeBoxRecordsAQuitAndKeepsTheWindow();
   void dropsReachTheWindowFromEveryControl();
@@ -205,6 +242,48 @@ void TMainWindowTest::browseConfirmedSetsThePathAndOpensThereNextTime() {
   // Opened on the file confirmed before, not on the box's text.
   QCOMPARE(fake->Primed, QStringList({QString(), first.Path}));
   QCOMPARE(window.FEdit->text(), QStringLiteral("something else"));
+}
+
+// The dialog's folders and history must not reach the user's configuration
+// folder: the program keeps no state. Its own CTest entry runs this with an
+// empty configuration folder of its own and checks it is still empty after.
+void TMainWindowTest::realDialogKeepsItsStateInMemoryOnly() {
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QStringList before = FolderListing(config);
+  TTestFiles files;
+  const TTestFile file = files.Make("chosen.bin", 3);
+  // A quit that an earlier test requested ends every modal loop at once until
+  // the application's own loop has run and ended.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  {
+    TMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool widgetDialog = false;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+      widgetDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
+      dialog.selectFile(file.Path);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    window.FSelect->click();
+    QVERIFY(widgetDialog);
+    QCOMPARE(window.FEdit->text(), file.Path);
+
+    QString openedOn;
+    QStringList history;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+      openedOn = dialog.selectedFiles().value(0);
+      history = dialog.history();
+      dialog.reject();
+    });
+    window.FEdit->setText("typed");
+    window.FSelect->click();
+    QCOMPARE(openedOn, file.Path);
+    QVERIFY2(history.contains(files.Folder()), qPrintable(history.join(", ")));
+    QCOMPARE(window.FEdit->text(), QStringLiteral("typed"));
+  }
+  QCOMPARE(FolderListing(config), before);
 }
 
 void TMainWindowTest::clearEmptiesOnlyTheLog() {
