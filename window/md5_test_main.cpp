@@ -36,6 +36,7 @@
 #include "failure_display.h"
 #include "file_exists.h"
 #include "file_stream.h"
+#include "log_font.h"
 #include "open_dialog.h"
 #include "screen_cursor.h"
 #include "tick_count.h"
@@ -199,11 +200,7 @@ void TMain::ApplyFonts() {
   const QFont desktop = QGuiApplication::font();
   setFont(PreferredFont({QStringLiteral("MS Sans Serif")}, desktop, 11));
   FLabel->setFont(PreferredFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, desktop, 13));
-  QFont fixed = PreferredFont({QStringLiteral("Courier New")},
-                              QFontDatabase::systemFont(QFontDatabase::FixedFont), 11);
-  fixed.setStyleHint(QFont::Monospace);
-  fixed.setFixedPitch(true);
-  Display->setFont(fixed);
+  Display->setFont(LogFont(11));
 }
 
 void TMain::PlaceOnScreen() {

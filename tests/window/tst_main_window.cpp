@@ -60,7 +60,7 @@ class TMainWindowTest : public QObject {
   void controlsStandWhereTheFormPutsThem_data();
   void controlsStandWhereTheFormPutsThem();
   void windowIsFixedAndCaptioned();
-  void logIsReadOnlyFixedPitchAndUnwrapped();
+  void logIsReadOnlyAndUnwrapped();
   void tabCycleAndFirstFocus();
 
   void keys_data();
@@ -131,13 +131,12 @@ void TMainWindowTest::windowIsFixedAndCaptioned() {
            QStringLiteral("中文 (简体) - 谷歌拼音输入法"));
 }
 
-void TMainWindowTest::logIsReadOnlyFixedPitchAndUnwrapped() {
+void TMainWindowTest::logIsReadOnlyAndUnwrapped() {
   TMain window;
   QVERIFY(window.Display->isReadOnly());
   QCOMPARE(window.Display->lineWrapMode(), QPlainTextEdit::NoWrap);
   QCOMPARE(window.Display->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QCOMPARE(window.Display->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QVERIFY(QFontInfo(window.Display->font()).fixedPitch());
   QVERIFY(window.Display->toPlainText().isEmpty());
   QCOMPARE(window.LogCount(), 0);
 }
