@@ -30,12 +30,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "application.h"
 #include "display_name.h"
 #include "drop_names.h"
 #include "event_dispatch.h"
 #include "failure_display.h"
 #include "file_exists.h"
 #include "file_stream.h"
+#include "form_looks.h"
 #include "log_font.h"
 #include "open_dialog.h"
 #include "screen_cursor.h"
@@ -168,6 +170,9 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
   // Drops over the path box and the log go to the window, not into their text.
   Display->viewport()->setAcceptDrops(false);
   ApplyFonts();
+  AlignBaselines(*FLabel, *FEdit);
+  ShowButtonFocus(*this);
+  setWindowIconText(platform::TApplication::Title());
   PlaceOnScreen();
   ReadSeparators();
   // The trial's fields take digits only: keys go through TTKeyPress, and the

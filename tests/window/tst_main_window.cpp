@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "application.h"
@@ -48,6 +49,22 @@ void AnswerFileDialog(std::function<void(QFileDialog&)> answer) {
   timer->start(10);
 }
 
+// The lowest row of `area` in `image` that holds a dark pixel; -1 for none.
+int InkBottom(const QImage& image, const QRect& area) {
+  for (int y = area.bottom(); y >= area.top(); --y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 96) {
+        return y;
+      }
+    }
+  }
+  return -1;
+}
+
+QRect RectIn(const QWidget& window, const QWidget& control) {
+  return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+}
+
 }  // namespace
 
 class TMainWindowTest : public QObject {
@@ -61,6 +78,9 @@ class TMainWindowTest : public QObject {
   void controlsStandWhereTheFormPutsThem();
   void windowIsFixedAndCaptioned();
   void logIsReadOnlyAndUnwrapped();
+  void labelStandsOnThePathBoxBaseline();
+  void focusOnVerifyCanBeSeen();
+  void selfTestDescriptionWrapsBetweenWords();
   void tabCycleAndFirstFocus();
 
   void keys_data();
@@ -97,7 +117,15 @@ void TMainWindowTest::controlsStandWhereTheFormPutsThem() {
   TMain window;
   auto* control = window.findChild<QWidget*>(name);
   QVERIFY2(control != nullptr, qPrintable(name));
-  QCOMPARE(control->geometry(), geometry);
+  if (control == window.FLabel) {
+    // Moved up or down to the baseline of its buddy beside it, in its row.
+    QCOMPARE(control->x(), geometry.x());
+    QCOMPARE(control->width(), geometry.width());
+    QVERIFY(control->y() >= window.FEdit->y());
+    QVERIFY(control->geometry().bottom() <= window.FEdit->geometry().bottom());
+  } else {
+    QCOMPARE(control->geometry(), geometry);
+  }
   if (!qobject_cast<QLabel*>(control)) {  // a label is read out by its text
     QVERIFY(!control->accessibleName().isEmpty());
   }
@@ -112,6 +140,8 @@ void TMainWindowTest::controlsStandWhereTheFormPutsThem() {
 void TMainWindowTest::windowIsFixedAndCaptioned() {
   TMain window;
   QCOMPARE(window.windowTitle(), QStringLiteral("MarluneMD5验证工具(本工具支持文件拖放)"));
+  // The taskbar and the icon show the application's title, not the caption.
+  QCOMPARE(window.windowIconText(), QStringLiteral("MarluneMD5验证工具"));
   QCOMPARE(window.size(), QSize(417, 369));
   QCOMPARE(window.minimumSize(), window.maximumSize());
   QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -139,6 +169,83 @@ void TMainWindowTest::logIsReadOnlyAndUnwrapped() {
   QCOMPARE(window.Display->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QVERIFY(window.Display->toPlainText().isEmpty());
   QCOMPARE(window.LogCount(), 0);
+}
+
+void TMainWindowTest::labelStandsOnThePathBoxBaseline() {
+  TMain window;
+  // A letter with a flat foot shows where each line of text has its baseline.
+  window.FLabel->setText("H");
+  window.FEdit->setText("H");
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.FSelect->setFocus();  // no text cursor in the path box
+  const QImage image = window.grab().toImage();
+  const QRect edit = RectIn(window, *window.FEdit);
+  // Inside the path box's frame, where its text begins.
+  const int editFoot = InkBottom(image, edit.adjusted(3, 3, -edit.width() / 2, -3));
+  const int labelFoot = InkBottom(image, RectIn(window, *window.FLabel));
+  QVERIFY(editFoot > 0 && labelFoot > 0);
+  QVERIFY2(qAbs(editFoot - labelFoot) <= 1,
+           qPrintable(QString("label %1, path box %2").arg(labelFoot).arg(editFoot)));
+}
+
+void TMainWindowTest::focusOnVerifyCanBeSeen() {
+  TMain window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QVERIFY(window.FDigest->isDefault());
+  const QImage unfocused = window.FDigest->grab().toImage();
+  QTest::keyClick(window.FEdit, Qt::Key_Tab);
+  QTest::keyClick(window.FSelect, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), window.FDigest);
+  QVERIFY(window.FDigest->grab().toImage() != unfocused);
+}
+
+namespace {
+
+// Where each further line begins when `text` is wrapped at `width`, counted
+// in the characters that are seen (word joiners left out).
+QList<int> LineStarts(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  QList<int> starts;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    if (line.textStart() > 0) {
+      starts << int(text.left(line.textStart()).remove(QChar(0x2060)).size());
+    }
+  }
+  layout.endLayout();
+  return starts;
+}
+
+}  // namespace
+
+// Chinese has no blanks between words; the description must still not be
+// wrapped inside one. Fonts differ from desktop to desktop, so every width
+// from a third of the label's up to its own is tried.
+void TMainWindowTest::selfTestDescriptionWrapsBetweenWords() {
+  TMain window;
+  auto* label = window.findChild<QLabel*>("TSLabel");
+  QVERIFY(label != nullptr && label->wordWrap());
+  const QString seen = label->text().remove(QChar(0x2060));
+  QCOMPARE(seen, QStringLiteral("计算RFC 1321附录A.5中七个测试字符串的MD5值，结果写入下方记录。"));
+  const QStringList words = {"计算",   "RFC", "1321", "附录", "A.5",  "七个", "测试",
+                             "字符串", "MD5", "结果", "写入", "下方", "记录"};
+  const int labelWidth = label->contentsRect().width();
+  QVERIFY(!LineStarts(label->text(), label->font(), labelWidth).isEmpty());
+  for (int width = labelWidth / 3; width <= labelWidth; ++width) {
+    for (const int lineStart : LineStarts(label->text(), label->font(), width)) {
+      for (const QString& word : words) {
+        const int at = int(seen.indexOf(word));
+        QVERIFY2(lineStart <= at || lineStart >= at + word.size(),
+                 qPrintable(QString("%1 is broken at %2 px").arg(word).arg(width)));
+      }
+    }
+  }
 }
 
 void TMainWindowTest::tabCycleAndFirstFocus() {
