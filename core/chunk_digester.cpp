@@ -7,7 +7,7 @@ namespace core {
 
 namespace {
 
-constexpr std::uint32_t NoMoreChunks = 1;
+constexpr std::uint32_t Leave = 1;
 
 // Chunks submitted and not yet digested, from a Requests word and the count
 // digested; both counts wrap, the difference does not.
@@ -15,25 +15,33 @@ std::uint32_t PendingChunks(std::uint32_t requests, std::uint32_t digested) {
   return ((requests >> 1) - digested) & (~std::uint32_t{0} >> 1);
 }
 
-// Spins up to `spinLimit` polls of `word`, then sleeps until it changes, until
-// `ready` accepts its value. Waking a sleeper costs the other side a system
-// call, so a short wait is better spent polling.
+// Polls `word` for up to `spinTime`, then sleeps until it changes, until
+// `ready` accepts its value.
 template <class Ready>
-std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready, std::uint32_t spinLimit,
-                    std::uint64_t& waits, std::uint64_t& blocks) {
+std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready,
+                    std::chrono::nanoseconds spinTime, std::uint64_t& waits,
+                    std::uint64_t& sleeps) {
   std::uint32_t value = word.load(std::memory_order_acquire);
   if (ready(value)) {
     return value;
   }
   ++waits;
-  for (std::uint32_t spin = 0; spin < spinLimit; ++spin) {
-    value = word.load(std::memory_order_acquire);
-    if (ready(value)) {
-      return value;
-    }
+  if (spinTime.count() > 0) {
+    // The clock is read once per batch of polls: a poll costs about a
+    // nanosecond, a reading of the clock some tens.
+    constexpr int PollsPerReading = 64;
+    const auto deadline = std::chrono::steady_clock::now() + spinTime;
+    do {
+      for (int poll = 0; poll < PollsPerReading; ++poll) {
+        value = word.load(std::memory_order_acquire);
+        if (ready(value)) {
+          return value;
+        }
+      }
+    } while (std::chrono::steady_clock::now() < deadline);
   }
   for (;;) {
-    ++blocks;
+    ++sleeps;
     word.wait(value, std::memory_order_acquire);
     value = word.load(std::memory_order_acquire);
     if (ready(value)) {
@@ -42,12 +50,18 @@ std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready, std::ui
   }
 }
 
+// On a single core a worker only takes turns with the caller, and a spinning
+// caller would hold up the worker it waits for.
+bool WorkerCanHelp() {
+  return std::thread::hardware_concurrency() != 1;
+}
+
 }  // namespace
 
-TChunkDigester::TChunkDigester(std::int64_t expectedLength, std::uint32_t spinLimit)
+TChunkDigester::TChunkDigester(std::int64_t expectedLength, std::chrono::nanoseconds spinTime)
     : Buffers{std::make_unique_for_overwrite<TBuffer>(), nullptr},
-      WorkerWanted(expectedLength >= WorkerThreshold),
-      SpinLimit(spinLimit) {
+      WorkerWanted(expectedLength >= WorkerThreshold && WorkerCanHelp()),
+      SpinTime(spinTime) {
   md5::DigestInit(Context);
 }
 
@@ -55,10 +69,10 @@ TChunkDigester::~TChunkDigester() {
   StopWorker();
 }
 
-std::uint32_t TChunkDigester::BufferIndex() const {
+std::uint32_t TChunkDigester::BufferIndex(std::uint32_t chunk) const {
   // Without a worker every chunk is digested as it is submitted, so one
   // buffer serves them all.
-  return WorkerStarted ? Submitted % 2 : 0;
+  return WorkerStarted ? chunk % 2 : 0;
 }
 
 std::uint8_t* TChunkDigester::NextBuffer() {
@@ -67,19 +81,19 @@ std::uint8_t* TChunkDigester::NextBuffer() {
   }
   BufferHandedOut = true;
   if (!WorkerStarted) {
-    // The first chunk waits in its buffer for a worker until a second one is
-    // asked for.
-    if (Submitted == 1 && Released.load(std::memory_order_relaxed) == 0) {
+    // The first chunk of a run that wants a worker waits in its buffer until
+    // a second one is asked for.
+    if (WorkerWanted && Submitted == 1 && Released.load(std::memory_order_relaxed) == 0) {
       StartWorker();
     }
-    return Buffers[BufferIndex()]->Bytes;
+    return Buffers[BufferIndex(Submitted)]->Bytes;
   }
-  // The buffer for this chunk held the chunk before last: free once that one
-  // is digested.
+  // This chunk's buffer held the chunk before last: free once that one is
+  // digested.
   Await(
-      Released, [this](std::uint32_t released) { return Submitted - released <= 1; }, SpinLimit,
-      HandOver.CallerWaits, HandOver.CallerBlocks);
-  return Buffers[BufferIndex()]->Bytes;
+      Released, [this](std::uint32_t released) { return Submitted - released <= 1; }, SpinTime,
+      CallerWaits, CallerSleeps);
+  return Buffers[BufferIndex(Submitted)]->Bytes;
 }
 
 void TChunkDigester::Submit(std::uint32_t length) {
@@ -95,7 +109,7 @@ void TChunkDigester::Submit(std::uint32_t length) {
   }
   BufferHandedOut = false;
   const std::uint32_t chunk = Submitted;
-  Lengths[BufferIndex()] = length;
+  Lengths[BufferIndex(chunk)] = length;
   ++Submitted;
   if (WorkerStarted) {
     // Sequentially consistent, as is the worker's store: notify_one skips the
@@ -114,54 +128,65 @@ void TChunkDigester::Finish(md5::TDigest& digest) {
   }
   Finished = true;
   if (WorkerStarted) {
-    StopWorker();
+    Await(
+        Released, [this](std::uint32_t released) { return released == Submitted; }, SpinTime,
+        CallerWaits, CallerSleeps);
+    // The worker polls for more until it sees this and leaves, so that the
+    // destructor's join finds it gone and does not have to sleep.
+    Requests.store((Submitted << 1) | Leave, std::memory_order_seq_cst);
+    Requests.notify_one();
   } else if (Submitted != Released.load(std::memory_order_relaxed)) {
     DigestChunk(Submitted - 1);
   }
   md5::DigestFinal(Context, digest);
 }
 
+THandOverCounts TChunkDigester::Counts() {
+  StopWorker();
+  return {CallerWaits, CallerSleeps, WorkerWaits, WorkerSleeps};
+}
+
 void TChunkDigester::DigestChunk(std::uint32_t chunk) {
-  const std::uint32_t index = WorkerStarted ? chunk % 2 : 0;
+  const std::uint32_t index = BufferIndex(chunk);
   md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
-  Released.store(chunk + 1, std::memory_order_release);
+  Released.store(chunk + 1, std::memory_order_relaxed);
 }
 
 void TChunkDigester::StartWorker() {
   try {
     Buffers[1] = std::make_unique_for_overwrite<TBuffer>();
-    Worker = std::thread(&TChunkDigester::WorkerLoop, this);
-  } catch (const std::system_error&) {
-    // No thread to be had: the caller digests, as it would a short run.
-    DigestChunk(0);
-    return;
+    // The first chunk counts as submitted, and the worker starts past it.
+    Requests.store(Submitted << 1, std::memory_order_relaxed);
+    // The worker takes over from the second chunk; the caller digests the
+    // first while the new thread gets going, which takes about as long.
+    Worker = std::thread(&TChunkDigester::WorkerLoop, this, std::uint32_t{1});
+  } catch (const std::exception&) {
+    // No thread to be had: the caller digests, as it does a short run.
   }
-  WorkerStarted = true;
+  DigestChunk(0);
+  WorkerStarted = Worker.joinable();
 }
 
 void TChunkDigester::StopWorker() noexcept {
   if (!Worker.joinable()) {
     return;
   }
-  // The worker digests what is already submitted (at most two chunks) and
-  // leaves; on a failure that digest is simply never finished.
-  Requests.store((Submitted << 1) | NoMoreChunks, std::memory_order_seq_cst);
+  // On a failure the worker leaves after the chunk in hand, if any; the
+  // chunks after it are never digested.
+  Requests.store((Submitted << 1) | Leave, std::memory_order_seq_cst);
   Requests.notify_one();
   Worker.join();
-  HandOver.WorkerWaits = WorkerWaits;
-  HandOver.WorkerBlocks = WorkerBlocks;
 }
 
-void TChunkDigester::WorkerLoop() noexcept {
-  std::uint32_t digested = Released.load(std::memory_order_relaxed);
+void TChunkDigester::WorkerLoop(std::uint32_t digested) noexcept {
   for (;;) {
     const std::uint32_t requests = Await(
         Requests,
         [digested](std::uint32_t value) {
-          return PendingChunks(value, digested) != 0 || (value & NoMoreChunks) != 0;
+          return PendingChunks(value, digested) != 0 || (value & Leave) != 0;
         },
-        SpinLimit, WorkerWaits, WorkerBlocks);
-    if (PendingChunks(requests, digested) == 0) {
+        SpinTime, WorkerWaits, WorkerSleeps);
+    if ((requests & Leave) != 0) {
       return;
     }
     const std::uint32_t index = digested % 2;

@@ -111,16 +111,16 @@ const std::vector<std::size_t> BoundarySizes = {0,
 // The size, whether the run is told it is long (so that it wants a worker
 // from its second chunk on), and how long a wait spins before it sleeps
 // (0: every wait sleeps, so the waking is what is tested).
-using TSizeCase = std::tuple<std::size_t, bool, std::uint32_t>;
+using TSizeCase = std::tuple<std::size_t, bool, std::chrono::nanoseconds>;
 
 class ChunkDigesterSizeTest : public ::testing::TestWithParam<TSizeCase> {};
 
 TEST_P(ChunkDigesterSizeTest, DigestEqualsOpenSsls) {
-  const auto [size, toldLong, spinLimit] = GetParam();
+  const auto [size, toldLong, spinTime] = GetParam();
   const std::string message = RandomMessage(size, size + 1);
   const std::int64_t expectedLength = toldLong ? LongRun : static_cast<std::int64_t>(size);
 
-  TChunkDigester digester(expectedLength, spinLimit);
+  TChunkDigester digester(expectedLength, spinTime);
   EXPECT_EQ(DigestThrough(digester, message), OpenSslDigest(message));
   // A run of one chunk or less never costs a thread, nor does one too short
   // to pay for it; every other run is digested by its worker.
@@ -129,15 +129,18 @@ TEST_P(ChunkDigesterSizeTest, DigestEqualsOpenSsls) {
 }
 
 std::string SizeCaseName(const ::testing::TestParamInfo<TSizeCase>& info) {
-  const auto [size, toldLong, spinLimit] = info.param;
-  return std::to_string(size) + (toldLong ? "_long" : "_own") + "_spin" + std::to_string(spinLimit);
+  const auto [size, toldLong, spinTime] = info.param;
+  return std::to_string(size) + (toldLong ? "_long" : "_own") +
+         (spinTime.count() == 0 ? "_nospin" : "_spin");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ChunkDigesterSizeTest,
-                         ::testing::Combine(::testing::ValuesIn(BoundarySizes), ::testing::Bool(),
-                                            ::testing::Values(0u,
-                                                              TChunkDigester::DefaultSpinLimit)),
-                         SizeCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ChunkDigesterSizeTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(BoundarySizes), ::testing::Bool(),
+        ::testing::Values(std::chrono::nanoseconds(0),
+                          std::chrono::nanoseconds(TChunkDigester::DefaultSpinTime))),
+    SizeCaseName);
 
 // The caller fails while reading its third chunk: with the worker still busy
 // digesting the second, or after the worker has gone to sleep waiting for the
@@ -202,7 +205,8 @@ TEST(ChunkDigesterNestingTest, FiftyRunsAliveAtOnceEachDigestCorrect) {
     runs[static_cast<std::size_t>(i)].Message =
         RandomMessage(size, 1000 + static_cast<unsigned>(i));
     runs[static_cast<std::size_t>(i)].Digester = std::make_unique<TChunkDigester>(
-        LongRun, static_cast<std::uint32_t>(random() % 2) * TChunkDigester::DefaultSpinLimit);
+        LongRun, random() % 2 == 0 ? std::chrono::nanoseconds(0)
+                                   : std::chrono::nanoseconds(TChunkDigester::DefaultSpinTime));
   }
 
   std::vector<std::size_t> open(Runs);
