@@ -154,4 +154,14 @@ double TBenchFile::CachedShare() const {
   return share;
 }
 
+bool TBenchFile::DropFromCache() const {
+  const TDescriptor in(open(FilePath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Fd < 0) {
+    return false;
+  }
+  // Dirty pages are not dropped: flush first.
+  return fsync(in.Fd) == 0 &&
+         posix_fadvise(in.Fd, 0, static_cast<off_t>(FileSize), POSIX_FADV_DONTNEED) == 0;
+}
+
 }  // namespace md5_bench

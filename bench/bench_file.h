@@ -24,6 +24,9 @@ class TBenchFile {
   std::uint64_t Size() const { return FileSize; }
   // The share of its pages in the page cache now, 0 to 1.
   double CachedShare() const;
+  // Drops its pages from the page cache, so the next run reads it from the
+  // disk; false when the kernel was not asked.
+  bool DropFromCache() const;
 
  private:
   void Fill(const std::vector<std::uint8_t>& pattern, std::size_t count);

@@ -24,6 +24,7 @@
 
 #include "core/chunk_digester.h"
 #include "digest/md5.h"
+#include "series.h"
 #include "table.h"
 #include "timing.h"
 

@@ -2,7 +2,7 @@
 // window's read chunk), with the portable engine beside them. The digests are
 // run alternately within one round, so a change of clock speed or load
 // affects all alike; each round gives one value per figure.
-#include <md5.h>
+#include "digest/md5.h"
 #include <openssl/evp.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "portable_run.h"
+#include "series.h"
 #include "table.h"
 #include "timing.h"
 
@@ -69,20 +70,6 @@ TMeasurement PortableRun(const std::vector<std::uint8_t>& chunk) {
   return md5_bench::PortableRun(chunk.data(), ChunkSize, BytesPerRound);
 }
 
-// One digest's values over the rounds.
-struct TSeries {
-  std::vector<double> MegabytesPerSecond;
-  std::vector<double> TicksPerByte;
-  std::vector<double> Seconds;
-
-  void Add(const TMeasurement& measurement) {
-    const auto bytes = static_cast<double>(BytesPerRound);
-    MegabytesPerSecond.push_back(bytes / measurement.Seconds / 1e6);
-    TicksPerByte.push_back(measurement.Ticks / bytes);
-    Seconds.push_back(measurement.Seconds);
-  }
-};
-
 }  // namespace
 
 int main() {
@@ -95,7 +82,8 @@ int main() {
   EngineRun(chunk);
   OpenSslRun(chunk);
   PortableRun(chunk);
-  TSeries engine, openssl, portable;
+  const auto bytes = static_cast<double>(BytesPerRound);
+  md5_bench::TSeries engine(bytes), openssl(bytes), portable(bytes);
   std::vector<double> tickRate;
   bool digestsAgree = true;
   for (int round = 0; round < Rounds; ++round) {

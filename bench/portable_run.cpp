@@ -1,7 +1,7 @@
 // Built against digest_portable; see portable_run.h.
 #include "portable_run.h"
 
-#include <md5.h>
+#include "digest/md5.h"
 
 namespace md5_bench {
 

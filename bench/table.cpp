@@ -45,19 +45,19 @@ TSpread SpreadOf(std::vector<double> values) {
 
 void TTable::Add(std::string figure, const std::vector<double>& values, std::string unit,
                  TTarget target) {
-  rows_.push_back({std::move(figure), SpreadOf(values), std::move(unit), target});
+  Rows.push_back({std::move(figure), SpreadOf(values), std::move(unit), target});
 }
 
 bool TTable::Print(std::FILE* out) const {
   std::size_t figureWidth = 6;
-  for (const TRow& row : rows_) {
+  for (const TRow& row : Rows) {
     figureWidth = std::max(figureWidth, row.Figure.size());
   }
   const int width = static_cast<int>(figureWidth);
   std::fprintf(out, "%-*s %10s %10s %10s  %-8s %s\n", width, "figure", "min", "median", "max",
                "unit", "target");
   bool allMet = true;
-  for (const TRow& row : rows_) {
+  for (const TRow& row : Rows) {
     std::string target = TargetText(row.Target);
     if (row.Target.Kind != TTarget::TKind::None) {
       const bool met = Meets(row.Target, row.Spread.Median);
@@ -69,15 +69,6 @@ bool TTable::Print(std::FILE* out) const {
                  target.c_str());
   }
   return allMet;
-}
-
-std::vector<double> Ratios(const std::vector<double>& numerators,
-                           const std::vector<double>& denominators) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < numerators.size(); ++i) {
-    ratios.push_back(numerators[i] / denominators[i]);
-  }
-  return ratios;
 }
 
 }  // namespace md5_bench

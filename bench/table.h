@@ -45,12 +45,7 @@ class TTable {
     std::string Unit;
     TTarget Target;
   };
-  std::vector<TRow> rows_;
+  std::vector<TRow> Rows;
 };
-
-// Round by round, numerators[i] / denominators[i]: the ratio of two contenders
-// measured in the same round.
-std::vector<double> Ratios(const std::vector<double>& numerators,
-                           const std::vector<double>& denominators);
 
 }  // namespace md5_bench

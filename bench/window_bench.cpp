@@ -1,14 +1,14 @@
 // The file digest as the window runs it: the path in the box and a click on
 // Verify, over a 1 GiB file in the page cache. Beside it, in the same process
 // and on the same bytes, the engine reading the file with plain 16 KiB reads
-// and no Qt, the engine on the bytes in memory, and md5sum as a whole run. The
-// four are run in turn within each round, the first one rotating from round to
-// round, so a change of clock speed or load affects all alike. Then the
-// window's peak memory over those runs, and the program's start-up to its
-// first frame.
+// and no Qt, the engine on the bytes in memory, and md5sum and rhash as whole
+// runs. The five are run in turn within each round, the first one rotating
+// from round to round, so a change of clock speed or load affects all alike.
+// Then the window and md5sum from a cold cache, the window's peak memory over
+// all its runs, and the program's start-up to its first frame.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -33,22 +35,22 @@
 #include <thread>
 #include <vector>
 
-#include "application.h"
+#include "window/application.h"
 #include "bench_file.h"
-#include "child_process.h"
-#include "event_dispatch.h"
-#include "failure_display.h"
-#include "md5.h"
-#include "md5_test_main.h"
+#include "digest/md5.h"
+#include "series.h"
+#include "window/event_dispatch.h"
+#include "window/failure_display.h"
+#include "window/md5_test_main.h"
 #include "table.h"
 #include "timing.h"
+#include "x_server.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using md5_bench::TChild;
-using md5_bench::TEnvironmentChanges;
 using md5_bench::TMeasurement;
+using md5_bench::TSeries;
 
 constexpr std::size_t ChunkSize = 16384;  // the window's read chunk
 constexpr std::size_t ChunkCount = 65536;
@@ -56,10 +58,17 @@ constexpr double FileBytes = double{ChunkSize} * ChunkCount;  // 1 GiB
 // The window dispatches before every chunk but the last.
 constexpr std::size_t Dispatches = ChunkCount - 1;
 constexpr int Rounds = 9;
+// Each cold run reads the whole file from the disk.
+constexpr int ColdRounds = 5;
 constexpr int StartupRuns = 11;
 
-// The window against the engine reading the same file.
+// The window against the engine reading the same file, and against the same
+// engine on the bytes in memory: what reading and dispatching may cost.
 constexpr double WindowTarget = 0.93;
+constexpr double WindowInMemoryTarget = 0.95;
+// The window against the command-line tools, each a whole run on the same file.
+constexpr double ToolTarget = 1.15;
+constexpr double ColdTarget = 1;
 constexpr double MemoryGrowthTarget = 2;  // MiB
 
 // The file repeats one 16 KiB pattern, so the engine can digest the very same
@@ -155,15 +164,27 @@ TMeasurement EngineMemoryRun(const std::vector<std::uint8_t>& pattern) {
   });
 }
 
-TMeasurement Md5sumRun(const std::string& path) {
+// A command-line tool over the file as a whole run, from starting it to its
+// end. md5sum and rhash both print the digest first.
+TMeasurement ToolRun(const QString& program, const QStringList& arguments) {
   return md5_bench::Measure([&] {
-    TChild child({"md5sum", path}, {}, 1, false);
-    const std::string output = child.ReadAll();
-    if (child.Wait() != 0 || output.size() < 32) {
-      return std::string("md5sum failed");
+    QProcess tool;
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+      return program.toStdString() + " failed";
     }
-    return output.substr(0, 32);
+    return tool.readAllStandardOutput().left(32).toStdString();
   });
+}
+
+TMeasurement Md5sumRun(const QString& path) {
+  return ToolRun(QStringLiteral("md5sum"), {path});
+}
+
+TMeasurement RhashRun(const QString& path) {
+  return ToolRun(QStringLiteral("rhash"), {QStringLiteral("--md5"), path});
 }
 
 // Microseconds per dispatch with nothing pending, from the event loop.
@@ -198,34 +219,47 @@ double PeakResidentMiB() {
 
 // The program's first frame: the widgets' repaint manager logs this line just
 // before it hands the painted top level to the platform's backing store.
-bool IsFirstFrame(const std::string& line) {
-  return line.starts_with("qt.widgets.painting: Flushing QRegion(") &&
-         line.find(" of TMain(") != std::string::npos;
+bool IsFirstFrame(const QByteArray& line) {
+  return line.startsWith("qt.widgets.painting: Flushing QRegion(") && line.contains(" of TMain(");
 }
 
 // Milliseconds from starting the program to its first frame; none when it
 // does not come within the time allowed.
-std::optional<double> StartupMilliseconds(TEnvironmentChanges changes) {
-  changes.emplace_back("QT_LOGGING_RULES", "qt.widgets.painting=true");
-  changes.emplace_back("QT_MESSAGE_PATTERN", "%{category}: %{message}");
+std::optional<double> StartupMilliseconds(QProcessEnvironment environment) {
+  environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                     QStringLiteral("qt.widgets.painting=true"));
+  environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                     QStringLiteral("%{category}: %{message}"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setStandardInputFile(QProcess::nullDevice());
+  program.setStandardOutputFile(QProcess::nullDevice());
+  // Qt's log goes to the standard error.
+  program.setReadChannel(QProcess::StandardError);
   const auto start = Clock::now();
-  TChild program({MD5_PROGRAM_PATH}, changes, 2, true);
+  program.start(QStringLiteral(MD5_PROGRAM_PATH), {});
   const auto deadline = start + std::chrono::seconds(20);
-  while (const std::optional<std::string> line = program.ReadLine(deadline)) {
-    if (IsFirstFrame(*line)) {
-      const auto shown = Clock::now();
-      program.Stop(SIGTERM);
-      return std::chrono::duration<double, std::milli>(shown - start).count();
+  for (;;) {
+    while (program.canReadLine()) {
+      if (IsFirstFrame(program.readLine())) {
+        const auto shown = Clock::now();
+        program.terminate();
+        program.waitForFinished(5000);
+        return std::chrono::duration<double, std::milli>(shown - start).count();
+      }
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || !program.waitForReadyRead(static_cast<int>(left.count()))) {
+      return std::nullopt;
     }
   }
-  return std::nullopt;
 }
 
 // One run to warm the caches, then the timed ones; empty when a run fails.
-std::vector<double> StartupSeries(const TEnvironmentChanges& changes) {
+std::vector<double> StartupSeries(const QProcessEnvironment& environment) {
   std::vector<double> milliseconds;
   for (int run = 0; run <= StartupRuns; ++run) {
-    const std::optional<double> time = StartupMilliseconds(changes);
+    const std::optional<double> time = StartupMilliseconds(environment);
     if (!time) {
       return {};
     }
@@ -235,36 +269,6 @@ std::vector<double> StartupSeries(const TEnvironmentChanges& changes) {
   }
   return milliseconds;
 }
-
-// An X server of our own; none where Xvfb is not installed or does not start.
-struct TXServer {
-  std::unique_ptr<TChild> Server;
-  std::string Display;
-
-  TXServer() {
-    try {
-      Server =
-          std::make_unique<TChild>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen",
-                                                            "0", "1024x768x24", "-nolisten", "tcp"},
-                                   TEnvironmentChanges{}, 3, true);
-    } catch (const std::runtime_error&) {
-      return;
-    }
-    const std::optional<std::string> number =
-        Server->ReadLine(Clock::now() + std::chrono::seconds(10));
-    if (number && !number->empty()) {
-      Display = ":" + *number;
-    }
-  }
-  // Xvfb removes its socket and lock file on SIGTERM, not on SIGKILL.
-  ~TXServer() {
-    if (Server) {
-      Server->Stop(SIGTERM);
-    }
-  }
-  TXServer(const TXServer&) = delete;
-  TXServer& operator=(const TXServer&) = delete;
-};
 
 std::string FirstValue(const char* path, const char* key) {
   std::FILE* file = std::fopen(path, "r");
@@ -286,35 +290,29 @@ std::string FirstValue(const char* path, const char* key) {
   return value;
 }
 
+// The cores this process may run on (taskset narrows them), or none where
+// unknown; the programs it starts inherit them.
+std::optional<int> UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
+    return std::nullopt;
+  }
+  return CPU_COUNT(&cores);
+}
+
 void PrintMachine() {
   utsname system{};
   uname(&system);
-  std::printf("Machine: %s, %u logical cores; %s, Linux %s\n",
-              FirstValue("/proc/cpuinfo", "model name").c_str(),
-              std::thread::hardware_concurrency(),
+  const unsigned logicalCores = std::thread::hardware_concurrency();
+  std::string usable;
+  if (const std::optional<int> cores = UsableCores();
+      cores && static_cast<unsigned>(*cores) < logicalCores) {
+    usable = " (this run on " + std::to_string(*cores) + " of them)";
+  }
+  std::printf("Machine: %s, %u logical cores%s; %s, Linux %s\n",
+              FirstValue("/proc/cpuinfo", "model name").c_str(), logicalCores, usable.c_str(),
               FirstValue("/etc/os-release", "PRETTY_NAME").c_str(), system.release);
-}
-
-struct TSeries {
-  std::vector<double> MegabytesPerSecond;
-  std::vector<double> TicksPerByte;
-  std::vector<double> Seconds;
-
-  void Add(const TMeasurement& measurement) {
-    MegabytesPerSecond.push_back(FileBytes / measurement.Seconds / 1e6);
-    TicksPerByte.push_back(measurement.Ticks / FileBytes);
-    Seconds.push_back(measurement.Seconds);
-  }
-};
-
-// Round by round: (minuend - subtrahend) times `scale`.
-std::vector<double> Differences(const std::vector<double>& minuends,
-                                const std::vector<double>& subtrahends, double scale) {
-  std::vector<double> values;
-  for (std::size_t i = 0; i < minuends.size(); ++i) {
-    values.push_back((minuends[i] - subtrahends[i]) * scale);
-  }
-  return values;
 }
 
 }  // namespace
@@ -360,22 +358,26 @@ int main(int argc, char* argv[]) {
   platform::SetBeforeDispatch([&] { ++windowDispatches; });
   const TMeasurement firstWindowRun = WindowRun(window, path);
   platform::SetBeforeDispatch({});
-  const std::string expected = Md5sumRun(path).Digest;
+  const QString toolPath = QFile::decodeName(QByteArray::fromStdString(path));
+  const std::string expected = Md5sumRun(toolPath).Digest;
   bool digestsAgree = expected.size() == 32 && firstWindowRun.Digest == expected &&
+                      RhashRun(toolPath).Digest == expected &&
                       EngineFileRun(path, buffer).Digest == expected &&
                       EngineMemoryRun(pattern).Digest == expected;
 
-  TSeries windowRuns, engineFileRuns, engineMemoryRuns, md5sumRuns;
+  TSeries windowRuns(FileBytes), engineFileRuns(FileBytes), engineMemoryRuns(FileBytes),
+      md5sumRuns(FileBytes), rhashRuns(FileBytes);
   std::vector<double> idleDispatch;
   const auto check = [&](TSeries& series, const TMeasurement& measurement) {
     digestsAgree = digestsAgree && measurement.Digest == expected;
     series.Add(measurement);
   };
-  const std::array<std::function<void()>, 4> contenders = {
+  const std::array<std::function<void()>, 5> contenders = {
       [&] { check(windowRuns, WindowRun(window, path)); },
       [&] { check(engineFileRuns, EngineFileRun(path, buffer)); },
       [&] { check(engineMemoryRuns, EngineMemoryRun(pattern)); },
-      [&] { check(md5sumRuns, Md5sumRun(path)); },
+      [&] { check(md5sumRuns, Md5sumRun(toolPath)); },
+      [&] { check(rhashRuns, RhashRun(toolPath)); },
   };
   for (int round = 0; round < Rounds; ++round) {
     for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
@@ -383,54 +385,93 @@ int main(int argc, char* argv[]) {
     }
     idleDispatch.push_back(IdleDispatchMicroseconds());
   }
-  const double peakAfter = PeakResidentMiB();
   const double cachedShare = file->CachedShare();
-  file.reset();
 
-  const std::vector<double> startupOffscreen = StartupSeries({{"QT_QPA_PLATFORM", "offscreen"}});
-  std::vector<double> startupXvfb;
-  bool haveXvfb = false;
-  {
-    const TXServer server;
-    haveXvfb = !server.Display.empty();
-    if (haveXvfb) {
-      startupXvfb = StartupSeries({{"QT_QPA_PLATFORM", "xcb"},
-                                   {"DISPLAY", server.Display},
-                                   {"WAYLAND_DISPLAY", std::nullopt}});
+  // From the disk: each run starts with none of the file's pages cached.
+  TSeries coldWindowRuns(FileBytes), coldMd5sumRuns(FileBytes);
+  std::vector<double> cachedBeforeCold;
+  bool cacheDropped = true;
+  const auto cold = [&](TSeries& series, const std::function<TMeasurement()>& run) {
+    cacheDropped = file->DropFromCache() && cacheDropped;
+    cachedBeforeCold.push_back(file->CachedShare() * 100);
+    check(series, run());
+  };
+  const std::array<std::function<void()>, 2> coldContenders = {
+      [&] { cold(coldWindowRuns, [&] { return WindowRun(window, path); }); },
+      [&] { cold(coldMd5sumRuns, [&] { return Md5sumRun(toolPath); }); },
+  };
+  for (int round = 0; round < ColdRounds; ++round) {
+    for (std::size_t turn = 0; turn < coldContenders.size(); ++turn) {
+      coldContenders[(static_cast<std::size_t>(round) + turn) % coldContenders.size()]();
     }
   }
+  const double peakAfter = PeakResidentMiB();
+  file.reset();
+
+  QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+  offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const std::vector<double> startupOffscreen = StartupSeries(offscreen);
+  std::vector<double> startupXvfb;
+  QString xServerFailure;
+  {
+    const md5_bench::TXServer server(QStringLiteral(MD5_X_SERVER_SCRIPT));
+    xServerFailure = server.Failure();
+    if (!server.Display().isEmpty()) {
+      QProcessEnvironment underX = QProcessEnvironment::systemEnvironment();
+      underX.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+      underX.insert(QStringLiteral("DISPLAY"), server.Display());
+      underX.remove(QStringLiteral("WAYLAND_DISPLAY"));
+      startupXvfb = StartupSeries(underX);
+    }
+  }
+  const bool haveXvfb = xServerFailure.isEmpty();
 
   std::printf(
       "%d rounds over a %.0f MiB file in the page cache (%.1f%% of its pages cached after the "
-      "runs);\nthe window dispatched %zu times in a run, once before each full %zu-byte chunk\n\n",
-      Rounds, FileBytes / (1 << 20), cachedShare * 100, windowDispatches, ChunkSize);
+      "runs);\nthe window dispatched %zu times in a run, once before each full %zu-byte chunk;\n"
+      "then %d cold rounds, each run after the file's pages were dropped from the cache\n\n",
+      Rounds, FileBytes / (1 << 20), cachedShare * 100, windowDispatches, ChunkSize, ColdRounds);
   md5_bench::TTable table;
   table.Add("window: Verify (DoCalc) throughput", windowRuns.MegabytesPerSecond, "MB/s");
   table.Add("engine reading the file, 16 KiB read()", engineFileRuns.MegabytesPerSecond, "MB/s");
   table.Add("engine on the same bytes in memory", engineMemoryRuns.MegabytesPerSecond, "MB/s");
   table.Add("md5sum FILE, whole run", md5sumRuns.MegabytesPerSecond, "MB/s");
+  table.Add("rhash --md5 FILE, whole run", rhashRuns.MegabytesPerSecond, "MB/s");
   table.Add("window / engine reading the file",
             md5_bench::Ratios(engineFileRuns.Seconds, windowRuns.Seconds), "x",
             md5_bench::TTarget::AtLeast(WindowTarget));
   table.Add("window / engine in memory",
-            md5_bench::Ratios(engineMemoryRuns.Seconds, windowRuns.Seconds), "x");
+            md5_bench::Ratios(engineMemoryRuns.Seconds, windowRuns.Seconds), "x",
+            md5_bench::TTarget::AtLeast(WindowInMemoryTarget));
   table.Add("window / md5sum (md5sum's time / window's)",
             md5_bench::Ratios(md5sumRuns.Seconds, windowRuns.Seconds), "x",
-            md5_bench::TTarget::AtLeast(1));
+            md5_bench::TTarget::AtLeast(ToolTarget));
+  table.Add("window / rhash (rhash's time / window's)",
+            md5_bench::Ratios(rhashRuns.Seconds, windowRuns.Seconds), "x",
+            md5_bench::TTarget::AtLeast(ToolTarget));
   table.Add("window: time of a run", windowRuns.Seconds, "s");
   table.Add("md5sum: time of a run", md5sumRuns.Seconds, "s");
+  table.Add("rhash: time of a run", rhashRuns.Seconds, "s");
   table.Add("cost per dispatch (window - engine reading)",
-            Differences(windowRuns.Seconds, engineFileRuns.Seconds,
-                        1e6 / static_cast<double>(windowDispatches)),
+            md5_bench::Differences(windowRuns.Seconds, engineFileRuns.Seconds,
+                                   1e6 / static_cast<double>(windowDispatches)),
             "us");
   table.Add("ProcessMessages with nothing pending", idleDispatch, "us");
-  table.Add("cost per 16 KiB read (reading - in memory)",
-            Differences(engineFileRuns.Seconds, engineMemoryRuns.Seconds, 1e6 / ChunkCount), "us");
+  table.Add(
+      "cost per 16 KiB read (reading - in memory)",
+      md5_bench::Differences(engineFileRuns.Seconds, engineMemoryRuns.Seconds, 1e6 / ChunkCount),
+      "us");
   if (md5_bench::HasTimeStampCounter()) {
     table.Add("window, TSC cycles per byte", windowRuns.TicksPerByte, "c/B");
     table.Add("engine reading the file, TSC cycles per byte", engineFileRuns.TicksPerByte, "c/B");
     table.Add("engine in memory, TSC cycles per byte", engineMemoryRuns.TicksPerByte, "c/B");
   }
+  table.Add("cold: share of the file cached before a run", cachedBeforeCold, "%");
+  table.Add("cold: window Verify throughput", coldWindowRuns.MegabytesPerSecond, "MB/s");
+  table.Add("cold: md5sum FILE throughput", coldMd5sumRuns.MegabytesPerSecond, "MB/s");
+  table.Add("cold: window / md5sum (md5sum's time / window's)",
+            md5_bench::Ratios(coldMd5sumRuns.Seconds, coldWindowRuns.Seconds), "x",
+            md5_bench::TTarget::AtLeast(ColdTarget));
   table.Add("peak resident memory (VmHWM), before", {peakBefore}, "MiB");
   table.Add("peak resident memory (VmHWM), after", {peakAfter}, "MiB");
   table.Add("peak resident memory (VmHWM), growth", {peakAfter - peakBefore}, "MiB",
@@ -447,6 +488,9 @@ int main(int argc, char* argv[]) {
       "\nThe window's run is a click on Verify from the event loop, the path already in the box;\n"
       "the engine's runs are in this process, without Qt. The cost per dispatch is everything\n"
       "the window does beyond reading and digesting, shared out over its dispatches.\n"
+      "md5sum and rhash are timed from starting them to their end. A cold run follows fsync and\n"
+      "posix_fadvise(POSIX_FADV_DONTNEED) over the whole file; the share cached is read with\n"
+      "mincore just before the run.\n"
       "Peak resident memory is VmHWM, read before the window's first run and after the last.\n"
       "Start-up is from starting %s until its widgets log\n"
       "(qt.widgets.painting) that the first painted frame of the window goes to the platform;\n"
@@ -456,7 +500,7 @@ int main(int argc, char* argv[]) {
     std::printf("The program showed no frame on the offscreen platform.\n");
   }
   if (!haveXvfb) {
-    std::printf("No Xvfb: start-up under an X server was not measured.\n");
+    std::printf("No X server, so no start-up under X: %s\n", xServerFailure.toLocal8Bit().data());
   } else if (startupXvfb.empty()) {
     std::printf("The program showed no frame under Xvfb.\n");
   }
@@ -472,6 +516,11 @@ int main(int argc, char* argv[]) {
   }
   if (!digestsAgree) {
     std::printf("\nA digest differs from md5sum's (%s): the figures are void.\n", expected.c_str());
+    fine = false;
+  }
+  if (!cacheDropped) {
+    std::printf(
+        "\nThe file's pages could not be dropped from the cache: the cold figures are void.\n");
     fine = false;
   }
   if (windowDispatches != Dispatches) {

@@ -1,8 +1,8 @@
-#include "display_name.h"
+#include "platform/display_name.h"
 
 #include <vector>
 
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {

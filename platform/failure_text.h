@@ -1,7 +1,8 @@
-// The text of a failure as the message box shows it.
+// The texts of failures.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -10,5 +11,17 @@ namespace platform {
 // the ASCII punctuation up to the full stop). A message ending in a letter, a
 // digit or a multi-byte character gets one.
 std::string WithFullStop(std::string message);
+
+// Cuts trailing blanks, control characters and full stops, so that a system's
+// text can stand at the end of a sentence of ours.
+std::string TrimErrorText(std::string_view text);
+
+// A path as failure texts show it: absolute, escaped, and with the middle cut
+// out of a very long one.
+std::string MessagePath(const std::string& path);
+
+// The failures on a file: the file made absolute, and the cause.
+std::string OpenFailure(const std::string& path, const std::string& cause);
+std::string ReadFailure(const std::string& path, const std::string& cause);
 
 }  // namespace platform

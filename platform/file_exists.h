@@ -5,13 +5,25 @@
 
 namespace platform {
 
-// True when the path, links followed, names a regular file. Folders, named
-// pipes, sockets and devices count as missing: opening or reading one could
-// block the window or never end. An empty path names nothing.
+// What a path names, links followed.
+enum class TFileKind {
+  Regular,
+  Missing,  // nothing, or an empty path
+  Folder,
+  Other,  // a named pipe, a socket, a device
+};
+
 // Throws EFOpenError when the system cannot look the path up at all: a name
 // longer than the system allows, or a folder on the way that may not be
 // searched. Then nobody can tell whether the file is there, and skipping it
 // without a word would hide the user's file.
-bool FileExists(const std::string& path);
+TFileKind ProbeFile(const std::string& path);
+
+// True when the path names a regular file. Folders, named pipes, sockets and
+// devices count as missing: opening or reading one could block the window or
+// never end.
+inline bool FileExists(const std::string& path) {
+  return ProbeFile(path) == TFileKind::Regular;
+}
 
 }  // namespace platform

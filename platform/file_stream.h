@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -22,20 +24,26 @@ class EReadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The failure texts, for the other places that fail on a file.
-std::string OpenFailure(const std::string& path, const std::string& cause);
-std::string ReadFailure(const std::string& path, const std::string& cause);
+// What a device read gives when the device failed.
+constexpr std::int64_t ReadFailed = -1;
 
-// What TFileStream reads with; tests put a failing device in its place. A null
-// function restores read(2).
-using ReadFunction = long (*)(int handle, void* buffer, std::size_t count);
+// One read of the device beneath a stream: up to `count` bytes into `buffer`;
+// the count read, 0 at the end of the file, or ReadFailed.
+using DeviceRead = std::function<std::int64_t(void* buffer, std::size_t count)>;
+
+// What every stream reads with, so tests can put a failing device beneath it:
+// given the offset the read starts at and the real device, the count read, 0
+// at the end, or ReadFailed (reported as the system's input/output error). An
+// empty function restores the device itself.
+using ReadFunction = std::function<std::int64_t(std::int64_t offset, void* buffer,
+                                                std::size_t count, const DeviceRead& device)>;
 void SetReadFunction(ReadFunction function);
 
 class TFileStream {
  public:
-  // Opens an existing file for reading and takes an exclusive advisory lock on
-  // it, held until the stream is released: another run of this program, or any
-  // program that locks the file, is refused while one holds it.
+  // Opens an existing regular file for reading and holds it exclusively until
+  // the stream is released: another run of this program, or any program that
+  // asks for the same, is refused while one holds it.
   // Throws EFOpenError.
   explicit TFileStream(const std::string& path);
   ~TFileStream();
@@ -51,9 +59,11 @@ class TFileStream {
   void Read(void* buffer, std::size_t count);
 
  private:
+  struct TNative;  // the operating system's handle
   std::string Path;
-  int Handle = -1;
+  std::unique_ptr<TNative> Native;
   std::int64_t FileSize = 0;
+  std::int64_t Position = 0;
 };
 
 }  // namespace platform

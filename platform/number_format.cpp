@@ -1,6 +1,6 @@
-#include "number_format.h"
+#include "platform/number_format.h"
 
-#include "utf8.h"
+#include "platform/utf8.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,17 +1,7 @@
-#include "tick_count.h"
-
-#include <time.h>
+#include "platform/tick_count.h"
 
 namespace platform {
 namespace {
-
-std::uint32_t MonotonicMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<std::uint32_t>(milliseconds);  // wraps, as the count is meant to
-}
 
 TickSource& CurrentSource() {
   static TickSource source;
@@ -22,7 +12,7 @@ TickSource& CurrentSource() {
 
 std::uint32_t GetTickCount() {
   const TickSource& source = CurrentSource();
-  return source ? source() : MonotonicMilliseconds();
+  return source ? source() : SystemTickCount();
 }
 
 void SetTickSource(TickSource source) {

@@ -1,4 +1,4 @@
-#include "drop_names.h"
+#include "window/drop_names.h"
 
 #include <QByteArray>
 #include <QFile>

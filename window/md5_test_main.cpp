@@ -1,6 +1,4 @@
-#include "md5_test_main.h"
-
-#include <md5.h>
+#include "window/md5_test_main.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -21,47 +19,20 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
-#include <cmath>
-#include <limits>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
-#include "display_name.h"
-#include "drop_names.h"
-#include "event_dispatch.h"
-#include "failure_display.h"
-#include "file_exists.h"
-#include "file_stream.h"
-#include "open_dialog.h"
-#include "screen_cursor.h"
-#include "tick_count.h"
 #include "ui_md5_test_main.h"
-
-const std::array<std::string_view, 7> TestSuiteStrings = {
-    "",
-    "a",
-    "abc",
-    "message digest",
-    "abcdefghijklmnopqrstuvwxyz",
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-    "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-};
-
-std::string FormatDigestBlock(std::string_view subject, md5::TDigest digest) {
-  return std::string(subject) + "\r\n" + md5::DigestToHex(digest);
-}
+#include "window/drop_names.h"
+#include "window/event_dispatch.h"
+#include "window/failure_display.h"
+#include "window/open_dialog.h"
+#include "window/screen_cursor.h"
 
 namespace {
-
-constexpr std::int64_t ChunkSize = 16384;
-constexpr std::int64_t ProgressScale = 100;
-// Milliseconds a drop may run between dispatches: well under what a user
-// notices as a stuck window.
-constexpr std::uint32_t DropDispatchInterval = 50;
 
 // The drop message: the drop only takes the names and posts this, so the
 // dragging program is never held while files are digested.
@@ -72,21 +43,6 @@ class TDropFilesEvent : public QEvent {
   explicit TDropFilesEvent(std::vector<std::string> names)
       : QEvent(DropFilesEvent), Names(std::move(names)) {}
   const std::vector<std::string> Names;
-};
-
-// The read buffer, on a page of its own: the kernel copies into a page-aligned
-// buffer fastest, and where the heap would put it is left to chance.
-struct alignas(4096) TChunkBuffer {
-  std::uint8_t Bytes[ChunkSize];
-};
-
-// Restores the normal cursor on every way out of a command.
-class TBusyCursor {
- public:
-  TBusyCursor() { platform::SetScreenCursor(platform::TCursor::crHourGlass); }
-  ~TBusyCursor() { platform::SetScreenCursor(platform::TCursor::crDefault); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
 // A font of the named family where it is installed, else the given fallback.
@@ -103,29 +59,8 @@ QFont PreferredFont(const QStringList& families, const QFont& fallback, int pixe
   return font;
 }
 
-// The most one trial digests: its total is a signed 32-bit count.
-constexpr std::int64_t TrialLimit = std::numeric_limits<std::int32_t>::max();
-
-// A trial's figure as typed into its field: digits only, at most 2147483647.
-std::int32_t TrialField(const QLineEdit& field, const char* name) {
-  const QString text = field.text();
-  bool ok = false;
-  const qlonglong value = text.toLongLong(&ok);
-  if (text.isEmpty()) {
-    throw std::runtime_error(std::string("请填写") + name + " (0 至 2147483647)");
-  }
-  if (!ok || value < 0 || value > TrialLimit) {
-    throw std::runtime_error(std::string(name) + "太大 (0 至 2147483647)");
-  }
-  return static_cast<std::int32_t>(value);
-}
-
-// The rounded percentage of `done` in `total`, rounded to nearest with ties to
-// even (12.5 gives 12), computed with a 64-bit mantissa.
-std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
-  const long double share =
-      static_cast<long double>(done * ProgressScale) / static_cast<long double>(total);
-  return static_cast<std::int32_t>(std::nearbyint(share));
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -177,15 +112,30 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
   }
 
-  const auto guarded = [this](void (TMain::*handler)()) {
-    return [this, handler] { platform::RunGuarded([this, handler] { (this->*handler)(); }); };
+  Bind(FSelect, &TMain::FSelectClick);
+  Bind(FDigest, &TMain::FDigestClick);
+  Bind(ButtonClear, &TMain::ButtonClearClick);
+  Bind(ButtonClose, &TMain::ButtonCloseClick);
+  Bind(TSExecute, &TMain::TSExecuteClick);
+  Bind(TTStart, &TMain::TTStartFromFields);
+
+  // The pages switch from anywhere in the window, the log and the bottom
+  // buttons included, as in every tabbed dialog.
+  const auto step = [this](int by) {
+    Pages->setCurrentIndex((Pages->currentIndex() + by + Pages->count()) % Pages->count());
   };
-  connect(FSelect, &QPushButton::clicked, this, guarded(&TMain::FSelectClick));
-  connect(FDigest, &QPushButton::clicked, this, guarded(&TMain::FDigestClick));
-  connect(ButtonClear, &QPushButton::clicked, this, guarded(&TMain::ButtonClearClick));
-  connect(ButtonClose, &QPushButton::clicked, this, guarded(&TMain::ButtonCloseClick));
-  connect(TSExecute, &QPushButton::clicked, this, guarded(&TMain::TSExecuteClick));
-  connect(TTStart, &QPushButton::clicked, this, guarded(&TMain::TTStartFromFields));
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(1); });
+  }
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                   QKeySequence(Qt::CTRL | Qt::Key_PageUp)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
+  }
+  for (int i = 0; i < Pages->count(); ++i) {
+    Pages->tabBar()->setAccessibleTabName(i, Pages->tabText(i));
+  }
 
   FormCreate();
   FEdit->setFocus();
@@ -226,164 +176,38 @@ void TMain::ReadSeparators() {
                                                  system.decimalPoint().toStdString()));
 }
 
-void TMain::SetSeparators(platform::NumberSeparators separators) {
-  TrialSeparators = std::move(separators);
-}
-
-std::string TMain::Number(long double value, int decimals) const {
-  return platform::FormatNumber(value, decimals, TrialSeparators);
-}
-
-void TMain::ApplySeparatorRule() {
-  if (LogCount() > 0) {
-    LogAdd("");
-  }
-}
-
-void TMain::SDigestClick() {
-  ApplySeparatorRule();
-}
-
-void TMain::TSExecuteClick() {
-  ApplySeparatorRule();
-  LogAdd("Executing RFC 1321 test suite ...");
-  for (const std::string_view text : TestSuiteStrings) {
-    md5::TDigest digest;
-    md5::DigestOfString(text, digest);
-    LogAdd(FormatDigestBlock(text, digest));
-  }
+void TMain::Bind(QPushButton* button, void (TMain::*handler)()) {
+  connect(button, &QPushButton::clicked, this,
+          [this, handler] { Commands.Run([this, handler] { (this->*handler)(); }); });
 }
 
 void TMain::TTKeyPress(QObject* /*sender*/, char& key) {
-  const bool backspace = key == 8;
-  const bool digit = key >= '0' && key <= '9';
-  if (!backspace && !digit) {
-    key = 0;
-  }
+  core::TCommands::TTKeyPress(key);
 }
 
 void TMain::TTStartFromFields() {
-  TTStartClick(TrialField(*TTBlockLength, "块长度"), TrialField(*TTBlockCount, "块数"));
-}
-
-void TMain::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) {
-  blockLength = std::max(blockLength, 0);
-  blockCount = std::max(blockCount, 0);
-  // Refused before anything runs: beyond this the total would not fit its
-  // count, and the window would be held for hours.
-  const std::int64_t requested = std::int64_t{blockLength} * blockCount;
-  if (requested > TrialLimit) {
-    throw std::runtime_error("块长度与块数之积不能超过 " + Number(TrialLimit, 0) + " 字节 (现为 " +
-                             Number(blockLength, 0) + " × " + Number(blockCount, 0) + ")");
-  }
-
-  const TBusyCursor busy;
-  ApplySeparatorRule();
-  LogAdd("Digesting " + Number(blockCount, 0) + " " + Number(blockLength, 0) + "-byte blocks ...");
-
-  const auto length = static_cast<std::size_t>(blockLength);
-  const std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[length]);
-  if (block == nullptr) {
-    throw std::runtime_error("Out of memory");
-  }
-  for (std::size_t i = 0; i < length; ++i) {
-    block[i] = static_cast<std::uint8_t>(i % 256);
-  }
-
-  md5::TDigestContext context;
-  md5::TDigest digest;
-  const std::uint32_t startTick = platform::GetTickCount();
-  md5::DigestInit(context);
-  for (std::int32_t i = 0; i < blockCount; ++i) {
-    md5::DigestUpdate(context, block.get(), static_cast<std::uint32_t>(blockLength));
-  }
-  md5::DigestFinal(context, digest);
-  const std::uint32_t elapsed = platform::GetTickCount() - startTick;
-
-  const auto total = static_cast<std::int32_t>(requested);
-  std::string speed = "n/a";
-  if (total != 0 && elapsed != 0) {
-    const long double seconds = static_cast<long double>(elapsed) / 1000;
-    speed = Number(static_cast<long double>(total) / seconds, 0) + " bytes/second";
-  }
-  LogAdd("   Digest = " + md5::DigestToHex(digest));
-  LogAdd("   Time   = " + Number(static_cast<long double>(elapsed) / 1000, 3) + " seconds");
-  LogAdd("   Speed  = " + speed);
+  Commands.TTStartFromFields(TTBlockLength->text().toStdString(),
+                             TTBlockCount->text().toStdString());
 }
 
 void TMain::FSelectClick() {
   if (OpenDlg->Execute(this)) {
     FEdit->setText(OpenDlg->FileName());
+    // The next Enter verifies the chosen file.
+    FDigest->setFocus();
   }
 }
 
 void TMain::FDigestClick() {
-  const TBusyCursor busy;
-  DoCalc(QFile::encodeName(FEdit->text()).toStdString());
-}
-
-void TMain::ButtonClearClick() {
-  LogClear();
+  Commands.FDigestClick(QFile::encodeName(FEdit->text()).toStdString());
 }
 
 void TMain::ButtonCloseClick() {
   close();
 }
 
-void TMain::dragdropfile(const std::vector<std::string>& names) {
-  // Files of one chunk or less are digested without a dispatch, so a drop of
-  // thousands of them would hold the window; dispatch between names now and
-  // then to keep it painted and answering.
-  std::uint32_t lastDispatch = platform::GetTickCount();
-  for (const std::string& name : names) {
-    if (platform::GetTickCount() - lastDispatch >= DropDispatchInterval) {
-      platform::ProcessMessages();
-      lastDispatch = platform::GetTickCount();
-    }
-    DoCalc(name);
-  }
-}
-
-void TMain::DoCalc(const std::string& path) {
-  const auto chunk = std::make_unique<TChunkBuffer>();
-  std::uint8_t* const buffer = chunk->Bytes;
-  if (platform::FileExists(path)) {
-    md5::TDigestContext context;
-    md5::TDigest digest;
-    {
-      platform::TFileStream stream(path);
-      // Held per run: a run nested inside this one has its own.
-      const std::int64_t totalSize = stream.Size();
-      std::int64_t remaining = totalSize;
-      std::int64_t done = 0;
-      std::int32_t lastPosition = 0;
-      SetPosition(0);
-      md5::DigestInit(context);
-      while (remaining > ChunkSize) {
-        platform::ProcessMessages();
-        stream.Read(buffer, ChunkSize);
-        remaining -= ChunkSize;
-        md5::DigestUpdate(context, buffer, ChunkSize);
-        done += ChunkSize;
-        const std::int32_t value = ProgressValue(done, totalSize);
-        if (value > lastPosition) {
-          SetPosition(value);
-          lastPosition = value;
-        }
-      }
-      stream.Read(buffer, static_cast<std::size_t>(remaining));
-      md5::DigestUpdate(context, buffer, static_cast<std::uint32_t>(remaining));
-    }  // the file is closed before the digest is finished
-    md5::DigestFinal(context, digest);
-    // Shown escaped where the name holds line breaks, other control characters
-    // or bytes that are not UTF-8; a plain name is shown as it is.
-    LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
-  }
-  SetPosition(100);
-}
-
 void TMain::LogAdd(const std::string& entry) {
-  const QString text = QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
+  const QString text = FromUtf8(entry);
   Display->appendPlainText(text);
   LogLines += static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
 }
@@ -398,6 +222,22 @@ void TMain::SetPosition(int position) {
   emit PositionWritten(position);
 }
 
+void TMain::ProcessMessages() {
+  platform::ProcessMessages();
+}
+
+void TMain::SetBusyCursor(bool busy) {
+  platform::SetScreenCursor(busy ? platform::TCursor::crHourGlass : platform::TCursor::crDefault);
+}
+
+void TMain::ShowFailure(const std::string& message) {
+  platform::ShowFailure(message);
+}
+
+void TMain::Quit() {
+  QCoreApplication::exit(0);
+}
+
 void TMain::SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) {
   Dialog = std::move(dialog);
   OpenDlg = Dialog.get();
@@ -406,7 +246,7 @@ void TMain::SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) {
 bool TMain::event(QEvent* event) {
   if (event->type() == DropFilesEvent) {
     const auto* drop = static_cast<TDropFilesEvent*>(event);
-    platform::RunGuarded([&] { dragdropfile(drop->Names); });
+    Commands.Run([&] { dragdropfile(drop->Names); });
     return true;
   }
   return QWidget::event(event);
@@ -421,10 +261,14 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
     TTStart->click();
     return true;
   }
-  // Shortcuts (copy, paste, undo) and keys without a character (arrows, Home,
-  // Delete) are not typed characters; the validator guards what a paste brings.
+  // The filter is about the characters typed into the field: shortcuts (copy,
+  // paste, undo), keys without a character (arrows, Home) and the keys that
+  // carry a control character (Tab, Escape, Delete) keep their meaning; the
+  // validator guards what a paste brings.
   const QString text = key->text();
-  if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+  const bool control = text.size() == 1 && text[0].unicode() != 8 &&
+                       (text[0].unicode() < 0x20 || text[0].unicode() == 0x7f);
+  if (text.isEmpty() || control || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
     return false;
   }
   char typed = 0;
@@ -471,7 +315,7 @@ void TMain::closeEvent(QCloseEvent* event) {
   // The window stays until the outermost command has returned; the event loop
   // then ends.
   event->ignore();
-  platform::RequestQuit();
+  Commands.RequestClose();
 }
 
 void TMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -2,9 +2,6 @@
 // and buttons to clear the log and to close.
 #pragma once
 
-#include <md5.h>
-#include <number_format.h>
-
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -12,6 +9,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/commands.h"
+#include "core/view.h"
+#include "platform/number_format.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,13 +26,9 @@ namespace Ui {
 class TMain;
 }
 
-// The test suite of RFC 1321, appendix A.5.
-extern const std::array<std::string_view, 7> TestSuiteStrings;
-
-// A result block: the subject, CR LF, and the digest's 32 hex digits.
-std::string FormatDigestBlock(std::string_view subject, md5::TDigest digest);
-
-class TMain : public QWidget {
+// The window is a view of the commands in core: it forwards its events to
+// them and shows what they log, their progress and their failures.
+class TMain : public QWidget, public core::TView {
   Q_OBJECT
 
  public:
@@ -58,41 +55,42 @@ class TMain : public QWidget {
   QLineEdit* TTBlockCount;
   QPushButton* TTStart;
 
-  // Only the separator rule: no control feeds it a text to digest.
-  void SDigestClick();
+  // The commands (core::TCommands has what each does).
+  void SDigestClick() { Commands.SDigestClick(); }
   void FSelectClick();
   void FDigestClick();
-  // Logs the seven test strings with their digests.
-  void TSExecuteClick();
-  // Lets backspace and the digits through; every other key becomes 0 and is
-  // dropped by the field.
+  void TSExecuteClick() { Commands.TSExecuteClick(); }
   void TTKeyPress(QObject* sender, char& key);
-  // Digests blockCount blocks of blockLength bytes and logs digest, time and
-  // speed. Refuses a total above 2147483647 bytes before anything runs.
-  void TTStartClick(std::int32_t blockLength, std::int32_t blockCount);
-  void ButtonClearClick();
+  void TTStartClick(std::int32_t blockLength, std::int32_t blockCount) {
+    Commands.TTStartClick(blockLength, blockCount);
+  }
+  void ButtonClearClick() { Commands.ButtonClearClick(); }
   void ButtonCloseClick();
-  // Digests each dropped name in turn, in the order the drop listed them.
-  void dragdropfile(const std::vector<std::string>& names);
+  void dragdropfile(const std::vector<std::string>& names) { Commands.dragdropfile(names); }
   void FormCreate();
-  // Digests the file at `path` (bytes, exactly as handed over) and appends its
-  // path and digest to the log; a path that names no file is skipped.
-  void DoCalc(const std::string& path);
+  void DoCalc(const std::string& path) { Commands.DoCalc(path); }
 
-  // The log: each entry begins on a new line, and each CR LF inside it begins
-  // a further one.
-  void LogAdd(const std::string& entry);
-  int LogCount() const { return LogLines; }
-  void LogClear();
-  void SetPosition(int position);
+  // The view of the commands.
+  void LogAdd(const std::string& entry) override;
+  int LogCount() const override { return LogLines; }
+  void LogClear() override;
+  void SetPosition(int position) override;
+  void ProcessMessages() override;
+  void SetBusyCursor(bool busy) override;
+  void ShowFailure(const std::string& message) override;
+  void Quit() override;
+
+  core::TCommands& Command() { return Commands; }
 
   // Replaces the open-file dialog (tests).
   void SetOpenDialog(std::unique_ptr<TOpenDialog> dialog);
 
   // The separators of the trial's numbers; read from the system's regional
   // settings at start and whenever they change.
-  const platform::NumberSeparators& Separators() const { return TrialSeparators; }
-  void SetSeparators(platform::NumberSeparators separators);
+  const platform::NumberSeparators& Separators() const { return Commands.Separators(); }
+  void SetSeparators(platform::NumberSeparators separators) {
+    Commands.SetSeparators(std::move(separators));
+  }
 
  signals:
   // Every write of the progress bar's position, also of an unchanged value.
@@ -112,14 +110,12 @@ class TMain : public QWidget {
   void ApplyFonts();
   void PlaceOnScreen();
   void ReadSeparators();
-  // An empty line before a report, unless the log is empty.
-  void ApplySeparatorRule();
   // The trial with the figures from its page's fields.
   void TTStartFromFields();
-  std::string Number(long double value, int decimals) const;
+  // Connects a button to a handler, run as a command.
+  void Bind(QPushButton* button, void (TMain::*handler)());
 
-  platform::NumberSeparators TrialSeparators;
-
+  core::TCommands Commands{*this};
   std::unique_ptr<Ui::TMain> Form;
   std::unique_ptr<TOpenDialog> Dialog;
   int LogLines = 0;

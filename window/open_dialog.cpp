@@ -1,4 +1,4 @@
-#include "open_dialog.h"
+#include "window/open_dialog.h"
 
 #include <QFileDialog>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // Every known-answer vector, fed in each of the ways a caller may feed it.
 #include <gtest/gtest.h>
-#include <md5.h>
+#include "digest/md5.h"
 
 #include "feeding.h"
 #include "known_answers.h"

@@ -2,7 +2,7 @@
 // bookkeeping changes: block and padding boundaries, the file chunk size, and
 // past 2^32 bits, where the bit count needs its high word.
 #include <gtest/gtest.h>
-#include <md5.h>
+#include "digest/md5.h"
 
 #include <cstdint>
 #include <cstring>

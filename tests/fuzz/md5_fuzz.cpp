@@ -5,7 +5,7 @@
 // be OpenSSL's for the whole message; any difference, or any byte read outside
 // a piece, ends the run.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <md5.h>
+#include "digest/md5.h"
 #include <openssl/evp.h>
 #include <sanitizer/asan_interface.h>
 

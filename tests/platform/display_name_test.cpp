@@ -1,4 +1,4 @@
-#include <display_name.h>
+#include "platform/display_name.h"
 #include <gtest/gtest.h>
 
 #include <string>

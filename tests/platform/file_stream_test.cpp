@@ -1,7 +1,7 @@
-#include <failing_device.h>
+#include "failing_device.h"
 #include <fcntl.h>
-#include <file_exists.h>
-#include <file_stream.h>
+#include "platform/file_exists.h"
+#include "platform/file_stream.h"
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <number_format.h>
+#include "platform/number_format.h"
 
 #include <cfloat>
 #include <cmath>

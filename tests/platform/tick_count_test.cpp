@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
-#include <tick_count.h>
+#include "platform/tick_count.h"
+#include "scoped_tick_source.h"
 
 #include <chrono>
 #include <thread>
@@ -9,7 +10,7 @@ namespace {
 TEST(TickCountTest, ReplacedSourceIsReadAndTheClockComesBack) {
   {
     std::uint32_t next = 4294967290u;
-    platform::ScopedTickSource fixed([&next] { return next++; });
+    md5_test_support::ScopedTickSource fixed([&next] { return next++; });
     EXPECT_EQ(platform::GetTickCount(), 4294967290u);
     EXPECT_EQ(platform::GetTickCount(), 4294967291u);
   }

@@ -12,12 +12,14 @@
 #include <QtTest>
 #include <set>
 
-#include "application.h"
+#include "window/application.h"
 #include "feeding.h"
 #include "known_answers.h"
-#include "md5_test_main.h"
-#include "screen_cursor.h"
-#include "tick_count.h"
+#include "core/self_test.h"
+#include "window/md5_test_main.h"
+#include "window/screen_cursor.h"
+#include "platform/tick_count.h"
+#include "scoped_tick_source.h"
 #include "window_fixture.h"
 
 namespace {
@@ -86,23 +88,23 @@ void TCommandsTest::selfTestOnAnEmptyLogAndAgain() {
              "c3fcd3d76192e4007dfb496cca67e13b",
              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
              "d174ab98d277d9f5a5611c2c9f419d9f", QString("1234567890").repeated(8),
-             "57edf4a22be3c955ac49da2e2107b67a"});
+             "57edf4a22be3c955ac49da2e2107b67a", "全部 7 项与 RFC 1321 一致"});
   QSignalSpy written(&window, &TMain::PositionWritten);
   window.TSExecuteClick();
   QCOMPARE(window.Display->toPlainText(), report);
-  QCOMPARE(window.LogCount(), 15);
+  QCOMPARE(window.LogCount(), 16);
   window.TSExecuteClick();
   QCOMPARE(window.Display->toPlainText(), report + "\n\n" + report);
-  QCOMPARE(window.LogCount(), 31);
+  QCOMPARE(window.LogCount(), 33);
   QVERIFY(written.isEmpty());
 }
 
 void TCommandsTest::digestBlockOfAnEmptySubject() {
   md5::TDigest digest;
   md5::DigestOfString("", digest);
-  QCOMPARE(FormatDigestBlock("", digest), "\r\n" + EmptyDigest.toStdString());
+  QCOMPARE(core::FormatDigestBlock("", digest), "\r\n" + EmptyDigest.toStdString());
   md5::DigestOfString("abc", digest);
-  QCOMPARE(FormatDigestBlock("abc", digest),
+  QCOMPARE(core::FormatDigestBlock("abc", digest),
            std::string("abc\r\n900150983cd24fb0d6963f7d28e17f72"));
 }
 
@@ -203,7 +205,7 @@ void TCommandsTest::trialReport() {
   window.SetSeparators({separators[0].toStdString(), separators[1].toStdString()});
   std::vector<std::uint32_t> readings = {startTick, endTick};
   std::size_t next = 0;
-  platform::ScopedTickSource ticks([&] {
+  md5_test_support::ScopedTickSource ticks([&] {
     if (next >= readings.size()) {
       qFatal("the tick count was read more than twice");
     }
@@ -222,7 +224,7 @@ void TCommandsTest::trialStartsWithASeparatorAndTouchesNeitherBarNorEvents() {
   QSignalSpy written(&window, &TMain::PositionWritten);
   int dispatched = 0;
   TDispatchHook hook([&] { ++dispatched; });
-  platform::ScopedTickSource ticks([] { return 5u; });
+  md5_test_support::ScopedTickSource ticks([] { return 5u; });
   window.TTStartClick(16, 2);
   QCOMPARE(window.LogCount(), 6);
   QVERIFY(window.Display->toPlainText().startsWith("before\n\nDigesting 2 16-byte blocks ...\n"));
@@ -305,12 +307,12 @@ void TCommandsTest::trialStartsFromItsPage() {
   QCOMPARE(window.TTBlockCount->text(), QStringLiteral("1000"));
 
   window.TSExecute->click();
-  QCOMPARE(window.LogCount(), 15);
+  QCOMPARE(window.LogCount(), 16);
 
   window.TTBlockLength->setText("256");
   window.TTBlockCount->setText("2");
   window.TTStart->click();
-  QCOMPARE(window.LogCount(), 20);
+  QCOMPARE(window.LogCount(), 21);
   QVERIFY(window.Display->toPlainText().contains("\n\nDigesting 2 256-byte blocks ...\n"));
 
   // Enter in either field starts the trial.

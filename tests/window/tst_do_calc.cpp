@@ -13,11 +13,11 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "application.h"
-#include "drop_names.h"
-#include "file_stream.h"
-#include "md5_test_main.h"
-#include "screen_cursor.h"
+#include "window/application.h"
+#include "window/drop_names.h"
+#include "platform/file_stream.h"
+#include "window/md5_test_main.h"
+#include "window/screen_cursor.h"
 #include "window_fixture.h"
 
 namespace {
@@ -76,7 +76,6 @@ class TDoCalcTest : public QObject {
 
  private slots:
   void initTestCase() { platform::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具")); }
-  void init() { platform::ResetQuitRequest(); }
 
   void logsPathAndDigestAsTwoLines();
   void skipsWhatIsNoFile_data();
@@ -91,7 +90,7 @@ class TDoCalcTest : public QObject {
   void fileShorterThanItsSizeLogsNothing();
 
   void dropDigestsEachNameInOrder();
-  void dropStopsAtAFailureAndLaterDropsWork();
+  void dropGoesOnPastAFailureAndLaterDropsWork();
   void dropNamesKeepTheirBytes();
 
   void verifyDuringADigestIsLoggedFirst();
@@ -119,25 +118,39 @@ void TDoCalcTest::logsPathAndDigestAsTwoLines() {
 
 void TDoCalcTest::skipsWhatIsNoFile_data() {
   QTest::addColumn<QString>("path");
-  QTest::newRow("empty path") << QString();
-  QTest::newRow("folder") << QDir::tempPath();
-  QTest::newRow("nothing there") << "/nonexistent/file.bin";
-  QTest::newRow("quoted") << "\"" + QCoreApplication::applicationFilePath() + "\"";
-  QTest::newRow("leading blank") << " " + QCoreApplication::applicationFilePath();
-  QTest::newRow("trailing blank") << QCoreApplication::applicationFilePath() + " ";
-  QTest::newRow("device") << "/dev/zero";
+  QTest::addColumn<QString>("reason");  // empty: nothing to report
+  QTest::newRow("empty path") << QString() << QString();
+  QTest::newRow("folder") << QDir::tempPath() << "这是文件夹，不是文件";
+  QTest::newRow("nothing there") << "/nonexistent/file.bin" << "没有这个文件";
+  QTest::newRow("quoted") << "\"" + QCoreApplication::applicationFilePath() + "\""
+                          << "没有这个文件";
+  QTest::newRow("leading blank") << " " + QCoreApplication::applicationFilePath() << "没有这个文件";
+  QTest::newRow("trailing blank") << QCoreApplication::applicationFilePath() + " "
+                                  << "没有这个文件";
+  QTest::newRow("device") << "/dev/zero" << "这不是普通文件（管道、套接字或设备），不予读取";
 }
 
 void TDoCalcTest::skipsWhatIsNoFile() {
+  // Verify says why a typed path is not digested and leaves the bar alone; an
+  // empty path box only fills the bar.
   QFETCH(QString, path);
+  QFETCH(QString, reason);
   TFailureCapture failures;
   TMain window;
+  window.SetPosition(37);
   QSignalSpy positions(&window, &TMain::PositionWritten);
   window.FEdit->setText(path);
   window.FDigest->click();
   QCOMPARE(window.LogCount(), 0);
-  QCOMPARE(Positions(positions), QList<int>({100}));
-  QVERIFY(failures.Texts.isEmpty());
+  if (reason.isEmpty()) {
+    QCOMPARE(Positions(positions), QList<int>({100}));
+    QVERIFY(failures.Texts.isEmpty());
+  } else {
+    const QString shown = path.startsWith('/') ? path : QDir::current().absoluteFilePath(path);
+    QCOMPARE(failures.Texts, QStringList{"无法验证 \"" + shown + "\"：" + reason + "."});
+    QVERIFY(positions.isEmpty());
+    QCOMPARE(window.ProgressBarCurrent->value(), 37);
+  }
   QCOMPARE(platform::ScreenCursor(), platform::TCursor::crDefault);
 }
 
@@ -289,11 +302,15 @@ void TDoCalcTest::dropDigestsEachNameInOrder() {
   QTRY_COMPARE(window.LogCount(), 6);
   QCOMPARE(window.Display->toPlainText(), b.Entry() + "\n" + a.Entry() + "\n" + c.Entry());
   QCOMPARE(Positions(written), QList<int>({0, 100, 100, 0, 41, 82, 100, 100, 0, 100}));
-  QVERIFY(failures.Texts.isEmpty());
+  // Once the drop has ended, one box says what was not digested and why.
+  QCOMPARE(failures.Texts,
+           QStringList{"拖放的 5 项中有 2 项未能验证：\n无法验证 \"" + files.Folder() +
+                       "/folder\"：这是文件夹，不是文件.\n无法验证 \"" + files.Folder() +
+                       "/missing\"：没有这个文件."});
   QCOMPARE(platform::ScreenCursor(), platform::TCursor::crDefault);
 }
 
-void TDoCalcTest::dropStopsAtAFailureAndLaterDropsWork() {
+void TDoCalcTest::dropGoesOnPastAFailureAndLaterDropsWork() {
   TTestFiles files;
   const TTestFile first = files.Make("first.bin", 1);
   const TTestFile locked = files.Make("locked.bin", 2);
@@ -306,10 +323,15 @@ void TDoCalcTest::dropStopsAtAFailureAndLaterDropsWork() {
     QTRY_COMPARE(failures.Texts.size(), 1);
     QCoreApplication::processEvents();
   }
-  QCOMPARE(window.Display->toPlainText(), first.Entry());
-  DropOn(window, {Url(after.Path)});
-  QTRY_COMPARE(window.LogCount(), 4);
   QCOMPARE(window.Display->toPlainText(), first.Entry() + "\n" + after.Entry());
+  QCOMPARE(failures.Texts, QStringList{"拖放的 3 项中有 1 项未能验证：\nCannot open file \"" +
+                                       locked.Path +
+                                       "\". The file is in use by another process."});
+  DropOn(window, {Url(after.Path)});
+  QTRY_COMPARE(window.LogCount(), 6);
+  QCOMPARE(window.Display->toPlainText(),
+           first.Entry() + "\n" + after.Entry() + "\n" + after.Entry());
+  QCOMPARE(failures.Texts.size(), 1);
 }
 
 void TDoCalcTest::dropNamesKeepTheirBytes() {
@@ -432,7 +454,7 @@ void TDoCalcTest::closeDuringADropLetsEveryFileFinish() {
   });
   DropOn(window, {Url(first.Path), Url(second.Path)});
   QTRY_COMPARE(window.LogCount(), 4);
-  QVERIFY(platform::QuitRequested());
+  QVERIFY(window.Command().CloseRequested());
   QCOMPARE(window.Display->toPlainText(), first.Entry() + "\n" + second.Entry());
   QVERIFY(window.isVisible());
 }

@@ -17,12 +17,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "application.h"
+#include "window/application.h"
 #include "failing_device.h"
 #include "feeding.h"
-#include "file_stream.h"
-#include "md5_test_main.h"
-#include "screen_cursor.h"
+#include "platform/file_stream.h"
+#include "core/self_test.h"
+#include "window/md5_test_main.h"
+#include "window/screen_cursor.h"
 #include "window_fixture.h"
 
 namespace {
@@ -65,7 +66,6 @@ class TFaultsTest : public QObject {
 
  private slots:
   void initTestCase() { platform::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具")); }
-  void init() { platform::ResetQuitRequest(); }
 
   void readErrorLogsNothingAndLeavesNothingStale_data();
   void readErrorLogsNothingAndLeavesNothingStale();
@@ -133,15 +133,18 @@ void TFaultsTest::specialFilesAreSkippedWithoutWaiting() {
   QVERIFY(QFile::link(folder + "/loop", folder + "/loop"));
   TFailureCapture failures;
   TMain window;
-  for (const QString& path :
-       {folder + "/pipe", folder + "/socket", folder + "/dangling", folder + "/loop",
-        QStringLiteral("/dev/zero"), QStringLiteral("/dev/stdin"), QStringLiteral("/dev/tty")}) {
+  const QStringList paths = {folder + "/pipe",         folder + "/socket",
+                             folder + "/dangling",     folder + "/loop",
+                             QStringLiteral("/dev/zero"), QStringLiteral("/dev/stdin"),
+                             QStringLiteral("/dev/tty")};
+  for (const QString& path : paths) {
     window.FEdit->setText(path);
     window.FDigest->click();
     QVERIFY2(window.LogCount() == 0, qPrintable(path));
-    QCOMPARE(window.ProgressBarCurrent->value(), 100);
+    QCOMPARE(window.ProgressBarCurrent->value(), 0);
+    QVERIFY2(failures.Texts.last().startsWith("无法验证 \"" + path + "\"："), qPrintable(path));
   }
-  QVERIFY(failures.Texts.isEmpty());
+  QCOMPARE(failures.Texts.size(), paths.size());
   close(sock);
 }
 
@@ -270,7 +273,7 @@ void TFaultsTest::aLongLogAppendsAndClears() {
   md5::TDigest digest;
   md5::DigestOfString("x", digest);
   for (int i = 0; i < 50000; ++i) {
-    window.LogAdd(FormatDigestBlock("/some/path/file" + std::to_string(i) + ".bin", digest));
+    window.LogAdd(core::FormatDigestBlock("/some/path/file" + std::to_string(i) + ".bin", digest));
   }
   QCOMPARE(window.LogCount(), 100000);
   QCOMPARE(window.Display->document()->blockCount(), 100000);

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "md5_test_main.h"
+#include "window/md5_test_main.h"
 
 class TLargeFileTest : public QObject {
   Q_OBJECT

@@ -9,9 +9,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "application.h"
-#include "md5_test_main.h"
-#include "screen_cursor.h"
+#include "window/application.h"
+#include "window/md5_test_main.h"
+#include "window/screen_cursor.h"
 #include "window_fixture.h"
 
 class TMainWindowTest : public QObject {
@@ -19,7 +19,6 @@ class TMainWindowTest : public QObject {
 
  private slots:
   void initTestCase() { platform::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具")); }
-  void init() { platform::ResetQuitRequest(); }
 
   void controlsStandWhereTheFormPutsThem_data();
   void controlsStandWhereTheFormPutsThem();
@@ -160,7 +159,7 @@ void TMainWindowTest::keys() {
   QTest::keyClick(control, Qt::Key(key));
 
   QString happened = "none";
-  if (platform::QuitRequested()) {
+  if (window.Command().CloseRequested()) {
     happened = "quit";
   } else if (!fake->Primed.isEmpty()) {
     happened = "browse";
@@ -228,11 +227,11 @@ void TMainWindowTest::closeBoxRecordsAQuitAndKeepsTheWindow() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QVERIFY(!window.close());  // the close box and Alt+F4 come here
-  QVERIFY(platform::QuitRequested());
+  QVERIFY(window.Command().CloseRequested());
   QVERIFY(window.isVisible());
-  platform::ResetQuitRequest();
-  window.ButtonClose->click();
-  QVERIFY(platform::QuitRequested());
+  TMain other;
+  other.ButtonClose->click();
+  QVERIFY(other.Command().CloseRequested());
 }
 
 void TMainWindowTest::dropsReachTheWindowFromEveryControl() {

@@ -11,9 +11,9 @@
 class QMimeData;
 class QWidget;
 
-#include "event_dispatch.h"
-#include "failure_display.h"
-#include "open_dialog.h"
+#include "window/event_dispatch.h"
+#include "window/failure_display.h"
+#include "window/open_dialog.h"
 
 struct TTestFile {
   QString Path;

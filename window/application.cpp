@@ -1,11 +1,11 @@
-#include "application.h"
+#include "window/application.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <exception>
 
-#include "failure_display.h"
+#include "window/failure_display.h"
 
 namespace platform {
 namespace {

@@ -1,10 +1,10 @@
-#include "failure_display.h"
+#include "window/failure_display.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "application.h"
-#include "failure_text.h"
+#include "platform/failure_text.h"
+#include "window/application.h"
 
 namespace platform {
 namespace {
@@ -18,6 +18,9 @@ void ShowMessageBox(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
+  // The text can be selected and copied: a drop's list of names not digested
+  // is something a user may want to keep.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box.exec();
 }
 

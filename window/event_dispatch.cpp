@@ -1,4 +1,4 @@
-#include "event_dispatch.h"
+#include "window/event_dispatch.h"
 
 #include <QCoreApplication>
 
@@ -9,8 +9,6 @@ std::function<void()>& BeforeDispatch() {
   static std::function<void()> hook;
   return hook;
 }
-
-bool quitRequested = false;
 
 }  // namespace
 
@@ -23,19 +21,6 @@ void ProcessMessages() {
 
 void SetBeforeDispatch(std::function<void()> hook) {
   BeforeDispatch() = std::move(hook);
-}
-
-void RequestQuit() {
-  quitRequested = true;
-  QCoreApplication::exit(0);
-}
-
-bool QuitRequested() {
-  return quitRequested;
-}
-
-void ResetQuitRequest() {
-  quitRequested = false;
 }
 
 }  // namespace platform

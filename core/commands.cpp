@@ -1,0 +1,290 @@
+#include "core/commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "core/self_test.h"
+#include "core/texts.h"
+#include "digest/md5.h"
+#include "platform/display_name.h"
+#include "platform/failure_text.h"
+#include "platform/file_exists.h"
+#include "platform/file_stream.h"
+#include "platform/tick_count.h"
+
+namespace core {
+namespace {
+
+constexpr std::int64_t ChunkSize = 16384;
+constexpr std::int64_t ProgressScale = 100;
+// Milliseconds a drop may run between dispatches: well under what a user
+// notices as a stuck window.
+constexpr std::uint32_t DropDispatchInterval = 50;
+// The names a drop's failure box lists; the rest are counted.
+constexpr std::size_t ListedDropFailures = 20;
+// The most one trial digests: its total is a signed 32-bit count.
+constexpr std::int64_t TrialLimit = std::numeric_limits<std::int32_t>::max();
+
+// The read buffer, on a page of its own: the kernel copies into a page-aligned
+// buffer fastest, and where the heap would put it is left to chance.
+struct alignas(4096) TChunkBuffer {
+  std::uint8_t Bytes[ChunkSize];
+};
+
+// Restores the normal cursor on every way out of a command.
+class TBusyCursor {
+ public:
+  explicit TBusyCursor(TView& view) : View(view) { View.SetBusyCursor(true); }
+  ~TBusyCursor() { View.SetBusyCursor(false); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  TView& View;
+};
+
+std::string_view NotAFileReason(platform::TFileKind kind) {
+  switch (kind) {
+    case platform::TFileKind::Folder:
+      return texts::IsAFolder;
+    case platform::TFileKind::Other:
+      return texts::NotARegularFile;
+    default:
+      return texts::NoSuchFile;
+  }
+}
+
+}  // namespace
+
+std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
+  const long double share =
+      static_cast<long double>(done * ProgressScale) / static_cast<long double>(total);
+  return static_cast<std::int32_t>(std::nearbyint(share));
+}
+
+std::int32_t TrialField(const std::string& text, std::string_view name) {
+  const std::string range = " (0 至 2147483647)";
+  if (text.empty()) {
+    throw std::runtime_error("请填写" + std::string(name) + range);
+  }
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool digitsOnly =
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digitsOnly || error != std::errc() || end != text.data() + text.size() ||
+      value > TrialLimit) {
+    throw std::runtime_error(std::string(name) + "太大" + range);
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::string NotAFileFailure(const std::string& path, std::string_view reason) {
+  return "无法验证 \"" + platform::MessagePath(path) + "\"：" + std::string(reason);
+}
+
+void TCommands::Run(const std::function<void()>& handler) noexcept {
+  ++Depth;
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    View.ShowFailure(std::string(texts::OutOfMemory));
+  } catch (const std::exception& failure) {
+    View.ShowFailure(failure.what());
+  } catch (...) {
+    View.ShowFailure("Unknown failure");
+  }
+  if (--Depth == 0 && QuitRequested) {
+    View.Quit();
+  }
+}
+
+void TCommands::RequestClose() {
+  QuitRequested = true;
+  if (Depth == 0) {
+    View.Quit();
+  }
+}
+
+std::string TCommands::Number(long double value, int decimals) const {
+  return platform::FormatNumber(value, decimals, TrialSeparators);
+}
+
+void TCommands::ApplySeparatorRule() {
+  if (View.LogCount() > 0) {
+    View.LogAdd("");
+  }
+}
+
+void TCommands::SDigestClick() {
+  ApplySeparatorRule();
+}
+
+void TCommands::TSExecuteClick() {
+  ApplySeparatorRule();
+  for (const std::string& entry : SelfTestEntries()) {
+    View.LogAdd(entry);
+  }
+}
+
+void TCommands::TTKeyPress(char& key) {
+  const bool backspace = key == 8;
+  const bool digit = key >= '0' && key <= '9';
+  if (!backspace && !digit) {
+    key = 0;
+  }
+}
+
+void TCommands::TTStartFromFields(const std::string& blockLength, const std::string& blockCount) {
+  TTStartClick(TrialField(blockLength, texts::BlockLengthField),
+               TrialField(blockCount, texts::BlockCountField));
+}
+
+void TCommands::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) {
+  blockLength = std::max(blockLength, 0);
+  blockCount = std::max(blockCount, 0);
+  // Refused before anything runs: beyond this the total would not fit its
+  // count, and the window would be held for hours.
+  const std::int64_t requested = std::int64_t{blockLength} * blockCount;
+  if (requested > TrialLimit) {
+    throw std::runtime_error("块长度与块数之积不能超过 " + Number(TrialLimit, 0) + " 字节 (现为 " +
+                             Number(blockLength, 0) + " × " + Number(blockCount, 0) + ")");
+  }
+
+  const TBusyCursor busy(View);
+  ApplySeparatorRule();
+  View.LogAdd("Digesting " + Number(blockCount, 0) + " " + Number(blockLength, 0) +
+              "-byte blocks ...");
+
+  const auto length = static_cast<std::size_t>(blockLength);
+  const std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[length]);
+  if (block == nullptr) {
+    throw std::runtime_error(std::string(texts::OutOfMemory));
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    block[i] = static_cast<std::uint8_t>(i % 256);
+  }
+
+  md5::TDigestContext context;
+  md5::TDigest digest;
+  const std::uint32_t startTick = platform::GetTickCount();
+  md5::DigestInit(context);
+  for (std::int32_t i = 0; i < blockCount; ++i) {
+    md5::DigestUpdate(context, block.get(), static_cast<std::uint32_t>(blockLength));
+  }
+  md5::DigestFinal(context, digest);
+  const std::uint32_t elapsed = platform::GetTickCount() - startTick;
+
+  const auto total = static_cast<std::int32_t>(requested);
+  std::string speed = "n/a";
+  if (total != 0 && elapsed != 0) {
+    const long double seconds = static_cast<long double>(elapsed) / 1000;
+    speed = Number(static_cast<long double>(total) / seconds, 0) + " bytes/second";
+  }
+  View.LogAdd("   Digest = " + md5::DigestToHex(digest));
+  View.LogAdd("   Time   = " + Number(static_cast<long double>(elapsed) / 1000, 3) + " seconds");
+  View.LogAdd("   Speed  = " + speed);
+}
+
+void TCommands::FDigestClick(const std::string& path) {
+  const TBusyCursor busy(View);
+  if (!path.empty()) {
+    const platform::TFileKind kind = platform::ProbeFile(path);
+    if (kind != platform::TFileKind::Regular) {
+      throw std::runtime_error(NotAFileFailure(path, NotAFileReason(kind)));
+    }
+  }
+  DoCalc(path);
+}
+
+void TCommands::dragdropfile(const std::vector<std::string>& names) {
+  std::vector<std::string> failures;
+  // Files of one chunk or less are digested without a dispatch, so a drop of
+  // thousands of them would hold the window; dispatch between names now and
+  // then to keep it painted and answering.
+  std::uint32_t lastDispatch = platform::GetTickCount();
+  for (const std::string& name : names) {
+    if (platform::GetTickCount() - lastDispatch >= DropDispatchInterval) {
+      View.ProcessMessages();
+      lastDispatch = platform::GetTickCount();
+    }
+    try {
+      if (!DigestFile(name)) {
+        failures.push_back(NotAFileFailure(name, NotAFileReason(platform::ProbeFile(name))));
+      }
+    } catch (const std::bad_alloc&) {
+      throw;  // nothing more of the drop can be done
+    } catch (const std::exception& failure) {
+      failures.push_back(failure.what());
+    }
+  }
+  if (failures.empty()) {
+    return;
+  }
+  std::vector<std::string> lines{"拖放的 " + std::to_string(names.size()) + " 项中有 " +
+                                 std::to_string(failures.size()) + " 项未能验证："};
+  const std::size_t listed = std::min(failures.size(), ListedDropFailures);
+  lines.insert(lines.end(), failures.begin(),
+               failures.begin() + static_cast<std::ptrdiff_t>(listed));
+  if (failures.size() > listed) {
+    lines.push_back("另有 " + std::to_string(failures.size() - listed) + " 项未列出");
+  }
+  // The box gives the last line its full stop.
+  std::string message = lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    message += "\n" + (i + 1 < lines.size() ? platform::WithFullStop(lines[i]) : lines[i]);
+  }
+  View.ShowFailure(message);
+}
+
+void TCommands::DoCalc(const std::string& path) {
+  DigestFile(path);
+}
+
+bool TCommands::DigestFile(const std::string& path) {
+  const auto chunk = std::make_unique<TChunkBuffer>();
+  std::uint8_t* const buffer = chunk->Bytes;
+  if (!platform::FileExists(path)) {
+    View.SetPosition(100);
+    return false;
+  }
+  md5::TDigestContext context;
+  md5::TDigest digest;
+  {
+    platform::TFileStream stream(path);
+    // Held per run: a run nested inside this one has its own.
+    const std::int64_t totalSize = stream.Size();
+    std::int64_t remaining = totalSize;
+    std::int64_t done = 0;
+    std::int32_t lastPosition = 0;
+    View.SetPosition(0);
+    md5::DigestInit(context);
+    while (remaining > ChunkSize) {
+      View.ProcessMessages();
+      stream.Read(buffer, ChunkSize);
+      remaining -= ChunkSize;
+      md5::DigestUpdate(context, buffer, ChunkSize);
+      done += ChunkSize;
+      const std::int32_t value = ProgressValue(done, totalSize);
+      if (value > lastPosition) {
+        View.SetPosition(value);
+        lastPosition = value;
+      }
+    }
+    stream.Read(buffer, static_cast<std::size_t>(remaining));
+    md5::DigestUpdate(context, buffer, static_cast<std::uint32_t>(remaining));
+  }  // the file is closed before the digest is finished
+  md5::DigestFinal(context, digest);
+  // Shown escaped where the name holds line breaks, other control characters
+  // or bytes that are not UTF-8; a plain name is shown as it is.
+  View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
+  View.SetPosition(100);
+  return true;
+}
+
+}  // namespace core

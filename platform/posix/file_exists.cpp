@@ -1,0 +1,30 @@
+#include "platform/file_exists.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include "platform/failure_text.h"
+#include "platform/file_stream.h"
+#include "platform/posix/system_error_text.h"
+
+namespace platform {
+
+TFileKind ProbeFile(const std::string& path) {
+  if (path.empty()) {
+    return TFileKind::Missing;
+  }
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    const int error = errno;
+    if (error == ENAMETOOLONG || error == EACCES) {
+      throw EFOpenError(OpenFailure(path, SystemErrorText(error)));
+    }
+    return TFileKind::Missing;
+  }
+  if (S_ISREG(status.st_mode)) {
+    return TFileKind::Regular;
+  }
+  return S_ISDIR(status.st_mode) ? TFileKind::Folder : TFileKind::Other;
+}
+
+}  // namespace platform
