@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -151,15 +152,25 @@ struct TFailureCase {
   int Runs;
 };
 
+void PrintTo(const TFailureCase& failure, std::ostream* out) {
+  *out << failure.Name;
+}
+
 class ChunkDigesterFailureTest : public ::testing::TestWithParam<TFailureCase> {};
 
 TEST_P(ChunkDigesterFailureTest, FailureWhileReadingLeavesNoThread) {
   const TFailureCase failure = GetParam();
+  const std::string message = RandomMessage(3 * Chunk, 3);
+  // One whole run first: a runtime that starts a thread of its own with the
+  // first one of ours (ThreadSanitizer's) then has it before the count.
+  {
+    TChunkDigester warmUp(LongRun);
+    DigestThrough(warmUp, message);
+  }
   const int before = ThreadCount();
   if (before < 0) {
     GTEST_SKIP() << "this system does not list a process's threads";
   }
-  const std::string message = RandomMessage(3 * Chunk, 3);
   for (int run = 0; run < failure.Runs; ++run) {
     SCOPED_TRACE(::testing::Message() << "run " << run);
     int workers = 0;
