@@ -37,6 +37,7 @@
 
 #include "window/application.h"
 #include "bench_file.h"
+#include "core/commands.h"
 #include "digest/md5.h"
 #include "series.h"
 #include "window/event_dispatch.h"
@@ -52,7 +53,8 @@ using Clock = std::chrono::steady_clock;
 using md5_bench::TMeasurement;
 using md5_bench::TSeries;
 
-constexpr std::size_t ChunkSize = 16384;  // the window's read chunk
+// The window's read chunk.
+constexpr auto ChunkSize = static_cast<std::size_t>(core::ChunkSize);
 constexpr std::size_t ChunkCount = 65536;
 constexpr double FileBytes = double{ChunkSize} * ChunkCount;  // 1 GiB
 // The window dispatches before every chunk but the last.

@@ -21,7 +21,6 @@
 namespace core {
 namespace {
 
-constexpr std::int64_t ChunkSize = 16384;
 constexpr std::int64_t ProgressScale = 100;
 // Milliseconds a drop may run between dispatches: well under what a user
 // notices as a stuck window.
@@ -167,7 +166,7 @@ void TCommands::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) 
     throw std::runtime_error(std::string(texts::OutOfMemory));
   }
   for (std::size_t i = 0; i < length; ++i) {
-    block[i] = static_cast<std::uint8_t>(i % 256);
+    block[i] = TrialByte(i);
   }
 
   md5::TDigestContext context;
