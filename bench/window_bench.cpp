@@ -35,16 +35,16 @@
 #include <thread>
 #include <vector>
 
-#include "window/application.h"
 #include "bench_file.h"
 #include "core/commands.h"
 #include "digest/md5.h"
 #include "series.h"
+#include "table.h"
+#include "timing.h"
+#include "window/application.h"
 #include "window/event_dispatch.h"
 #include "window/failure_display.h"
 #include "window/md5_test_main.h"
-#include "table.h"
-#include "timing.h"
 #include "x_server.h"
 
 namespace {

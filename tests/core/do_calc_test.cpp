@@ -16,8 +16,8 @@
 
 #include "core/texts.h"
 #include "fake_view.h"
-#include "row_name.h"
 #include "progress_rows.h"
+#include "row_name.h"
 #include "test_files.h"
 
 namespace md5_core_test {
@@ -70,13 +70,11 @@ TEST_P(ProgressTest, PositionsAndDispatches) {
     // fourth chunk.
     const auto one = std::find(view.Positions.begin(), view.Positions.end(), 1);
     ASSERT_NE(one, view.Positions.end());
-    EXPECT_EQ(view.DispatchesAtPosition[static_cast<std::size_t>(one - view.Positions.begin())],
-              4);
+    EXPECT_EQ(view.DispatchesAtPosition[static_cast<std::size_t>(one - view.Positions.begin())], 4);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ProgressTest, ::testing::ValuesIn(ProgressRows()),
-                         TRowName());
+INSTANTIATE_TEST_SUITE_P(Sizes, ProgressTest, ::testing::ValuesIn(ProgressRows()), TRowName());
 
 // A path that names no regular file, and why Verify does not digest it.
 struct TNotAFileRow {
@@ -104,8 +102,10 @@ std::vector<TNotAFileRow> NotAFileRows() {
       {"Folder", [](TTestFiles& files) { return files.MakeFolder("folder"); }, IsAFolder},
       {"NothingThere", [](TTestFiles&) { return std::string("/nonexistent/file.bin"); },
        NoSuchFile},
-      {"Quoted", [](TTestFiles&) { return std::string("\"").append(ThisProgram()).append("\""); }, NoSuchFile},
-      {"LeadingBlank", [](TTestFiles&) { return std::string(" ").append(ThisProgram()); }, NoSuchFile},
+      {"Quoted", [](TTestFiles&) { return std::string("\"").append(ThisProgram()).append("\""); },
+       NoSuchFile},
+      {"LeadingBlank", [](TTestFiles&) { return std::string(" ").append(ThisProgram()); },
+       NoSuchFile},
       {"TrailingBlank", [](TTestFiles&) { return ThisProgram() + " "; }, NoSuchFile},
       {"Device", [](TTestFiles&) { return std::string("/dev/zero"); }, NotARegularFile},
       {"NamedPipe",
@@ -176,8 +176,7 @@ TEST_P(NotAFileTest, VerifySaysWhyAndLeavesTheBar) {
   EXPECT_EQ(window.View.Position, 37);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, NotAFileTest, ::testing::ValuesIn(NotAFileRows()),
-                         TRowName());
+INSTANTIATE_TEST_SUITE_P(Paths, NotAFileTest, ::testing::ValuesIn(NotAFileRows()), TRowName());
 
 TEST(DoCalc, ALinkToAFileIsDigested) {
   TTestFiles files;

@@ -44,11 +44,11 @@ TEST(Drop, DigestsEachNameInOrderThenListsTheFailures) {
             Joined({PositionsOf(3), {100}, PositionsOf(40000), {100}, PositionsOf(0)}));
   // Once the drop has ended, one box says what was not digested and why; the
   // box gives the last line its full stop.
-  EXPECT_EQ(window.View.Failures,
-            std::vector<std::string>{"拖放的 5 项中有 2 项未能验证：\n无法验证 \"" + folder +
-                                     "\"：" + std::string(core::texts::IsAFolder) +
-                                     ".\n无法验证 \"" + missing + "\"：" +
-                                     std::string(core::texts::NoSuchFile)});
+  EXPECT_EQ(
+      window.View.Failures,
+      std::vector<std::string>{"拖放的 5 项中有 2 项未能验证：\n无法验证 \"" + folder + "\"：" +
+                               std::string(core::texts::IsAFolder) + ".\n无法验证 \"" + missing +
+                               "\"：" + std::string(core::texts::NoSuchFile)});
   EXPECT_FALSE(window.View.Busy);
   EXPECT_TRUE(window.View.CursorChanges.empty());
 }
@@ -114,7 +114,8 @@ TEST(Drop, TenThousandNamesStayInOrderAndTheWindowAnswers) {
   std::vector<std::string> names;
   std::string expected;
   for (int i = 0; i < 10000; ++i) {
-    const TTestFile file = files.MakeRaw(std::string("f").append(std::to_string(i)).append(".txt"), std::to_string(i));
+    const TTestFile file =
+        files.MakeRaw(std::string("f").append(std::to_string(i)).append(".txt"), std::to_string(i));
     names.push_back(file.Path);
     expected.append(i == 0 ? "" : "\n").append(file.Entry());
   }

@@ -16,10 +16,10 @@
 #include "core/commands.h"
 #include "failing_device.h"
 #include "fake_view.h"
-#include "row_name.h"
 #include "feeding.h"
 #include "lock_holder.h"
 #include "progress_rows.h"
+#include "row_name.h"
 #include "test_files.h"
 
 namespace md5_core_test {
@@ -66,7 +66,9 @@ struct TNoPermissions : TFault {
   explicit TNoPermissions(std::string path) : Path(std::move(path)) {
     fs::permissions(Path, fs::perms::none);
   }
-  ~TNoPermissions() override { fs::permissions(Path, fs::perms::owner_read | fs::perms::owner_write); }
+  ~TNoPermissions() override {
+    fs::permissions(Path, fs::perms::owner_read | fs::perms::owner_write);
+  }
   std::string Path;
 };
 
@@ -150,8 +152,7 @@ TEST_P(FaultTest, VerifyShowsTheFailureLogsNothingAndLeavesNothingStale) {
   EXPECT_EQ(window.View.Failures.size(), 1u) << window.View.Failures.back();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(FaultRows()),
-                         TRowName());
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(FaultRows()), TRowName());
 
 TEST(Faults, AFileShorterThanItsStatedSizeLogsNothing) {
   // sysfs gives every attribute a size of one page but far fewer bytes, so
@@ -185,8 +186,7 @@ void PrintTo(const TUnsearchableRow& row, std::ostream* out) {
 
 std::vector<TUnsearchableRow> UnsearchableRows() {
   return {
-      {"NameTooLong",
-       [](TTestFiles&) { return "/tmp/" + std::string(5000, 'x'); },
+      {"NameTooLong", [](TTestFiles&) { return "/tmp/" + std::string(5000, 'x'); },
        [](const std::string& failure, const std::string&) {
          EXPECT_EQ(failure.rfind("Cannot open file \"/tmp/xxx", 0), 0u) << failure;
          const std::string end = "\". File name too long";

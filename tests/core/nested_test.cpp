@@ -141,9 +141,8 @@ TEST_F(NestedTest, CloseDuringADigestStillShowsALaterFailureThenQuitsOnce) {
     }
   };
   again.Verify(big.Path);
-  EXPECT_EQ(again.View.Failures,
-            std::vector<std::string>{"无法验证 \"" + missing + "\"：" +
-                                     std::string(core::texts::NoSuchFile)});
+  EXPECT_EQ(again.View.Failures, std::vector<std::string>{"无法验证 \"" + missing + "\"：" +
+                                                          std::string(core::texts::NoSuchFile)});
   EXPECT_EQ(again.View.Text(), big.Entry());
   EXPECT_EQ(again.View.Quits, 1);
   EXPECT_EQ(again.View.FailuresBeforeQuit, 1u);

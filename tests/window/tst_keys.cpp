@@ -63,12 +63,12 @@ void TKeysTest::trialFieldKeys_data() {
     const QByteArray f = fields[i].toUtf8();
     QTest::newRow(f + " Tab") << fields[i] << int(Qt::Key_Tab) << int(Qt::NoModifier) << next[i]
                               << "none";
-    QTest::newRow(f + " Shift+Tab") << fields[i] << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
-                                    << previous[i] << "none";
+    QTest::newRow(f + " Shift+Tab")
+        << fields[i] << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << previous[i] << "none";
     QTest::newRow(f + " Enter") << fields[i] << int(Qt::Key_Return) << int(Qt::NoModifier)
                                 << QString() << "trial";
-    QTest::newRow(f + " keypad Enter") << fields[i] << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
-                                       << QString() << "trial";
+    QTest::newRow(f + " keypad Enter")
+        << fields[i] << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QString() << "trial";
     QTest::newRow(f + " Escape") << fields[i] << int(Qt::Key_Escape) << int(Qt::NoModifier)
                                  << QString() << "quit";
   }
@@ -227,9 +227,9 @@ void TKeysTest::pagesSwitchFromEveryControl_data() {
   QTest::addColumn<TKey>("key");
   QTest::addColumn<int>("pageAfter");
   const QList<QPair<QString, int>> controls = {
-      {"FEdit", 0},         {"FSelect", 0},       {"FDigest", 0},      {"TSExecute", 1},
-      {"TTBlockLength", 2}, {"TTBlockCount", 2},  {"TTStart", 2},      {"Display", 0},
-      {"Display", 2},       {"ButtonClear", 0},   {"ButtonClear", 1},  {"ButtonClose", 0},
+      {"FEdit", 0},         {"FSelect", 0},      {"FDigest", 0},     {"TSExecute", 1},
+      {"TTBlockLength", 2}, {"TTBlockCount", 2}, {"TTStart", 2},     {"Display", 0},
+      {"Display", 2},       {"ButtonClear", 0},  {"ButtonClear", 1}, {"ButtonClose", 0},
       {"ButtonClose", 2}};
   const QList<QPair<QByteArray, QPair<TKey, int>>> keys = {
       {"Ctrl+Tab", {{Qt::Key_Tab, Qt::ControlModifier}, 1}},

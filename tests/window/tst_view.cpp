@@ -93,9 +93,9 @@ void TViewTest::dropIsDigestedFromTheEventQueue() {
   const TTestFile b = files.Make("b.bin", 40000);
   TFailureCapture failures;
   TMain window;
-  const std::unique_ptr<QMimeData> data(UrlDrop(
-      {QUrl::fromLocalFile(a.Path), QUrl::fromLocalFile(files.Folder() + "/missing"),
-       QUrl::fromLocalFile(b.Path)}));
+  const std::unique_ptr<QMimeData> data(
+      UrlDrop({QUrl::fromLocalFile(a.Path), QUrl::fromLocalFile(files.Folder() + "/missing"),
+               QUrl::fromLocalFile(b.Path)}));
   QVERIFY(SendDrop(window, *data));
   // The drop itself only posts the names, so the dragging program is never
   // held; they are digested from the queue.
@@ -103,9 +103,9 @@ void TViewTest::dropIsDigestedFromTheEventQueue() {
   QTRY_COMPARE(window.LogCount(), 4);
   QCOMPARE(window.Display->toPlainText(), a.Entry() + "\n" + b.Entry());
   QCOMPARE(failures.Titles, QStringList{FromUtf8(core::texts::ApplicationTitle)});
-  QCOMPARE(failures.Texts, QStringList{"拖放的 3 项中有 1 项未能验证：\n无法验证 \"" +
-                                       files.Folder() + "/missing\"：" +
-                                       FromUtf8(core::texts::NoSuchFile) + "."});
+  QCOMPARE(failures.Texts,
+           QStringList{"拖放的 3 项中有 1 项未能验证：\n无法验证 \"" + files.Folder() +
+                       "/missing\"：" + FromUtf8(core::texts::NoSuchFile) + "."});
 }
 
 void TViewTest::dropReachesTheWindowFromEveryControl() {
