@@ -1,5 +1,6 @@
 # Install rules for the program and what makes it a desktop citizen: the
-# desktop entry, the icon in the hicolor theme and the AppStream metadata.
+# desktop entry, the icon in the hicolor theme, the AppStream metadata and the
+# manual page.
 # Included from the root CMakeLists once the md5_test target exists. All
 # destinations are relative, so any prefix works (cmake --install --prefix,
 # and CPack's /usr).
@@ -9,6 +10,27 @@ if(NOT TARGET md5_test)
 endif()
 
 include(GNUInstallDirs)
+
+find_program(MD5_GZIP gzip REQUIRED)
+
+# Compresses INPUT into OUTPUT (both absolute) at build time, as the Debian
+# tools expect documentation: at the highest level (-9) and without the file's
+# name and time stamp in the header (-n), so the same source always gives the
+# same bytes and the package builds reproducibly. Written aside and renamed, so
+# a failed run leaves no output that looks up to date.
+function(md5_gzip input output)
+  get_filename_component(name ${output} NAME)
+  get_filename_component(folder ${output} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  string(MAKE_C_IDENTIFIER ${name} target)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh -c "\"$0\" -9n --stdout \"$1\" >\"$2.part\" && mv \"$2.part\" \"$2\""
+            ${MD5_GZIP} ${input} ${output}
+    DEPENDS ${input}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  add_custom_target(gzip_${target} ALL DEPENDS ${output})
+endfunction()
 
 set(MD5_APP_ID net.marlune.md5test)
 set(MD5_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../resources)
@@ -29,3 +51,7 @@ install(FILES ${MD5_RESOURCE_DIR}/md5_test.svg
 
 install(FILES ${MD5_RESOURCE_DIR}/${MD5_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+md5_gzip(${MD5_RESOURCE_DIR}/md5_test.1 ${CMAKE_BINARY_DIR}/man/md5_test.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/man/md5_test.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -3,6 +3,7 @@
 #include "digest/md5.h"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "feeding.h"
@@ -60,34 +61,46 @@ TEST(DigestContextTest, CountsBitsAndKeepsTheTailInTheBuffer) {
             message.substr(64, 6));
 }
 
-TEST(DigestContextTest, BitCountCarriesIntoTheHighWord) {
-  // Put the context just below 2^32 bits, 63 bytes into a block, then add one
-  // byte: the low word wraps to 0 and the high word takes the carry.
+// The bit count set to 63 bytes into a block, just below a multiple of 2^32
+// bits, then two updates of one byte: the first makes the low word wrap to 0
+// and carry into the high word, the second counts on from there.
+struct TBitCountCarry {
+  const char* Name;
+  std::uint32_t High;  // the high word before; the low word is 0xfffffff8
+  std::uint32_t HighAfterFirst;
+};
+
+void PrintTo(const TBitCountCarry& carry, std::ostream* out) {
+  *out << carry.Name;
+}
+
+class DigestContextBitCountTest : public ::testing::TestWithParam<TBitCountCarry> {};
+
+TEST_P(DigestContextBitCountTest, CarriesFromTheLowWordIntoTheHighWord) {
+  const TBitCountCarry& carry = GetParam();
   md5::TDigestContext context;
   md5::DigestInit(context);
   context.BitCount[0] = 0xfffffff8u;
+  context.BitCount[1] = carry.High;
   const std::uint8_t byte = 0x5a;
+
   md5::DigestUpdate(context, &byte, 1);
   EXPECT_EQ(context.BitCount[0], 0u);
-  EXPECT_EQ(context.BitCount[1], 1u);
+  EXPECT_EQ(context.BitCount[1], carry.HighAfterFirst);
   EXPECT_EQ(context.BlockBuffer[63], 0x5a);
 
-  // And a count that is already past 2^32 bits keeps growing in both words.
+  // From there the count goes on in both words.
   md5::DigestUpdate(context, &byte, 1);
   EXPECT_EQ(context.BitCount[0], 8u);
-  EXPECT_EQ(context.BitCount[1], 1u);
+  EXPECT_EQ(context.BitCount[1], carry.HighAfterFirst);
 }
 
-TEST(DigestContextTest, BitCountWrapsModulo2To64) {
-  md5::TDigestContext context;
-  md5::DigestInit(context);
-  context.BitCount[0] = 0xfffffff8u;
-  context.BitCount[1] = 0xffffffffu;
-  const std::uint8_t byte = 0;
-  md5::DigestUpdate(context, &byte, 1);
-  EXPECT_EQ(context.BitCount[0], 0u);
-  EXPECT_EQ(context.BitCount[1], 0u);
-}
+INSTANTIATE_TEST_SUITE_P(Counts, DigestContextBitCountTest,
+                         ::testing::Values(TBitCountCarry{"IntoTheHighWord", 0, 1},
+                                           // Past 2^64 bits the count starts again from 0: the
+                                           // length appended is the message's modulo 2^64.
+                                           TBitCountCarry{"WrapsModulo2To64", 0xffffffffu, 0}),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(DigestContextTest, FinalWipesTheWholeContext) {
   md5::TDigestContext zero;

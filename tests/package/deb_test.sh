@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder with CPack, checks the files it
-# holds and what it depends on, validates its desktop entry and metainfo,
-# unpacks it into a temporary folder and starts the program from there, as its
-# desktop entry's Exec line says, on an X server of its own: a path typed into
-# the window must come back in the log with the digest md5sum gives, and Escape
-# must close the window with exit code 0. Nothing is installed on the system.
+# holds and what it depends on, runs lintian on it (no error or warning may be
+# left), checks its copyright file and changelog, validates its desktop entry
+# and metainfo, unpacks it into a temporary folder and starts the program from
+# there, as its desktop entry's Exec line says, on an X server of its own: a
+# path typed into the window must come back in the log with the digest md5sum
+# gives, and Escape must close the window with exit code 0. Nothing is
+# installed on the system.
 #
 # usage: deb_test.sh BUILD_DIR [CPACK] [VERSION]
 #
@@ -29,6 +31,8 @@ need() { command -v "$1" >/dev/null || fail "'$1' is not installed (Debian packa
 
 need "$cpack" cmake
 need dpkg-deb dpkg
+need dpkg-parsechangelog dpkg-dev
+need lintian lintian
 need Xvfb xvfb
 need xdotool xdotool
 need xclip xclip
@@ -61,8 +65,11 @@ files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
 expected=$(sort <<EOF
 ./usr/bin/md5_test
 ./usr/share/applications/$app_id.desktop
+./usr/share/doc/$package/changelog.gz
+./usr/share/doc/$package/copyright
 ./usr/share/icons/hicolor/48x48/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/md5_test.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml
 EOF
 )
@@ -84,9 +91,60 @@ for want in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins "fonts-wqy-mic
   grep -qxF "$want" <<<"$groups" || fail "Depends lacks '$want': $depends"
 done
 
+step "running lintian"
+# Errors and warnings fail (lintian's exit code 2), among them a changelog or
+# manual page not compressed with gzip -9n; the informational tags on the
+# program come from its compiler flags. An override, should one be needed,
+# goes in the package with its reason next to it.
+out=$(lintian --fail-on error,warning "$deb" 2>&1)
+rc=$?
+[ $rc -eq 0 ] || fail "lintian (exit code $rc):\n$out"
+
 step "unpacking into $work/root"
 root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+doc=$root/usr/share/doc/$package
+
+step "checking the copyright file and the changelog"
+# Lintian reads a package's copyright file but checks its machine-readable
+# form only in a source package: here every Files paragraph must name its
+# copyright and a license, and every license named must have its text, in the
+# paragraph or in a License paragraph of its own.
+out=$(awk '
+  BEGIN { RS = ""; FS = "\n" }
+  NR == 1 {
+    if ($1 != "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+      print "the first line is not the DEP-5 Format line: " $1
+    next
+  }
+  {
+    files = copyright = license = ""; text = 0
+    for (i = 1; i <= NF; i++) {
+      if ($i ~ /^License:/) {
+        license = $i
+        sub(/^License:[ \t]*/, "", license)
+        text = i < NF && $(i + 1) ~ /^[ \t]/  # the text is the continuation lines
+      }
+      else if ($i ~ /^Files:/) files = $i
+      else if ($i ~ /^Copyright:/) copyright = $i
+    }
+    if (files != "") {
+      if (copyright == "" || license == "") print "\"" files "\" lacks its Copyright or License"
+      else if (!text) used[license] = files
+    } else if (license == "") print "paragraph " NR " is neither a Files nor a License paragraph"
+    else if (text) given[license] = 1
+    else print "the License paragraph of " license " has no text"
+  }
+  END { for (l in used) if (!(l in given)) print "\"" used[l] "\": no text for license " l }
+' "$doc/copyright")
+[ -z "$out" ] || fail "usr/share/doc/$package/copyright:\n$out"
+# The changelog is written by hand, the version comes from the project: a
+# release without its changelog entry is caught here.
+latest=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version 2>&1) ||
+  fail "the changelog cannot be parsed: $latest"
+[ "$latest" = "$(field Version)" ] ||
+  fail "the changelog's latest entry is $latest, the package is $(field Version)"
+
 desktop=$root/usr/share/applications/$app_id.desktop
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 
@@ -220,4 +278,4 @@ rc=$?
 app_pid=
 [ $rc -eq 0 ] || app_fail "the program ended with exit code $rc, not 0"
 
-echo "package $package: files, Depends, desktop entry, metainfo and a typed file's digest as expected"
+echo "package $package: files, Depends, lintian, copyright, changelog, desktop entry, metainfo and a typed file's digest as expected"

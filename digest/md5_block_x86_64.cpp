@@ -1,0 +1,185 @@
+// The block routine for x86-64: the steps of the portable one, arranged for
+// the latency of one core rather than for reading. MD5 is one long chain: each
+// step needs the word the step before produced, so the time per block is the
+// sum of the operations between the newest word b and the next, and all else
+// runs beside it. The arrangement keeps that path at 4 operations for G and H
+// steps and 5 for F and I steps (288 cycles a block), where the portable steps
+// give the compiler room to make it longer. Measured on Zen 3, with GCC 12 and
+// Clang 14. Built where md5_block.h says it can be.
+#include "digest/md5_block.h"
+
+#ifdef MD5_HAVE_SCHEDULED_BLOCKS
+
+namespace md5::block {
+namespace {
+
+// The compiler must take the word as changed here, so the sum built so far
+// stays as it is. Without it Clang moves the early terms back behind the late
+// one (a fifth slower), and either compiler may fold three terms into one lea,
+// which takes 2 cycles on Zen where the single add on the chain takes 1.
+inline void Settle(std::uint32_t& word) {
+  asm("" : "+r"(word));
+}
+
+// Every step first adds the message word and constant to a, which has waited
+// since four steps ago; only then does it look at b.
+inline void FF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+               std::uint8_t s, std::uint32_t ac) {
+  a += x + ac;
+  Settle(a);
+  // F with b taken once: the bits of c where b is set, else those of d.
+  a += ((c ^ d) & b) ^ d;
+  RotateLeft(a, s);
+  a += b;
+}
+
+inline void GG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+               std::uint8_t s, std::uint32_t ac) {
+  a += x + ac;
+  // G's two terms share no bit, so their | is a +, and the term without b is
+  // added before b is ready.
+  a += ~d & c;
+  Settle(a);
+  a += d & b;
+  RotateLeft(a, s);
+  a += b;
+}
+
+inline void HH(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+               std::uint8_t s, std::uint32_t ac) {
+  a += x + ac;
+  Settle(a);
+  std::uint32_t cd = c ^ d;
+  Settle(cd);  // keeps b the last operand of the xor
+  a += cd ^ b;
+  RotateLeft(a, s);
+  a += b;
+}
+
+inline void II(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+               std::uint8_t s, std::uint32_t ac) {
+  a += x + ac;
+  Settle(a);
+  std::uint32_t notD = ~d;
+  Settle(notD);  // keeps the not off the chain
+  a += c ^ (b | notD);
+  RotateLeft(a, s);
+  a += b;
+}
+
+// The last step of a block, with b's chaining value added in. The sum
+// c + chainB is ready early, so the next block does not wait one more cycle
+// for b.
+inline void LastII(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                   std::uint32_t x, std::uint8_t s, std::uint32_t ac, std::uint32_t chainB) {
+  std::uint32_t base = b + chainB;
+  Settle(base);
+  a += x + ac;
+  Settle(a);
+  std::uint32_t notD = ~d;
+  Settle(notD);
+  a += c ^ (b | notD);
+  RotateLeft(a, s);
+  a += base;
+}
+
+}  // namespace
+
+// The chaining words stay in registers from one block to the next.
+void ProcessBlocksScheduled(const std::uint8_t* blocks, std::size_t count,
+                            std::uint32_t (&chain)[4]) {
+  std::uint32_t a = chain[0];
+  std::uint32_t b = chain[1];
+  std::uint32_t c = chain[2];
+  std::uint32_t d = chain[3];
+
+  for (; count > 0; --count, blocks += 64) {
+    std::uint32_t x[16];
+    LoadBlock(blocks, x);
+    const std::uint32_t chainA = a;
+    const std::uint32_t chainB = b;
+    const std::uint32_t chainC = c;
+    const std::uint32_t chainD = d;
+
+    FF(a, b, c, d, x[0], 7, 0xd76aa478);
+    FF(d, a, b, c, x[1], 12, 0xe8c7b756);
+    FF(c, d, a, b, x[2], 17, 0x242070db);
+    FF(b, c, d, a, x[3], 22, 0xc1bdceee);
+    FF(a, b, c, d, x[4], 7, 0xf57c0faf);
+    FF(d, a, b, c, x[5], 12, 0x4787c62a);
+    FF(c, d, a, b, x[6], 17, 0xa8304613);
+    FF(b, c, d, a, x[7], 22, 0xfd469501);
+    FF(a, b, c, d, x[8], 7, 0x698098d8);
+    FF(d, a, b, c, x[9], 12, 0x8b44f7af);
+    FF(c, d, a, b, x[10], 17, 0xffff5bb1);
+    FF(b, c, d, a, x[11], 22, 0x895cd7be);
+    FF(a, b, c, d, x[12], 7, 0x6b901122);
+    FF(d, a, b, c, x[13], 12, 0xfd987193);
+    FF(c, d, a, b, x[14], 17, 0xa679438e);
+    FF(b, c, d, a, x[15], 22, 0x49b40821);
+
+    GG(a, b, c, d, x[1], 5, 0xf61e2562);
+    GG(d, a, b, c, x[6], 9, 0xc040b340);
+    GG(c, d, a, b, x[11], 14, 0x265e5a51);
+    GG(b, c, d, a, x[0], 20, 0xe9b6c7aa);
+    GG(a, b, c, d, x[5], 5, 0xd62f105d);
+    GG(d, a, b, c, x[10], 9, 0x02441453);
+    GG(c, d, a, b, x[15], 14, 0xd8a1e681);
+    GG(b, c, d, a, x[4], 20, 0xe7d3fbc8);
+    GG(a, b, c, d, x[9], 5, 0x21e1cde6);
+    GG(d, a, b, c, x[14], 9, 0xc33707d6);
+    GG(c, d, a, b, x[3], 14, 0xf4d50d87);
+    GG(b, c, d, a, x[8], 20, 0x455a14ed);
+    GG(a, b, c, d, x[13], 5, 0xa9e3e905);
+    GG(d, a, b, c, x[2], 9, 0xfcefa3f8);
+    GG(c, d, a, b, x[7], 14, 0x676f02d9);
+    GG(b, c, d, a, x[12], 20, 0x8d2a4c8a);
+
+    HH(a, b, c, d, x[5], 4, 0xfffa3942);
+    HH(d, a, b, c, x[8], 11, 0x8771f681);
+    HH(c, d, a, b, x[11], 16, 0x6d9d6122);
+    HH(b, c, d, a, x[14], 23, 0xfde5380c);
+    HH(a, b, c, d, x[1], 4, 0xa4beea44);
+    HH(d, a, b, c, x[4], 11, 0x4bdecfa9);
+    HH(c, d, a, b, x[7], 16, 0xf6bb4b60);
+    HH(b, c, d, a, x[10], 23, 0xbebfbc70);
+    HH(a, b, c, d, x[13], 4, 0x289b7ec6);
+    HH(d, a, b, c, x[0], 11, 0xeaa127fa);
+    HH(c, d, a, b, x[3], 16, 0xd4ef3085);
+    HH(b, c, d, a, x[6], 23, 0x04881d05);
+    HH(a, b, c, d, x[9], 4, 0xd9d4d039);
+    HH(d, a, b, c, x[12], 11, 0xe6db99e5);
+    HH(c, d, a, b, x[15], 16, 0x1fa27cf8);
+    HH(b, c, d, a, x[2], 23, 0xc4ac5665);
+
+    II(a, b, c, d, x[0], 6, 0xf4292244);
+    II(d, a, b, c, x[7], 10, 0x432aff97);
+    II(c, d, a, b, x[14], 15, 0xab9423a7);
+    II(b, c, d, a, x[5], 21, 0xfc93a039);
+    II(a, b, c, d, x[12], 6, 0x655b59c3);
+    II(d, a, b, c, x[3], 10, 0x8f0ccc92);
+    II(c, d, a, b, x[10], 15, 0xffeff47d);
+    II(b, c, d, a, x[1], 21, 0x85845dd1);
+    II(a, b, c, d, x[8], 6, 0x6fa87e4f);
+    II(d, a, b, c, x[15], 10, 0xfe2ce6e0);
+    II(c, d, a, b, x[6], 15, 0xa3014314);
+    II(b, c, d, a, x[13], 21, 0x4e0811a1);
+    II(a, b, c, d, x[4], 6, 0xf7537e82);
+    II(d, a, b, c, x[11], 10, 0xbd3af235);
+    II(c, d, a, b, x[2], 15, 0x2ad7d2bb);
+    LastII(b, c, d, a, x[9], 21, 0xeb86d391, chainB);
+
+    a += chainA;
+    c += chainC;
+    d += chainD;
+  }
+
+  chain[0] = a;
+  chain[1] = b;
+  chain[2] = c;
+  chain[3] = d;
+}
+
+}  // namespace md5::block
+
+#endif
