@@ -12,6 +12,7 @@
 #include "core/self_test.h"
 #include "core/texts.h"
 #include "digest/md5.h"
+#include "platform/absolute_path.h"
 #include "platform/display_name.h"
 #include "platform/failure_text.h"
 #include "platform/file_exists.h"
@@ -49,6 +50,8 @@ class TBusyCursor {
   TView& View;
 };
 
+}  // namespace
+
 std::string_view NotAFileReason(platform::TFileKind kind) {
   switch (kind) {
     case platform::TFileKind::Folder:
@@ -59,8 +62,6 @@ std::string_view NotAFileReason(platform::TFileKind kind) {
       return texts::NoSuchFile;
   }
 }
-
-}  // namespace
 
 std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
   const long double share =
@@ -214,7 +215,7 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
       lastDispatch = platform::GetTickCount();
     }
     try {
-      if (!DigestFile(name)) {
+      if (!DigestFile(name, true)) {
         failures.push_back(NotAFileFailure(name, NotAFileReason(platform::ProbeFile(name))));
       }
     } catch (const std::bad_alloc&) {
@@ -243,15 +244,27 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
 }
 
 void TCommands::DoCalc(const std::string& path) {
-  DigestFile(path);
+  DigestFile(path, true);
 }
 
-bool TCommands::DigestFile(const std::string& path) {
+void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest) {
+  // Absolute, so a list saved later names the same file whatever folder it is
+  // saved in.
+  std::string absolute = platform::AbsolutePath(path);
+  const auto [place, added] = DigestedIndex.try_emplace(absolute, DigestedFiles.size());
+  if (added) {
+    DigestedFiles.push_back({std::move(absolute), digest});
+  } else {
+    DigestedFiles[place->second].Digest = digest;
+  }
+}
+
+std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool log) {
   const auto chunk = std::make_unique<TChunkBuffer>();
   std::uint8_t* const buffer = chunk->Bytes;
   if (!platform::FileExists(path)) {
     View.SetPosition(100);
-    return false;
+    return std::nullopt;
   }
   md5::TDigestContext context;
   md5::TDigest digest;
@@ -282,9 +295,12 @@ bool TCommands::DigestFile(const std::string& path) {
   md5::DigestFinal(context, digest);
   // Shown escaped where the name holds line breaks, other control characters
   // or bytes that are not UTF-8; a plain name is shown as it is.
-  View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
+  if (log) {
+    View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
+  }
+  RecordDigest(path, digest);
   View.SetPosition(100);
-  return true;
+  return digest;
 }
 
 }  // namespace core
