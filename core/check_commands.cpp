@@ -295,10 +295,13 @@ void TCheckCommands::CheckList(const std::string& listPath) {
     explicit TRunning(TCheckCommands& check) : Check(check) {
       Check.Running = true;
       Check.StopRequested = false;
+      Check.Commands.SetFileProgress(false);
+      Check.View.SetPosition(0);
       Check.Page.SetChecking(true);
     }
     ~TRunning() {
       Check.Running = false;
+      Check.Commands.SetFileProgress(true);
       Check.Page.SetChecking(false);
     }
   } running(*this);
@@ -306,10 +309,13 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   Page.ClearRows();
   TCheckCounts counts;
   std::vector<TCheckRow> pending;
+  std::size_t done = 0;
   const auto flush = [&] {
     Page.AddRows(pending);
     pending.clear();
     Page.ShowSummary(CountsText(counts));
+    View.SetPosition(ProgressValue(static_cast<std::int64_t>(done),
+                                   static_cast<std::int64_t>(items.size())));
   };
   bool stopped = false;
   // Missing names take no time to check, so a long list of them would hold the
@@ -334,6 +340,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
     }
     counts.Add(row.Result);
     pending.push_back(std::move(row));
+    ++done;
   }
   std::string summary = CountsText(counts);
   if (stopped) {
@@ -341,6 +348,9 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   }
   Page.AddRows(pending);
   Page.ShowSummary(summary);
+  View.SetPosition(items.empty() ? 100
+                                 : ProgressValue(static_cast<std::int64_t>(done),
+                                                 static_cast<std::int64_t>(items.size())));
   View.LogAdd(platform::DisplayName(listPath) + "：" + summary);
 }
 

@@ -263,7 +263,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
   const auto chunk = std::make_unique<TChunkBuffer>();
   std::uint8_t* const buffer = chunk->Bytes;
   if (!platform::FileExists(path)) {
-    View.SetPosition(100);
+    FilePosition(100);
     return std::nullopt;
   }
   md5::TDigestContext context;
@@ -275,7 +275,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
     std::int64_t remaining = totalSize;
     std::int64_t done = 0;
     std::int32_t lastPosition = 0;
-    View.SetPosition(0);
+    FilePosition(0);
     md5::DigestInit(context);
     while (remaining > ChunkSize) {
       View.ProcessMessages();
@@ -285,7 +285,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
       done += ChunkSize;
       const std::int32_t value = ProgressValue(done, totalSize);
       if (value > lastPosition) {
-        View.SetPosition(value);
+        FilePosition(value);
         lastPosition = value;
       }
     }
@@ -299,7 +299,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
     View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
   }
   RecordDigest(path, digest);
-  View.SetPosition(100);
+  FilePosition(100);
   return digest;
 }
 

@@ -68,6 +68,12 @@ class TCommands {
     return DigestFile(path, true);
   }
 
+  // Whether the file command moves the progress bar. A checked list shows its
+  // progress over its names instead: the bar run from 0 to 100 for each of
+  // thousands of small files tells nothing, and painting it costs many times
+  // what their digests do.
+  void SetFileProgress(bool shown) { FileProgress = shown; }
+
   // A file digested since the window opened.
   struct TDigested {
     std::string Path;  // absolute, bytes
@@ -88,6 +94,11 @@ class TCommands {
   // the entry when asked to.
   std::optional<md5::TDigest> DigestFile(const std::string& path, bool log);
   void RecordDigest(const std::string& path, const md5::TDigest& digest);
+  void FilePosition(int position) {
+    if (FileProgress) {
+      View.SetPosition(position);
+    }
+  }
   void ApplySeparatorRule();
   std::string Number(long double value, int decimals) const;
 
@@ -97,6 +108,7 @@ class TCommands {
   platform::NumberSeparators TrialSeparators;
   int Depth = 0;
   bool QuitRequested = false;
+  bool FileProgress = true;
 };
 
 // The rounded percentage of `done` in `total`, to nearest with ties to even

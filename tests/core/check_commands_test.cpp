@@ -10,6 +10,7 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -38,13 +39,14 @@ class TFakeView : public core::TView {
  public:
   std::vector<std::string> Log;
   std::vector<std::string> Failures;
+  std::vector<int> Positions;
   int Dispatches = 0;
   std::function<void()> OnDispatch;
 
   void LogAdd(const std::string& entry) override { Log.push_back(entry); }
   int LogCount() const override { return static_cast<int>(Log.size()); }
   void LogClear() override { Log.clear(); }
-  void SetPosition(int /*position*/) override {}
+  void SetPosition(int position) override { Positions.push_back(position); }
   void ProcessMessages() override {
     ++Dispatches;
     if (OnDispatch) {
@@ -411,6 +413,9 @@ TEST_F(CheckCommandsTest, ListReportsEveryResultInOrderAndSkipsMalformedLines) {
   EXPECT_NE(Page.Rows[2].Reason.find(bad), std::string::npos) << Page.Rows[2].Reason;
   core::TCheckCounts counts{2, 1, 1, 1, 1};
   EXPECT_EQ(Page.Summary, core::CountsText(counts));
+  // The bar goes once over the list, not over each file in turn.
+  EXPECT_TRUE(std::is_sorted(View.Positions.begin(), View.Positions.end()));
+  EXPECT_EQ(View.Positions.back(), 100);
   // No entry of the file page's for the names of a list: one line for it all.
   ASSERT_EQ(View.Log.size(), 1u);
   EXPECT_EQ(View.Log[0], Folder / "list.md5" + "：" + core::CountsText(counts));
@@ -473,6 +478,11 @@ TEST_F(CheckCommandsTest, LongListDispatchesAndFillsTheTableInBatches) {
   counts.Match = 4;
   counts.Missing = Lines - 4;
   EXPECT_EQ(Page.Summary, core::CountsText(counts));
+  EXPECT_TRUE(std::is_sorted(View.Positions.begin(), View.Positions.end()));
+  EXPECT_GT(std::count_if(View.Positions.begin(), View.Positions.end(),
+                          [](int position) { return position > 0 && position < 100; }),
+            10);
+  EXPECT_EQ(View.Positions.back(), 100);
 }
 
 TEST_F(CheckCommandsTest, AListThatCannotBeOpenedIsAFailure) {
