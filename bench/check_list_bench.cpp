@@ -50,7 +50,8 @@ QString MakeSet(const QString& folder, std::size_t size, std::mt19937_64& random
   md5sum.start(QStringLiteral("md5sum"), names);
   md5sum.waitForFinished(-1);
   const QString list = QDir(folder).filePath(QStringLiteral("list.md5"));
-  std::ofstream(list.toStdString(), std::ios::binary) << md5sum.readAllStandardOutput().toStdString();
+  std::ofstream(list.toStdString(), std::ios::binary)
+      << md5sum.readAllStandardOutput().toStdString();
   return list;
 }
 
@@ -58,8 +59,8 @@ double Md5sumCheck(const QString& list) {
   QProcess md5sum;
   md5sum.setWorkingDirectory(QFileInfo(list).path());
   const auto start = std::chrono::steady_clock::now();
-  md5sum.start(QStringLiteral("md5sum"), {QStringLiteral("--quiet"), QStringLiteral("-c"),
-                                          QFileInfo(list).fileName()});
+  md5sum.start(QStringLiteral("md5sum"),
+               {QStringLiteral("--quiet"), QStringLiteral("-c"), QFileInfo(list).fileName()});
   md5sum.waitForFinished(-1);
   const double seconds = SecondsSince(start);
   if (md5sum.exitStatus() != QProcess::NormalExit || md5sum.exitCode() != 0) {
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
   };
   std::vector<TSet> sets = {{"4 KiB", 4096, {}}, {"256 KiB", 256 * 1024, {}}};
   for (TSet& set : sets) {
-    set.List = MakeSet(folder.filePath(QString::fromLatin1(set.Name).remove(' ')), set.Size, random);
+    set.List =
+        MakeSet(folder.filePath(QString::fromLatin1(set.Name).remove(' ')), set.Size, random);
   }
 
   TMain window;
@@ -122,7 +124,8 @@ int main(int argc, char** argv) {
     }
     std::vector<double> ratio;
     for (int round = 0; round < Rounds; ++round) {
-      ratio.push_back(md5sum[static_cast<std::size_t>(round)] / page[static_cast<std::size_t>(round)]);
+      ratio.push_back(md5sum[static_cast<std::size_t>(round)] /
+                      page[static_cast<std::size_t>(round)]);
     }
     const std::string label = std::string(" (1,000 x ") + set.Name + ")";
     table.Add("page: check the list" + label, page, "s");

@@ -42,7 +42,8 @@ class TBusyCursor {
 // The cause alone of a failure on `path`: the table's row already names the
 // file, and the whole message would push the cause out of sight.
 std::string FailureCause(const std::string& message, const std::string& path) {
-  for (const std::string& prefix : {platform::OpenFailure(path, ""), platform::ReadFailure(path, "")}) {
+  for (const std::string& prefix :
+       {platform::OpenFailure(path, ""), platform::ReadFailure(path, "")}) {
     if (message.starts_with(prefix) && message.size() > prefix.size()) {
       return message.substr(prefix.size());
     }
@@ -53,7 +54,8 @@ std::string FailureCause(const std::string& message, const std::string& path) {
 std::string ReadList(const std::string& listPath) {
   platform::TFileStream stream(listPath);
   if (stream.Size() > MaxListSize) {
-    throw std::runtime_error(platform::MessagePath(listPath) + "：" + std::string(texts::ListTooLarge));
+    throw std::runtime_error(platform::MessagePath(listPath) + "：" +
+                             std::string(texts::ListTooLarge));
   }
   std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
   for (std::size_t at = 0; at < bytes.size(); at += ListReadChunk) {
@@ -64,8 +66,9 @@ std::string ReadList(const std::string& listPath) {
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return lower;
 }
 
@@ -226,8 +229,8 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
   Page.ShowVerdict(verdict);
-  std::string line = std::string(ResultMark(verdict.Result)) + " " +
-                     std::string(ResultWord(verdict.Result));
+  std::string line =
+      std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
   if (verdict.Result == TCheckResult::Mismatch) {
     line += "，" + std::string(texts::ExpectedLabel) + " " + verdict.Expected;
   }
@@ -314,8 +317,8 @@ void TCheckCommands::CheckList(const std::string& listPath) {
     Page.AddRows(pending);
     pending.clear();
     Page.ShowSummary(CountsText(counts));
-    View.SetPosition(ProgressValue(static_cast<std::int64_t>(done),
-                                   static_cast<std::int64_t>(items.size())));
+    View.SetPosition(
+        ProgressValue(static_cast<std::int64_t>(done), static_cast<std::int64_t>(items.size())));
   };
   bool stopped = false;
   // Missing names take no time to check, so a long list of them would hold the

@@ -27,9 +27,9 @@ std::string_view ResultMark(TCheckResult result);
 // One file against one digest, as the page's verdict shows it.
 struct TVerdict {
   TCheckResult Result = TCheckResult::Match;
-  std::string Path;      // the file as shown: escaped where it must be
-  std::string Expected;  // 32 lowercase hex digits
-  std::string Computed;  // 32 lowercase hex digits; empty when the file was not read
+  std::string Path;          // the file as shown: escaped where it must be
+  std::string Expected;      // 32 lowercase hex digits
+  std::string Computed;      // 32 lowercase hex digits; empty when the file was not read
   int FirstDifference = -1;  // the first digit, from 0, where the two differ; -1 if none
   std::string Reason;        // why the file was not read
 };

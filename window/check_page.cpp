@@ -28,8 +28,9 @@ QString DigitsHtml(const std::string& hex, int marked) {
   for (int i = 0; i < static_cast<int>(hex.size()); ++i) {
     const QChar digit = QLatin1Char(hex[static_cast<std::size_t>(i)]);
     if (i == marked) {
-      html += QStringLiteral("<span style=\"background-color:#ffd54f; font-weight:bold; "
-                             "text-decoration:underline\">") +
+      html += QStringLiteral(
+                  "<span style=\"background-color:#ffd54f; font-weight:bold; "
+                  "text-decoration:underline\">") +
               digit + QStringLiteral("</span>");
     } else {
       html += digit;
@@ -96,9 +97,8 @@ TCheckPage::TCheckPage(QWidget* page, core::TCommands& commands, core::TView& vi
   Bind(CStop, &TCheckPage::CStopClick);
   Bind(CSave, &TCheckPage::CSaveClick);
   for (QLineEdit* field : {CExpected, CEdit}) {
-    connect(field, &QLineEdit::textChanged, this, [this] {
-      WindowCommands.Run([this] { FieldsChanged(); });
-    });
+    connect(field, &QLineEdit::textChanged, this,
+            [this] { WindowCommands.Run([this] { FieldsChanged(); }); });
   }
   FieldsChanged();
 }

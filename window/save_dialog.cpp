@@ -40,7 +40,8 @@ bool TSaveDialog::Run(QWidget* parent, QString& fileName) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters({QStringLiteral("MD5 checksum list (*.md5)"), QStringLiteral("Any File (*)")});
+  dialog.setNameFilters(
+      {QStringLiteral("MD5 checksum list (*.md5)"), QStringLiteral("Any File (*)")});
   dialog.setDefaultSuffix(QStringLiteral("md5"));
   if (!State.isEmpty()) {
     dialog.restoreState(State);

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -212,8 +212,7 @@ void PrintTo(const TVerdictCase& c, std::ostream* out) {
   *out << c.Name;
 }
 
-class VerdictTest : public CheckCommandsTest,
-                    public ::testing::WithParamInterface<TVerdictCase> {};
+class VerdictTest : public CheckCommandsTest, public ::testing::WithParamInterface<TVerdictCase> {};
 
 // The last digit changed to another digit, so the digest stays well formed.
 std::string LastDigitChanged(std::string hex) {
@@ -288,14 +287,12 @@ TEST_P(VerdictTest, IsShownLoggedAndCountedInAList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, VerdictTest,
-    ::testing::Values(TVerdictCase{"Match", TCheckResult::Match, -1, ""},
-                      TVerdictCase{"MismatchInTheLastDigit", TCheckResult::Mismatch, 31, ""},
-                      TVerdictCase{"Missing", TCheckResult::Missing, -1,
-                                   core::texts::NoSuchFile.data()},
-                      TVerdictCase{"LockedByAnotherProcess", TCheckResult::Unreadable, -1,
-                                   "in use"},
-                      TVerdictCase{"ReadError", TCheckResult::Unreadable, -1,
-                                   "EIO"}),
+    ::testing::Values(
+        TVerdictCase{"Match", TCheckResult::Match, -1, ""},
+        TVerdictCase{"MismatchInTheLastDigit", TCheckResult::Mismatch, 31, ""},
+        TVerdictCase{"Missing", TCheckResult::Missing, -1, core::texts::NoSuchFile.data()},
+        TVerdictCase{"LockedByAnotherProcess", TCheckResult::Unreadable, -1, "in use"},
+        TVerdictCase{"ReadError", TCheckResult::Unreadable, -1, "EIO"}),
     [](const ::testing::TestParamInfo<TVerdictCase>& row) { return row.param.Name; });
 
 TEST_F(CheckCommandsTest, FirstDifferenceIsTheFirstDigitThatDiffers) {
@@ -349,8 +346,8 @@ TEST_F(CheckCommandsTest, PastedLineFillsOnlyAnEmptyPath) {
 // Lists.
 
 // Names that trouble a list: md5sum escapes the backslash and the line break.
-const std::vector<std::string> AwkwardNames = {"plain.txt", "with space.bin", "*star",
-                                               "back\\slash", "line\nbreak", "caf\xe9.bin"};
+const std::vector<std::string> AwkwardNames = {"plain.txt",   "with space.bin", "*star",
+                                               "back\\slash", "line\nbreak",    "caf\xe9.bin"};
 
 class ListFromMd5sumTest : public CheckCommandsTest,
                            public ::testing::WithParamInterface<const char*> {};
@@ -382,9 +379,9 @@ TEST_P(ListFromMd5sumTest, VerifiesEveryName) {
 INSTANTIATE_TEST_SUITE_P(Md5sum, ListFromMd5sumTest, ::testing::Values("", "-b", "--tag"),
                          [](const ::testing::TestParamInfo<const char*>& row) {
                            const std::string flag = row.param;
-                           return flag.empty() ? std::string("Text")
-                                               : flag == "-b" ? std::string("Binary")
-                                                              : std::string("Tag");
+                           return flag.empty()   ? std::string("Text")
+                                  : flag == "-b" ? std::string("Binary")
+                                                 : std::string("Tag");
                          });
 
 TEST_F(CheckCommandsTest, ListReportsEveryResultInOrderAndSkipsMalformedLines) {
@@ -393,18 +390,18 @@ TEST_F(CheckCommandsTest, ListReportsEveryResultInOrderAndSkipsMalformedLines) {
   std::filesystem::create_directory(Folder.Path / "sub");
   const std::string nested = Folder.Make("sub/nested.bin", 40000);
   std::filesystem::create_directory(Folder.Path / "folder");
-  const std::string list = good + "  good.bin\n" + "not a line at all\n" +
-                           LastDigitChanged(bad) + "  bad.bin\n" + good + "  missing.bin\n" +
-                           good + "  folder\n" + nested + "  sub/nested.bin\n";
+  const std::string list = good + "  good.bin\n" + "not a line at all\n" + LastDigitChanged(bad) +
+                           "  bad.bin\n" + good + "  missing.bin\n" + good + "  folder\n" + nested +
+                           "  sub/nested.bin\n";
   WriteList("list.md5", list);
 
   Run([&] { Check.CheckList(Folder / "list.md5"); });
 
   ASSERT_EQ(Page.Rows.size(), 6u);
   const std::vector<std::pair<std::string, TCheckResult>> expected = {
-      {"good.bin", TCheckResult::Match},         {"第 2 行", TCheckResult::Malformed},
-      {"bad.bin", TCheckResult::Mismatch},       {"missing.bin", TCheckResult::Missing},
-      {"folder", TCheckResult::Unreadable},      {"sub/nested.bin", TCheckResult::Match}};
+      {"good.bin", TCheckResult::Match},    {"第 2 行", TCheckResult::Malformed},
+      {"bad.bin", TCheckResult::Mismatch},  {"missing.bin", TCheckResult::Missing},
+      {"folder", TCheckResult::Unreadable}, {"sub/nested.bin", TCheckResult::Match}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(Page.Rows[i].Name, expected[i].first);
     EXPECT_EQ(Page.Rows[i].Result, expected[i].second) << Page.Rows[i].Name;
@@ -510,8 +507,8 @@ TEST_F(CheckCommandsTest, DropChecksAListAndChoosesAnyOtherFile) {
 TEST(CheckListName, TellsListsByTheirNames) {
   using core::TCheckCommands;
   using core::TPathStyle;
-  for (const char* list : {"/a/MD5SUMS", "md5sums", "/a/Files.MD5", "x.md5sum", "x.md5sums",
-                           "/a/md5sum.txt"}) {
+  for (const char* list :
+       {"/a/MD5SUMS", "md5sums", "/a/Files.MD5", "x.md5sum", "x.md5sums", "/a/md5sum.txt"}) {
     EXPECT_TRUE(TCheckCommands::IsChecksumListName(list, TPathStyle::Posix)) << list;
   }
   for (const char* other : {"/a/file.iso", "/a/.md5", "/md5sums/file", "x.md5.iso", "md5"}) {

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QTableView>
+#include <QTextDocument>
 #include <QUrl>
 #include <QtTest>
 
@@ -68,6 +68,7 @@ class TCheckPageTest : public QObject {
   void verdictShowsTheResultBothDigestsAndWhereTheyPart();
   void enterOnThePageVerifiesItsFile();
   void tableAndSummaryOfAList();
+  void stopEndsTheCheckAfterTheFileBeingRead();
   void dropOnThePageGoesToThePage();
   void logGivesThePageItsRoomAndStillRecords();
   void saveWritesTheDigestsThroughTheDialog();
@@ -83,8 +84,8 @@ void TCheckPageTest::fieldSaysWhatIsWrongAsItIsTyped_data() {
   QTest::newRow("too short") << digest.left(31) << true << false;
   QTest::newRow("too long") << digest + QLatin1Char('0') << true << false;
   QTest::newRow("not hex") << QStringLiteral("x") + digest.mid(1) << true << false;
-  QTest::newRow("upper case with blanks") << QStringLiteral("  ") + digest + QStringLiteral(" ")
-                                          << false << true;
+  QTest::newRow("upper case with blanks")
+      << QStringLiteral("  ") + digest + QStringLiteral(" ") << false << true;
   QTest::newRow("lower case") << digest.toLower() << false << true;
 }
 
@@ -139,7 +140,8 @@ void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
 
   page.CVerify->click();
 
-  const core::TCheckResult result = match ? core::TCheckResult::Match : core::TCheckResult::Mismatch;
+  const core::TCheckResult result =
+      match ? core::TCheckResult::Match : core::TCheckResult::Mismatch;
   const QString word = Text(core::ResultWord(result));
   QCOMPARE(page.CVerdict->text(), Text(core::ResultMark(result)) + QLatin1Char(' ') + word);
   QVERIFY(page.CVerdict->font().pixelSize() >= 20);
@@ -155,7 +157,8 @@ void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
   QVERIFY(QFontInfo(page.CDigests->font()).fixedPitch());
   QTextDocument document;
   document.setHtml(html);
-  const QStringList lines = document.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
+  const QStringList lines =
+      document.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
   QCOMPARE(lines.size(), 2);
   QVERIFY2(lines[0].endsWith(expected), qPrintable(lines[0]));
   QVERIFY2(lines[1].endsWith(file.Digest), qPrintable(lines[1]));
@@ -223,7 +226,8 @@ void TCheckPageTest::tableAndSummaryOfAList() {
   for (int row = 0; row < 4; ++row) {
     const QString shown = model->index(row, 0).data().toString();
     QCOMPARE(shown, Text(core::ResultMark(results[static_cast<std::size_t>(row)])) +
-                        QLatin1Char(' ') + Text(core::ResultWord(results[static_cast<std::size_t>(row)])));
+                        QLatin1Char(' ') +
+                        Text(core::ResultWord(results[static_cast<std::size_t>(row)])));
     QCOMPARE(model->index(row, 1).data().toString(), names[row]);
   }
   QVERIFY(model->index(1, 2).data().toString().contains(bad.Digest));
@@ -232,6 +236,42 @@ void TCheckPageTest::tableAndSummaryOfAList() {
   const core::TCheckCounts counts{1, 1, 1, 0, 1};
   QCOMPARE(page.CSummary->text(), Text(core::CountsText(counts)));
   QCOMPARE(window.Display->toPlainText(), listPath + QStringLiteral("：") + page.CSummary->text());
+  QVERIFY(!page.CStop->isEnabled());
+  QVERIFY(page.CListSelect->isEnabled());
+}
+
+void TCheckPageTest::stopEndsTheCheckAfterTheFileBeingRead() {
+  TTestFiles files;
+  QByteArray list;
+  for (const QString& name : {QStringLiteral("one.bin"), QStringLiteral("two.bin")}) {
+    list += (files.Make(name, 100000).Digest + QStringLiteral("  ") + name + "\n").toUtf8();
+  }
+  const QString listPath = files.Folder() + QStringLiteral("/list.md5");
+  QFile out(listPath);
+  QVERIFY(out.open(QIODevice::WriteOnly) && out.write(list) == list.size());
+  out.close();
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  QStringList offered;
+  // Stop is pressed while the first file is read, as a user would.
+  const TDispatchHook hook([&] {
+    offered << QStringLiteral("%1 %2 %3")
+                   .arg(page.CStop->isEnabled())
+                   .arg(page.CListSelect->isEnabled())
+                   .arg(page.CVerify->isEnabled());
+    if (page.CStop->isEnabled()) {
+      page.CStop->click();
+    }
+  });
+
+  page.CheckList(QFile::encodeName(listPath).toStdString());
+
+  QVERIFY(!offered.isEmpty());
+  QCOMPARE(offered.first(), QStringLiteral("1 0 0"));
+  QCOMPARE(page.CTable->model()->rowCount(), 1);
+  QCOMPARE(page.CTable->model()->index(0, 1).data().toString(), QStringLiteral("one.bin"));
+  QVERIFY2(page.CSummary->text().contains(Text(core::texts::StoppedNote)),
+           qPrintable(page.CSummary->text()));
   QVERIFY(!page.CStop->isEnabled());
   QVERIFY(page.CListSelect->isEnabled());
 }
