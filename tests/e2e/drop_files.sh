@@ -1,7 +1,9 @@
 #!/bin/sh
 # A real drag and drop between two programs under Xvfb: a drag source holding
 # two files is dragged onto the log, and one more file onto the path box; the
-# log must list all three with md5sum's digests, in the dropped order.
+# log must list all three with md5sum's digests, in the dropped order. Then a
+# drop of good files with a folder, a missing name and a locked file among
+# them: the good ones are logged, and one box names the other three.
 # Usage: drop_files.sh PROGRAM DRAG_SOURCE
 set -eu
 
@@ -59,9 +61,58 @@ drag() {
 drag 150 200 "$first" "$second"   # onto the log
 drag 100 50 "$third"              # onto the path box
 
-expected=$(for f in "$first" "$second" "$third"; do printf '%s\n%s\n' "$f" "$(md5sum "$f" | cut -d' ' -f1)"; done)
+entries() {
+  for f in "$@"; do printf '%s\n%s\n' "$f" "$(md5sum "$f" | cut -d' ' -f1)"; done
+}
+expected=$(entries "$first" "$second" "$third")
 copy_log_until "$window" "$expected" || fail "the log reads
 $log
 instead of
 $expected"
 echo "PASS: dropped files logged in order with md5sum's digests"
+
+fourth="$work/fourth.bin"
+fifth="$work/fifth.bin"
+locked="$work/locked.bin"
+head -c 20000 /dev/urandom >"$fourth"
+head -c 7 /dev/urandom >"$fifth"
+head -c 9 /dev/urandom >"$locked"
+mkdir "$work/folder"
+# Held as another program would hold it: the lock stays while this script runs.
+exec 9<"$locked"
+flock --exclusive 9
+drag 150 200 "$fourth" "$work/folder" "$work/missing.bin" "$locked" "$fifth"
+
+# The box that lists what was not digested: its text selected and copied.
+box=
+for _ in $(seq 50); do
+  box=$(xdotool search --onlyvisible --name 'MarluneMD5' | grep -v "^$window\$" | head -n 1) || true
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "no failure box after the drop"
+text=
+for _ in $(seq 10); do
+  sleep 0.3
+  xdotool mousemove --window "$box" 120 30 click 1
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || text=
+  case "$text" in 拖放的*) break ;; esac
+done
+for want in "拖放的 5 项中有 3 项未能验证" "$work/folder\"：这是文件夹，不是文件" \
+  "$work/missing.bin\"：没有这个文件" "Cannot open file \"$locked\". The file is in use by another process"; do
+  case "$text" in
+    *"$want"*) ;;
+    *) fail "the failure box reads
+$text
+and does not name: $want" ;;
+  esac
+done
+xdotool key Return
+expected=$(entries "$first" "$second" "$third" "$fourth" "$fifth")
+copy_log_until "$window" "$expected" || fail "after the second drop the log reads
+$log
+instead of
+$expected"
+echo "PASS: a drop with a folder, a missing name and a locked file logs the good files and names the rest"
