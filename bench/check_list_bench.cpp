@@ -3,13 +3,16 @@
 // in an offscreen window (the list opened as its button opens it) and by
 // md5sum -c run in the list's folder as a child process. Two sets: small files,
 // where the time per name is what counts, and larger ones, where reading is.
-// Every name must check 一致 on both sides, or the run fails.
+// Every name must check 一致 on both sides, or the run fails. Then the page on
+// a list of 100,000 names that are not there: its time, and the longest the
+// window went without a dispatch.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include "table.h"
 #include "window/check_page.h"
 #include "window/check_rows_model.h"
+#include "window/event_dispatch.h"
 #include "window/md5_test_main.h"
 
 namespace {
@@ -132,6 +136,42 @@ int main(int argc, char** argv) {
     table.Add("md5sum -c, whole run" + label, md5sum, "s");
     table.Add("md5sum's time / page's" + label, ratio, "x");
   }
+  // 100,000 names, none there: no file is read, so only the check's own
+  // dispatches keep the window answering.
+  const QString longList = folder.filePath(QStringLiteral("long.md5"));
+  {
+    std::ofstream out(longList.toStdString(), std::ios::binary);
+    for (int i = 0; i < 100000; ++i) {
+      out << "d41d8cd98f00b204e9800998ecf8427e  missing/file" << i << ".bin\n";
+    }
+  }
+  std::vector<double> longRuns, longestGaps;
+  for (int round = 0; round < Rounds; ++round) {
+    auto last = std::chrono::steady_clock::now();
+    double longest = 0;
+    // From the end of one dispatch (a call queued behind what the dispatch
+    // handles, the table's painting included) to the start of the next.
+    platform::SetBeforeDispatch([&] {
+      longest = std::max(longest, SecondsSince(last));
+      QMetaObject::invokeMethod(
+          &application, [&] { last = std::chrono::steady_clock::now(); }, Qt::QueuedConnection);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    last = start;
+    window.Command().Run(
+        [&] { window.CheckPage().CheckList(QFile::encodeName(longList).toStdString()); });
+    longRuns.push_back(SecondsSince(start));
+    longestGaps.push_back(std::max(longest, SecondsSince(last)) * 1000);
+    platform::SetBeforeDispatch({});
+    if (window.CheckPage().Rows().rowCount() != 100000) {
+      std::fprintf(stderr, "the page did not list every name of the long list\n");
+      return 1;
+    }
+    window.LogClear();
+  }
+  table.Add("page: 100,000 missing names", longRuns, "s");
+  table.Add("page: longest hold between dispatches", longestGaps, "ms");
+
   std::printf("%d rounds, page and md5sum -c in turn, every file in the page cache\n\n", Rounds);
   table.Print(stdout);
   return 0;

@@ -19,8 +19,10 @@
 namespace core {
 namespace {
 
-// Milliseconds a check may run between dispatches, as a drop does.
-constexpr std::uint32_t CheckDispatchInterval = 50;
+// Milliseconds a check may run between dispatches. Under the drop's 50: the
+// rows gathered meanwhile go to the table just before each dispatch, and the
+// window should not be held 50 ms with them either.
+constexpr std::uint32_t CheckDispatchInterval = 40;
 // The largest list read, in bytes: millions of lines, yet a file taken for a
 // list by mistake is refused before it fills the memory.
 constexpr std::int64_t MaxListSize = std::int64_t{1} << 30;
@@ -321,6 +323,9 @@ void TCheckCommands::CheckList(const std::string& listPath) {
         ProgressValue(static_cast<std::int64_t>(done), static_cast<std::int64_t>(items.size())));
   };
   bool stopped = false;
+  // Reading and parsing a long list took a while already: show that the
+  // check has begun before the first name.
+  View.ProcessMessages();
   // Missing names take no time to check, so a long list of them would hold the
   // window; rows go to the table and messages are dispatched now and then.
   std::uint32_t lastDispatch = platform::GetTickCount();

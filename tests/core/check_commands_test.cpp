@@ -425,7 +425,13 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckAfterTheFileBeingRead) {
     list += Folder.Make(name, 100000) + "  " + name + "\n";
   }
   WriteList("list.md5", list);
-  View.OnDispatch = [this] { Check.StopClick(); };
+  // The first dispatch comes before any name is checked; the next ones while
+  // the first file is read.
+  View.OnDispatch = [this] {
+    if (View.Dispatches > 1) {
+      Check.StopClick();
+    }
+  };
 
   Run([&] { Check.CheckList(Folder / "list.md5"); });
 

@@ -259,7 +259,8 @@ void TCheckPageTest::stopEndsTheCheckAfterTheFileBeingRead() {
                    .arg(page.CStop->isEnabled())
                    .arg(page.CListSelect->isEnabled())
                    .arg(page.CVerify->isEnabled());
-    if (page.CStop->isEnabled()) {
+    // The first dispatch comes before any name is checked.
+    if (offered.size() > 1) {
       page.CStop->click();
     }
   });
