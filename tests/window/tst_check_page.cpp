@@ -71,6 +71,7 @@ class TCheckPageTest : public QObject {
   void stopEndsTheCheckAfterTheFileBeingRead();
   void dropOnThePageGoesToThePage();
   void logGivesThePageItsRoomAndStillRecords();
+  void tabCycleOnThePage();
   void saveWritesTheDigestsThroughTheDialog();
 };
 
@@ -323,6 +324,26 @@ void TCheckPageTest::logGivesThePageItsRoomAndStillRecords() {
   window.Pages->setCurrentWidget(window.TabTestSuite);
   QVERIFY(window.Display->isVisible());
   QCOMPARE(window.Display->toPlainText(), QStringLiteral("recorded meanwhile"));
+}
+
+void TCheckPageTest::tabCycleOnThePage() {
+  TMain window;
+  window.CheckPage().CEdit->setText(QStringLiteral("/some/file"));
+  window.CheckPage().CExpected->setText(QStringLiteral("9e107d9d372bb6826bd81d3542a419d6"));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+  QCOMPARE(window.Pages->currentWidget(), window.TabCheck);
+  // The page's own controls in reading order, then the window's buttons; the
+  // hidden log and the pages behind are left out.
+  QStringList cycle;
+  for (int i = 0; i < 9; ++i) {
+    cycle << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(cycle, QStringList({"CExpected", "CEdit", "CSelect", "CVerify", "CListSelect", "CSave",
+                               "CTable", "ButtonClear", "ButtonClose"}));
+  QCOMPARE(QApplication::focusWidget(), window.CheckPage().CExpected);
 }
 
 void TCheckPageTest::saveWritesTheDigestsThroughTheDialog() {
