@@ -46,7 +46,7 @@ bool TSaveDialog::Run(QWidget* parent, QString& fileName) {
   if (!State.isEmpty()) {
     dialog.restoreState(State);
   }
-  dialog.selectFile(fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("MD5SUMS.md5"))
+  dialog.selectFile(fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("checksums.md5"))
                                        : fileName);
   const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   State = dialog.saveState();
