@@ -2,27 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QSettings>
 #include <QStringList>
 
-namespace {
-
-// QFileDialog keeps its folders, history and layout in the user's "QtProject"
-// settings and writes them to QtProject.conf when it is destroyed; nothing
-// turns that off. This program keeps no state, so the user scope of the
-// settings is pointed below /dev/null, which is no folder: reading finds
-// nothing there and writing fails, without a file or folder being made.
-void KeepSettingsOffTheDisk() {
-  static const bool pointed = [] {
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-      QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
-    }
-    return true;
-  }();
-  static_cast<void>(pointed);
-}
-
-}  // namespace
+#include "window/dialog_settings.h"
 
 bool TSaveDialog::Execute(QWidget* parent) {
   QString fileName = Confirmed;
@@ -43,13 +25,16 @@ bool TSaveDialog::Run(QWidget* parent, QString& fileName) {
   dialog.setNameFilters(
       {QStringLiteral("MD5 checksum list (*.md5)"), QStringLiteral("Any File (*)")});
   dialog.setDefaultSuffix(QStringLiteral("md5"));
+  // History, places, columns and size as the user left them in this run.
   if (!State.isEmpty()) {
     dialog.restoreState(State);
+    dialog.restoreGeometry(Geometry);
   }
   dialog.selectFile(fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("checksums.md5"))
                                        : fileName);
   const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   State = dialog.saveState();
+  Geometry = dialog.saveGeometry();
   if (!confirmed) {
     return false;
   }

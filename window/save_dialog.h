@@ -25,6 +25,8 @@ class TSaveDialog {
 
  private:
   QString Confirmed;
-  // The dialog's layout and history from its last run, for this run only.
+  // The dialog's layout, history and size from its last run, for this run of
+  // the program only.
   QByteArray State;
+  QByteArray Geometry;
 };
