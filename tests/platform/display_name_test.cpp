@@ -91,7 +91,7 @@ TEST(ShortDisplayNameTest, CutsTheMiddleOfLongNamesOnly) {
   const std::string shown = platform::ShortDisplayName(name, 21);
   EXPECT_EQ(shown, "/aaaaaaaaa…bbbbbbbbbb");
   // Escapes are whole characters and are never split.
-  EXPECT_EQ(platform::ShortDisplayName(std::string(10, '\n'), 5), "\\n\\n…\\n\\n");
+  EXPECT_EQ(platform::ShortDisplayName(std::string(10, '\x01'), 5), "\\x01\\x01…\\x01\\x01");
   EXPECT_EQ(platform::ShortDisplayName("文件文件文件文件", 5), "文件…文件");
 }
 
