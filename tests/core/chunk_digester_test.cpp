@@ -22,11 +22,6 @@
 #include <tuple>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <tlhelp32.h>
-#endif
-
 #include "feeding.h"
 
 namespace {
@@ -70,20 +65,9 @@ std::string DigestThrough(TChunkDigester& digester, std::string_view message) {
 // The threads of this process; -1 where the system does not list them.
 int ThreadCount() {
 #ifdef _WIN32
-  // Wine lists a process's Linux threads under /proc too, but not as they
-  // come and go; the system's own list of threads does.
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) {
-    return -1;
-  }
-  int count = 0;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
-  }
-  CloseHandle(snapshot);
-  return count;
+  // Under Wine neither /proc nor the system's list of threads follows a
+  // process's threads as they come and go, so the count is left to Linux.
+  return -1;
 #else
   std::error_code error;
   std::filesystem::directory_iterator tasks("/proc/self/task", error);
