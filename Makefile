@@ -5,6 +5,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-win
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -23,16 +24,23 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian \
 	clang-14 libclang-rt-14-dev llvm-14 rhash
 
+# The Windows build: mingw-w64 with POSIX threads (std::thread, std::mutex),
+# GoogleTest's sources to build it for Windows, and Wine to run the tests. Xvfb,
+# openbox, xdotool and xclip drive the Windows window on a display of its own,
+# with the CJK font standing in for SimSun; NSIS makes the installer.
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
+	xvfb openbox nsis fonts-wqy-microhei googletest xdotool xclip
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test test-normal test-sanitize fuzz bench bench-2cores \
-	package clean
+	package clean windows-deps windows test-windows
 
 all: build
 
-deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
+# Installs those of the packages named that are missing.
+install_missing = missing=""; \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -40,6 +48,12 @@ deps:
 	  $(SUDO) apt-get update && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
+
+deps:
+	@$(call install_missing,$(PACKAGES))
+
+windows-deps:
+	@$(call install_missing,$(WINDOWS_PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -91,8 +105,18 @@ TWO_CORES := taskset -c 0,1
 bench-2cores: build
 	$(call bench_run,$(TWO_CORES))
 
+# The Windows program and its tests, cross-built with mingw-w64.
+windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Every Windows test under Wine, in a fresh prefix in the build folder.
+test-windows: windows
+	tests/wine/ctest.sh $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
 
 # One target at a time, even under make -j: the stages of `test` keep their
 # order, and each already uses every core through cmake and ctest.
