@@ -1,0 +1,80 @@
+// The main window's controls as the Qt form lays them out, at 96 dpi: where
+// each sits, on which page, and its text. The Win32 window scales these by the
+// monitor's density; a Linux test holds them equal to window/md5_test_main.ui.
+#pragma once
+
+#include <string_view>
+
+namespace form {
+
+// What a control's position is measured from: the window's client area, or
+// the display area of one of the tab control's pages.
+enum class TParent { Window, TabFile, TabTestSuite, TabTimeTrial };
+
+enum class TKind { Tabs, Label, Edit, Button, Progress, Log };
+
+struct TRect {
+  int X;
+  int Y;
+  int Width;
+  int Height;
+};
+
+struct TControl {
+  std::string_view Name;
+  TKind Kind;
+  TParent Parent;
+  TRect Rect;
+  // The caption, label or initial text; empty for none.
+  std::string_view Text;
+  // Characters a field takes; 0 for no limit of its own.
+  int MaxLength = 0;
+};
+
+// The client area.
+inline constexpr int ClientWidth = 417;
+inline constexpr int ClientHeight = 369;
+
+// The pages, in the order of their tabs.
+struct TPage {
+  std::string_view Name;
+  TParent Parent;
+  std::string_view Title;
+};
+inline constexpr TPage Pages[] = {
+    {"TabFile", TParent::TabFile, "MD5文件"},
+    {"TabTestSuite", TParent::TabTestSuite, "RFC 1321测试"},
+    {"TabTimeTrial", TParent::TabTimeTrial, "速度测试"},
+};
+
+// Every control, the order also being the order of the keyboard focus among
+// those that take it.
+inline constexpr TControl Controls[] = {
+    {"Pages", TKind::Tabs, TParent::Window, {8, 8, 401, 322}, ""},
+    {"FLabel", TKind::Label, TParent::TabFile, {8, 8, 26, 13}, "文件"},
+    {"FEdit", TKind::Edit, TParent::TabFile, {64, 8, 169, 21}, ""},
+    {"FSelect", TKind::Button, TParent::TabFile, {240, 7, 65, 23}, "浏览..."},
+    {"FDigest", TKind::Button, TParent::TabFile, {320, 7, 65, 23}, "验证"},
+    {"ProgressBarCurrent", TKind::Progress, TParent::TabFile, {8, 32, 377, 25}, ""},
+    {"TSLabel",
+     TKind::Label,
+     TParent::TabTestSuite,
+     {8, 8, 305, 49},
+     "计算RFC 1321附录A.5中七个测试字符串的MD5值，结果写入下方记录。"},
+    {"TSExecute", TKind::Button, TParent::TabTestSuite, {320, 7, 65, 23}, "执行"},
+    {"TTBlockLengthLabel", TKind::Label, TParent::TabTimeTrial, {8, 10, 48, 17}, "块长度"},
+    {"TTBlockLength", TKind::Edit, TParent::TabTimeTrial, {64, 8, 89, 21}, "65536", 10},
+    {"TTBlockCountLabel", TKind::Label, TParent::TabTimeTrial, {168, 10, 32, 17}, "块数"},
+    {"TTBlockCount", TKind::Edit, TParent::TabTimeTrial, {208, 8, 97, 21}, "1000", 10},
+    {"TTStart", TKind::Button, TParent::TabTimeTrial, {320, 7, 65, 23}, "开始"},
+    {"TTHint",
+     TKind::Label,
+     TParent::TabTimeTrial,
+     {8, 36, 377, 17},
+     "块长度与块数之积最多为2147483647字节。"},
+    {"Display", TKind::Log, TParent::Window, {20, 96, 377, 222}, ""},
+    {"ButtonClear", TKind::Button, TParent::Window, {8, 338, 65, 23}, "清除"},
+    {"ButtonClose", TKind::Button, TParent::Window, {344, 338, 65, 23}, "关闭"},
+};
+
+}  // namespace form
