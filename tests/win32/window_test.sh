@@ -238,16 +238,29 @@ $copied"
   echo "PASS: the trial took digits only and logged the engine's digest; exit code 0"
   ;;
 screenshot)
-  printf 'message digest' >"$work/report.txt"
+  # A short folder, so the log shows the whole name.
+  shots=$(mktemp -d /tmp/md5.XXXXXX)
+  printf 'message digest' >"$shots/report.txt"
   start_program
-  xdotool type --delay 5 "$(windows_name "$work/report.txt")"
+  xdotool type --delay 5 "$(windows_name "$shots/report.txt")"
   xdotool key Return
+  sleep 0.5
+  # The self-test's entries below it, then back to the file's page.
+  xdotool key ctrl+Tab Return ctrl+shift+Tab
   sleep 1
   # The window with the window manager's frame round it.
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 60))+$((X - 20))+$((Y - 40))" "$out"
-  xdotool key Tab
-  escape_ends_program
+  geometry=$(xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+  set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
+    +repage "$out"
+  rm -rf "$shots"
+  xdotool key Escape
+  for _ in $(seq 100); do
+    still_running || break
+    sleep 0.1
+  done
   echo "screenshot in $out"
   ;;
 *)
