@@ -65,9 +65,10 @@ run: build
 	$(BUILD)/md5_test
 
 # The whole check, one stage after the other: the suite on the release build,
-# the same suite built with ASan and UBSan, then the engine's fuzzer. The
-# stages run in order (see .NOTPARALLEL) and the first that fails stops it.
-test: test-normal test-sanitize fuzz
+# the same suite built with ASan and UBSan, the fuzzers, then the Windows
+# build's suite under Wine. The stages run in order (see .NOTPARALLEL) and the
+# first that fails stops it.
+test: test-normal test-sanitize fuzz test-windows
 
 test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -80,15 +81,29 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-# libFuzzer against OpenSSL for FUZZ_SECONDS; only the engine and the fuzzer
-# are built. An input that fails is kept in $(FUZZ_BUILD)/artifacts.
+# The two fuzzers in turn, FUZZ_SECONDS in all: the engine against OpenSSL for
+# half of it, the check page's list reader and writer for the rest. Only the
+# libraries they test and the fuzzers are built. An input that fails is kept
+# in $(FUZZ_BUILD)/artifacts (the engine's) or $(FUZZ_BUILD)/artifacts/checksum_list.
+# The engine's inputs reach twice its longest piece, so a message can span the
+# window's read chunk in more than one call, and at that length from the start:
+# left to grow by itself, the length limit stays below 3 KB for most of a
+# minute. The lists' reach past the longest line a list may hold, and the
+# dictionary gives their fuzzer a digest and the marks of the line forms, which
+# it would seldom guess.
+ENGINE_FUZZ_SECONDS = $$(( $(FUZZ_SECONDS) / 2 > 0 ? $(FUZZ_SECONDS) / 2 : 1 ))
+LIST_FUZZ_SECONDS = $$(( $(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2 ))
+
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMD5_FUZZ=ON \
 	  -DMD5_BUILD_TESTS=OFF -DMD5_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz
-	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/md5_fuzz $(FUZZ_SECONDS) \
-	  $(FUZZ_BUILD)/artifacts
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz checksum_list_fuzz
+	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/md5_fuzz $(ENGINE_FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/artifacts tests/fuzz/corpus -max_len=33000 -len_control=0
+	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/checksum_list_fuzz $(LIST_FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/artifacts/checksum_list tests/fuzz/checksum_list_corpus -max_len=70000 \
+	  -dict=tests/fuzz/checksum_list.dict
 
 package: build
 	cmake --build $(BUILD) --target package
