@@ -2,7 +2,7 @@
 # The Windows program under Wine in an X server of its own, driven as a user
 # would with xdotool and xclip. Each scenario ends with Escape, which must end
 # the program with code 0.
-#   window_test.sh BUILD_FOLDER HOLD_FILE_EXE SCENARIO
+#   window_test.sh BUILD_FOLDER LOCK_FILE_EXE SCENARIO
 # Scenarios: verify (typed path, Enter, the Tab order, the log's keys, Clear),
 # locked (a file another process holds gives the failure box and no entry),
 # selftest, trial (the digit-only fields and the page keys), screenshot OUT.png.
@@ -12,7 +12,7 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-hold_file=$2
+lock_file=$2
 scenario=$3
 out=${4:-}
 . "$here/../e2e/x_server.sh"
@@ -154,7 +154,7 @@ locked)
   file="$work/locked.bin"
   head -c 5000 /dev/urandom >"$file"
   name=$(windows_name "$file")
-  /usr/lib/wine/wine64 "$hold_file" "$name" 60 </dev/null >"$work/hold.log" 2>&1 &
+  /usr/lib/wine/wine64 "$lock_file" "$name" 60 </dev/null >"$work/hold.log" 2>&1 &
   holder=$!
   pids="$pids $holder"
   for _ in $(seq 200); do
