@@ -514,7 +514,11 @@ void TMain::SetBusyCursor(bool busy) {
 void TMain::ShowFailure(const std::string& message) {
   const std::wstring text = platform::Widen(platform::WithFullStop(message));
   const std::wstring title = platform::Widen(core::texts::ApplicationTitle);
-  MessageBoxW(Window, text.c_str(), title.c_str(), MB_ICONERROR | MB_OK);
+  if (FailureBox) {
+    FailureBox(Window, title, text);
+  } else {
+    MessageBoxW(Window, text.c_str(), title.c_str(), MB_ICONERROR | MB_OK);
+  }
 }
 
 void TMain::Quit() {

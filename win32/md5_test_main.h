@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,15 @@ class TMain : public core::TView {
   // Replaces the open-file dialog (tests).
   void SetOpenDialog(std::unique_ptr<TOpenDialog> dialog);
 
+  // What shows a failure: the owner, the caption and the text, full stop
+  // applied. MessageBoxW unless replaced (tests); an empty one restores it.
+  using FailureDisplay =
+      std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)>;
+  void SetFailureDisplay(FailureDisplay display) { FailureBox = std::move(display); }
+
+  // The monitor density the window is laid out for, in dots per inch.
+  UINT Density() const { return Dpi; }
+
   // Runs the main loop until the program quits; its exit code.
   int MainLoop();
 
@@ -114,6 +124,7 @@ class TMain : public core::TView {
   int CurrentPage = 0;
   core::TCommands Commands{*this};
   std::unique_ptr<TOpenDialog> Dialog;
+  FailureDisplay FailureBox;
   // Drops waiting for their turn in the queue, oldest first.
   std::deque<std::vector<std::string>> PendingDrops;
   // Every control by its entry in form::Controls.

@@ -6,37 +6,25 @@
 # Scenarios: verify (typed path, Enter, the Tab order, the log's keys, Clear),
 # locked (a file another process holds gives the failure box and no entry),
 # selftest, trial (the digit-only fields and the page keys), screenshot OUT.png.
-# Each run makes a Wine prefix of its own in the build folder while its X server
-# is up: Wine's desktop process, started with the prefix, keeps the display it
-# was started on for every window after it.
+# Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 lock_file=$2
 scenario=$3
 out=${4:-}
-. "$here/../e2e/x_server.sh"
+. "$here/wine_desktop.sh"
 
 work=$(mktemp -d "$build/window_test.XXXXXX")
 pids=
 program_pid=
 cleanup() {
   for pid in $program_pid $pids; do kill "$pid" 2>/dev/null || true; done
-  "$here/../wine/prefix.sh" down "$work/prefix" 2>/dev/null || true
+  stop_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-start_x_server "$work"
-pids="$x_server_pid"
-# A window manager, as on a desktop: it gives the window the focus.
-openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-pids="$pids $!"
-"$here/../wine/prefix.sh" up "$work/prefix"
-# wine_env.sh takes the prefix as the first argument, which a sourced file
-# sees only through the positional parameters.
-set -- "$work/prefix"
-. "$here/../wine/wine_env.sh"
+start_desktop "$work"
 
 # The Windows name of a file of ours: Wine's drive Z: is the root folder.
 windows_name() {
