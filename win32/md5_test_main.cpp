@@ -362,6 +362,20 @@ void TMain::StepFocus(bool forward) {
   }
 }
 
+bool TMain::IsButton(HWND control) const {
+  return control != nullptr &&
+         (control == FSelect || control == FDigest || control == TSExecute || control == TTStart ||
+          control == ButtonClear || control == ButtonClose);
+}
+
+void TMain::ShowDefaultButton(HWND focus) {
+  const HWND chosen = IsButton(focus) ? focus : FDigest;
+  for (HWND button : {FSelect, FDigest, TSExecute, TTStart, ButtonClear, ButtonClose}) {
+    const auto style = static_cast<WPARAM>(button == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    SendMessageW(button, BM_SETSTYLE, style, TRUE);
+  }
+}
+
 void TMain::PressButton(HWND button) {
   if (button == FSelect) {
     Commands.Run([this] { FSelectClick(); });
@@ -409,8 +423,7 @@ bool TMain::PreTranslate(const MSG& message) {
       }
       if (focus == TTBlockLength || focus == TTBlockCount) {
         PressButton(TTStart);
-      } else if (focus == FSelect || focus == FDigest || focus == TSExecute || focus == TTStart ||
-                 focus == ButtonClear || focus == ButtonClose) {
+      } else if (IsButton(focus)) {
         PressButton(focus);
       } else {
         PressButton(FDigest);
@@ -654,6 +667,9 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
       // A control is never closed on its own: a multi-line edit control sends
       // this on Escape, and the default would destroy it.
       return 0;
+    case WM_SETFOCUS:
+      ShowDefaultButton(control);
+      break;
     case WM_KEYDOWN:
       // Ctrl+A selects the whole text; the multi-line edit control has no
       // such key of its own.

@@ -104,6 +104,10 @@ class TMain : public core::TView {
   void ApplyFonts();
   void ReadSeparators();
   void ShowPage(int page);
+  // The button that Enter presses is drawn as the default one: the focused
+  // button, else Verify.
+  void ShowDefaultButton(HWND focus);
+  bool IsButton(HWND control) const;
   void StepPage(int by);
   void StepFocus(bool forward);
   void PressButton(HWND button);

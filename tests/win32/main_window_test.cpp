@@ -325,4 +325,35 @@ TEST_F(MainWindowTest, ControlsAreTheFormsScaledByTheDensity) {
   }
 }
 
+bool DrawnAsDefault(HWND button) {
+  return (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+TEST_F(MainWindowTest, TheButtonEnterPressesIsDrawnAsTheDefault) {
+  SetFocus(Main.FEdit);
+  EXPECT_TRUE(DrawnAsDefault(Main.FDigest));
+  SetFocus(Main.ButtonClear);
+  EXPECT_TRUE(DrawnAsDefault(Main.ButtonClear));
+  EXPECT_FALSE(DrawnAsDefault(Main.FDigest));
+  SetFocus(Main.Display);
+  EXPECT_TRUE(DrawnAsDefault(Main.FDigest));
+  EXPECT_FALSE(DrawnAsDefault(Main.ButtonClear));
+}
+
+TEST_F(MainWindowTest, SeparatorsFollowTheRegionalSettings) {
+  wchar_t thousands[8] = {};
+  wchar_t decimal[8] = {};
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousands, 8);
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, L"'"));
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
+  SendMessageW(Main.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  EXPECT_EQ(Main.Command().Separators().Thousands, "'");
+  EXPECT_EQ(Main.Command().Separators().Decimal, ",");
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousands);
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal);
+  SendMessageW(Main.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  EXPECT_EQ(Main.Command().Separators().Thousands, platform::Narrow(thousands));
+}
+
 }  // namespace
