@@ -102,6 +102,10 @@ class TMain : public core::TView {
   // Places and sizes every control for the window's current density.
   void Layout();
   void ApplyFonts();
+  // The colour of the tab control's page, for the labels drawn on it: a
+  // themed page is lighter than the window.
+  void ReadPageColour();
+  bool IsPageLabel(HWND control) const;
   void ReadSeparators();
   void ShowPage(int page);
   // The button that Enter presses is drawn as the default one: the focused
@@ -123,6 +127,8 @@ class TMain : public core::TView {
   UINT Dpi = 96;
   HFONT MessageFont = nullptr;
   HFONT FixedFont = nullptr;
+  HBRUSH PageBrush = nullptr;
+  COLORREF PageColour = 0;
   bool Busy = false;
   int LogLines = 0;
   int CurrentPage = 0;
