@@ -12,6 +12,7 @@
 
 #include "core/texts.h"
 #include "feeding.h"
+#include "platform/display_name.h"
 #include "platform/win32/wide_path.h"
 #include "win32/form_layout.h"
 #include "win32/md5_test_main.h"
@@ -151,8 +152,8 @@ TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
   SetWindowTextW(Main.FEdit, platform::Widen(path).c_str());
   SetFocus(Main.FEdit);
   Press(VK_RETURN);
-  EXPECT_EQ(Text(Main.Display),
-            platform::Widen(path + "\r\n" + md5_test_support::OpenSslDigest(content)));
+  EXPECT_EQ(Text(Main.Display), platform::Widen(platform::DisplayName(path) + "\r\n" +
+                                                md5_test_support::OpenSslDigest(content)));
   EXPECT_TRUE(Failures.empty());
 }
 
@@ -287,7 +288,8 @@ TEST_F(MainWindowTest, DropRunsFromTheQueueWithWholeNames) {
   EXPECT_EQ(Main.LogCount(), 0) << "the drop ran before its message was taken from the queue";
   Main.ProcessMessages();
   EXPECT_EQ(platform::Narrow(Text(Main.Display)),
-            first + "\r\n" + md5_test_support::OpenSslDigest("abc") + "\r\n" + longName + "\r\n" +
+            platform::DisplayName(first) + "\r\n" + md5_test_support::OpenSslDigest("abc") +
+                "\r\n" + platform::DisplayName(longName) + "\r\n" +
                 md5_test_support::OpenSslDigest(std::string(20000, '\x7f')));
   ASSERT_EQ(Failures.size(), 1U);
   EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];

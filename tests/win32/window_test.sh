@@ -26,9 +26,15 @@ cleanup() {
 trap cleanup EXIT
 start_desktop "$work"
 
-# The Windows name of a file of ours: Wine's drive Z: is the root folder.
+# The test's files sit in a folder on Wine's drive C:, under names that begin
+# with capitals: a backslash before a small n, r, t, u or x would read as the
+# start of an escape, and the log would show every backslash doubled.
+files="$WINEPREFIX/drive_c/Md5Test"
+mkdir -p "$files"
+
+# The Windows name of a file there.
 windows_name() {
-  printf 'Z:%s' "$1" | tr / '\\'
+  printf 'C:\\Md5Test\\%s' "$1"
 }
 
 # Starts the program and waits for its window, which then has the focus.
@@ -114,9 +120,9 @@ escape_ends_program() {
 
 case "$scenario" in
 verify)
-  file="$work/some file.bin"
+  file="$files/Some file.bin"
   head -c 1000000 /dev/urandom >"$file"
-  name=$(windows_name "$file")
+  name=$(windows_name "Some file.bin")
   entry=$(printf '%s\n%s' "$name" "$(md5sum "$file" | cut -d' ' -f1)")
   start_program
   xdotool type --delay 5 "$name"
@@ -139,9 +145,9 @@ verify)
   echo "PASS: typed path verified, Tab order, the log's keys, Clear, exit code 0"
   ;;
 locked)
-  file="$work/locked.bin"
+  file="$files/Locked.bin"
   head -c 5000 /dev/urandom >"$file"
-  name=$(windows_name "$file")
+  name=$(windows_name Locked.bin)
   /usr/lib/wine/wine64 "$lock_file" "$name" 60 </dev/null >"$work/hold.log" 2>&1 &
   holder=$!
   pids="$pids $holder"
@@ -226,11 +232,9 @@ $copied"
   echo "PASS: the trial took digits only and logged the engine's digest; exit code 0"
   ;;
 screenshot)
-  # A short folder, so the log shows the whole name.
-  shots=$(mktemp -d /tmp/md5.XXXXXX)
-  printf 'message digest' >"$shots/report.txt"
+  printf 'message digest' >"$files/Report.txt"
   start_program
-  xdotool type --delay 5 "$(windows_name "$shots/report.txt")"
+  xdotool type --delay 5 "$(windows_name Report.txt)"
   xdotool key Return
   sleep 0.5
   # The self-test's entries below it, then back to the file's page.
@@ -243,7 +247,6 @@ screenshot)
   set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
     +repage "$out"
-  rm -rf "$shots"
   xdotool key Escape
   for _ in $(seq 100); do
     still_running || break
