@@ -2,17 +2,23 @@
 # The Windows program under Wine in an X server of its own, driven as a user
 # would with xdotool and xclip. Each scenario ends with Escape, which must end
 # the program with code 0.
-#   window_test.sh BUILD_FOLDER LOCK_FILE_EXE SCENARIO
+#   window_test.sh BUILD_FOLDER LOCK_FILE_EXE SCENARIO [ARGUMENT]
 # Scenarios: verify (typed path, Enter, the Tab order, the log's keys, Clear),
 # locked (a file another process holds gives the failure box and no entry),
-# selftest, trial (the digit-only fields and the page keys), screenshot OUT.png.
+# selftest, trial (the digit-only fields and the page keys), drop DRAG_SOURCE
+# (files dragged from an X program onto the log and the path box; the Linux
+# build's tests/e2e/drag_source; exit code 77 without it), screenshot OUT.png.
 # Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 lock_file=$2
 scenario=$3
-out=${4:-}
+argument=${4:-}
+if [ "$scenario" = drop ] && [ ! -x "$argument" ]; then
+  echo "SKIP: no drag source at $argument (make build makes it)"
+  exit 77
+fi
 . "$here/wine_desktop.sh"
 
 work=$(mktemp -d "$build/window_test.XXXXXX")
@@ -231,6 +237,54 @@ $copied"
   escape_ends_program
   echo "PASS: the trial took digits only and logged the engine's digest; exit code 0"
   ;;
+drop)
+  drag_source=$argument
+  printf 'abc' >"$files/First.bin"
+  head -c 40000 /dev/urandom >"$files/Second file.bin"
+  head -c 123 /dev/urandom >"$files/Third.bin"
+  start_program
+  geometry=$(xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+  # Drags the files named from the source onto the window at (x, y) of its
+  # client area.
+  drag() {
+    x=$1
+    y=$2
+    shift 2
+    "$drag_source" "$@" >"$work/source.log" 2>&1 &
+    source_pid=$!
+    source=$(timeout 20 xdotool search --sync --onlyvisible --pid "$source_pid" | head -n 1) ||
+      fail "the drag source did not appear"
+    set -- $geometry
+    xdotool mousemove --window "$source" 60 60 mousedown 1
+    # The pointer travels in steps, as a hand would, so the target sees it
+    # enter and move before the release.
+    sleep 0.5
+    for step in 40 20 0; do
+      xdotool mousemove $(($1 + x - step)) $(($2 + y - step))
+      sleep 0.3
+    done
+    xdotool mouseup 1
+    sleep 0.5
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+  }
+  drag 150 200 "$files/First.bin" "$files/Second file.bin" # onto the log
+  drag 120 45 "$files/Third.bin"                           # onto the path box
+  expected=
+  for name in First.bin "Second file.bin" Third.bin; do
+    expected="$expected$(windows_name "$name")
+$(md5sum "$files/$name" | cut -d' ' -f1)
+"
+  done
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  sleep 0.3
+  xdotool key Tab Tab Tab
+  expect_copied "$(printf '%s' "$expected")" "the log after the drops"
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: dropped files logged in order with md5sum's digests; exit code 0"
+  ;;
 screenshot)
   printf 'message digest' >"$files/Report.txt"
   start_program
@@ -246,13 +300,13 @@ screenshot)
     /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
   set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
-    +repage "$out"
+    +repage "$argument"
   xdotool key Escape
   for _ in $(seq 100); do
     still_running || break
     sleep 0.1
   done
-  echo "screenshot in $out"
+  echo "screenshot in $argument"
   ;;
 *)
   fail "no scenario $scenario"
