@@ -23,7 +23,6 @@
 namespace core {
 namespace {
 
-constexpr std::int64_t ChunkSize = TChunkDigester::ChunkSize;
 constexpr std::int64_t ProgressScale = 100;
 // Milliseconds a drop may run between dispatches: well under what a user
 // notices as a stuck window.
@@ -163,7 +162,7 @@ void TCommands::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) 
     throw std::runtime_error(std::string(texts::OutOfMemory));
   }
   for (std::size_t i = 0; i < length; ++i) {
-    block[i] = static_cast<std::uint8_t>(i % 256);
+    block[i] = TrialByte(i);
   }
 
   md5::TDigestContext context;
@@ -233,7 +232,8 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
   // The box gives the last line its full stop.
   std::string message = lines.front();
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    message += "\n" + (i + 1 < lines.size() ? platform::WithFullStop(lines[i]) : lines[i]);
+    message += '\n';
+    message += i + 1 < lines.size() ? platform::WithFullStop(lines[i]) : lines[i];
   }
   View.ShowFailure(message);
 }

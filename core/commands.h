@@ -2,15 +2,26 @@
 // the drop, the self-test, the time trial and the log's rules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/chunk_digester.h"
 #include "core/view.h"
 #include "platform/number_format.h"
 
 namespace core {
+
+// A file is read and digested this many bytes at a time, with a dispatch
+// before every read but the last.
+inline constexpr std::int64_t ChunkSize = TChunkDigester::ChunkSize;
+
+// Byte `index` of the time trial's block: it counts from 0 and wraps at 256.
+constexpr std::uint8_t TrialByte(std::size_t index) {
+  return static_cast<std::uint8_t>(index % 256);
+}
 
 class TCommands {
  public:
