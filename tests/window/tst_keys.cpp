@@ -222,6 +222,7 @@ void TKeysTest::browseMovesTheFocusToVerifyOnlyWhenConfirmed() {
 }
 
 void TKeysTest::pagesSwitchFromEveryControl_data() {
+  constexpr int PageCount = 4;  // the file page, self-test, trial and check pages
   QTest::addColumn<QString>("control");
   QTest::addColumn<int>("page");  // where the control is used
   QTest::addColumn<TKey>("key");
@@ -240,7 +241,7 @@ void TKeysTest::pagesSwitchFromEveryControl_data() {
   for (const auto& [control, page] : controls) {
     for (const auto& [name, key] : keys) {
       QTest::newRow(control.toUtf8() + " on page " + QByteArray::number(page) + " " + name)
-          << control << page << key.first << (page + key.second + 3) % 3;
+          << control << page << key.first << (page + key.second + PageCount) % PageCount;
     }
   }
 }
@@ -267,7 +268,7 @@ void TKeysTest::pagesSwitchFromEveryControl() {
 
 void TKeysTest::everyPageTabHasAnAccessibleName() {
   TMain window;
-  QCOMPARE(window.Pages->count(), 3);
+  QCOMPARE(window.Pages->count(), 4);
   for (int i = 0; i < window.Pages->count(); ++i) {
     QCOMPARE(window.Pages->tabBar()->accessibleTabName(i), window.Pages->tabText(i));
     QVERIFY(!window.Pages->tabText(i).isEmpty());

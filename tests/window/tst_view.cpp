@@ -207,7 +207,7 @@ void TViewTest::aLongLogAppendsAndClears() {
 void TViewTest::pagesRunTheSelfTestAndTheTrial() {
   TMain window;
   window.SetSeparators({",", "."});
-  QCOMPARE(window.Pages->count(), 3);
+  QCOMPARE(window.Pages->count(), 4);  // the check page is the fourth
   QCOMPARE(window.Pages->tabText(1), QStringLiteral("RFC 1321测试"));
   QCOMPARE(window.Pages->tabText(2), QStringLiteral("速度测试"));
   QCOMPARE(window.TSExecute->text(), QStringLiteral("执行"));
