@@ -354,8 +354,7 @@ TEST_F(FileStreamWin32Test, AReadThatEndsBeforeTheSizeFails) {
     stream.Read(buffer, 100);
     ADD_FAILURE() << "a short read was taken as whole";
   } catch (const platform::EReadError& failure) {
-    EXPECT_EQ(std::string(failure.what()),
-              platform::ReadFailure(path, platform::EndedEarlyText));
+    EXPECT_EQ(std::string(failure.what()), platform::ReadFailure(path, platform::EndedEarlyText));
   }
   platform::SetReadFunction({});
   EXPECT_EQ(ReadWhole(path), std::string(100, 's'));
