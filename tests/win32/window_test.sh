@@ -7,7 +7,9 @@
 # locked (a file another process holds gives the failure box and no entry),
 # selftest, trial (the digit-only fields and the page keys), drop DRAG_SOURCE
 # (files dragged from an X program onto the log and the path box; the Linux
-# build's tests/e2e/drag_source; exit code 77 without it), screenshot OUT.png.
+# build's tests/e2e/drag_source; exit code 77 without it), check (the check
+# page: a typed digest verified against md5sum's, a list with a mismatch and a
+# missing name opened through the file dialog), screenshot OUT.png.
 # Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -215,9 +217,9 @@ $copied"
 trial)
   digest=$(python3 -c 'import hashlib,sys; block=bytes(i % 256 for i in range(1234)); print(hashlib.md5(block * 10).hexdigest())')
   start_program
-  # Ctrl+PgUp wraps round to the trial's page; its first field takes the
-  # focus. The letters never reach the fields.
-  xdotool key ctrl+Prior ctrl+a
+  # Ctrl+PgUp wraps round to the check page, then the trial's; its first
+  # field takes the focus. The letters never reach the fields.
+  xdotool key ctrl+Prior ctrl+Prior ctrl+a
   xdotool type --delay 20 "12ab34"
   xdotool key Tab ctrl+a
   xdotool type --delay 20 "1x0"
@@ -236,6 +238,55 @@ $copied"
   xdotool key Tab
   escape_ends_program
   echo "PASS: the trial took digits only and logged the engine's digest; exit code 0"
+  ;;
+check)
+  head -c 300000 /dev/urandom >"$files/Good.bin"
+  head -c 2000 /dev/urandom >"$files/Bad.bin"
+  good=$(md5sum "$files/Good.bin" | cut -d' ' -f1)
+  # The list as md5sum writes it, with Bad.bin's digest that of other bytes
+  # and a name that is not there.
+  {
+    printf '%s  Good.bin\n' "$good"
+    printf '%s  Bad.bin\n' "$(printf 'other' | md5sum | cut -d' ' -f1)"
+    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
+  } >"$files/Sums.md5"
+  start_program
+  # Ctrl+PgUp wraps round to the check page; the expected field takes the
+  # focus. Enter in the path box is the page's Verify.
+  xdotool key ctrl+Prior
+  xdotool type --delay 5 "$good"
+  xdotool key Tab
+  xdotool type --delay 5 "$(windows_name Good.bin)"
+  xdotool key Return
+  sleep 0.5
+  # The log sits on the other pages: the file's entry, then the verdict.
+  xdotool key ctrl+Next Tab Tab Tab
+  expect_copied "$(printf '%s\n%s\n%s' "$(windows_name Good.bin)" "$good" "✔ 一致")" \
+    "the log after Verify on the check page"
+  # Back on the page, Tab from the expected field to the list's button (Verify
+  # and the path's Browse between), and the list through the open dialog.
+  xdotool key ctrl+Prior Tab Tab Tab Tab Return
+  wait_for_box || fail "no open dialog for the list"
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name Sums.md5)"
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool key ctrl+Next Tab Tab Tab
+  copy_until copied_lines 4 || fail "the log after the list reads
+$copied"
+  summary="$(windows_name Sums.md5)：一致 1，不一致 1，缺失 1，无法读取 0，格式错误 0"
+  [ "$(printf '%s\n' "$copied" | tail -n 1)" = "$summary" ] || fail "the list's line reads
+$copied
+instead of
+$summary"
+  # Escape on the check page, from its first field.
+  xdotool key ctrl+Prior
+  escape_ends_program
+  echo "PASS: the check page verified a typed digest and checked a list; exit code 0"
   ;;
 drop)
   drag_source=$argument
