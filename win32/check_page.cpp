@@ -100,13 +100,19 @@ void TCheckPage::ApplyFonts(HFONT message, HFONT fixed, UINT dpi) {
   font.lfWeight = FW_BOLD;
   font.lfUnderline = TRUE;
   MarkFont = CreateFontIndirectW(&font);
+  InvalidateRect(Main.CVerdict, nullptr, TRUE);
+  InvalidateRect(Main.CDigests, nullptr, TRUE);
+}
+
+void TCheckPage::Layout(UINT dpi) {
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
   ListView_SetColumnWidth(Main.CTable, ResultColumn, scale(76));
   ListView_SetColumnWidth(Main.CTable, NameColumn, scale(160));
-  // The last column takes the rest of the table's width.
-  ListView_SetColumnWidth(Main.CTable, ReasonColumn, LVSCW_AUTOSIZE_USEHEADER);
-  InvalidateRect(Main.CVerdict, nullptr, TRUE);
-  InvalidateRect(Main.CDigests, nullptr, TRUE);
+  // The reasons take the rest of the table, less the room of its scroll bar.
+  RECT table;
+  GetClientRect(Main.CTable, &table);
+  const int rest = table.right - scale(76) - scale(160) - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
+  ListView_SetColumnWidth(Main.CTable, ReasonColumn, std::max(rest, scale(40)));
 }
 
 std::string TCheckPage::Field() const {

@@ -34,9 +34,11 @@ class TCheckPage : public core::TCheckView {
   // Once the window has made the controls: the table's columns, and Verify
   // refused until the fields hold a digest and a path.
   void Created();
-  // The verdict's and the marked digit's fonts, and the table's columns, for
-  // the window's fonts at its density. The two fonts stay the window's.
+  // The verdict's and the marked digit's fonts, for the window's fonts at its
+  // density. The two fonts stay the window's.
   void ApplyFonts(HFONT message, HFONT fixed, UINT dpi);
+  // The table's columns, once the table has its size at that density.
+  void Layout(UINT dpi);
 
   // The page's commands (core::TCheckCommands has what each does).
   void CSelectClick();

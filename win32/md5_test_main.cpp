@@ -342,6 +342,7 @@ void TMain::Layout() {
     }
     MoveWindow(Controls[i], x, y, Scale(control.Rect.Width), Scale(control.Rect.Height), TRUE);
   }
+  Check->Layout(Dpi);
 }
 
 void TMain::ReadPageColour() {

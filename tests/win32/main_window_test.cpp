@@ -702,6 +702,25 @@ TEST_F(CheckPageTest, TheLogYieldsItsRoomAndTabWalksThePage) {
   EXPECT_TRUE(Main.Command().CloseRequested());
 }
 
+// The reasons' column takes what the other two leave: a column cut to a few
+// pixels would show only dots.
+TEST_F(CheckPageTest, TheTablesColumnsFillItsWidthAtEveryDensity) {
+  for (const UINT dpi : {96U, 144U, 192U}) {
+    RECT suggested;
+    GetWindowRect(Main.Handle(), &suggested);
+    SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT table;
+    GetClientRect(Main.CTable, &table);
+    int widths = 0;
+    for (WPARAM column = 0; column < 3; ++column) {
+      widths += static_cast<int>(SendMessageW(Main.CTable, LVM_GETCOLUMNWIDTH, column, 0));
+    }
+    EXPECT_LE(widths, table.right) << dpi;
+    EXPECT_GE(widths, table.right - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi)) << dpi;
+  }
+}
+
 TEST_F(CheckPageTest, EnterPressesTheFocusedButtonElseVerify) {
   const std::string path = MakeFile("enter.bin", "enter");
   Type(Main.CEdit, path);
