@@ -9,7 +9,9 @@
 # (files dragged from an X program onto the log and the path box; the Linux
 # build's tests/e2e/drag_source; exit code 77 without it), check (the check
 # page: a typed digest verified against md5sum's, a list with a mismatch and a
-# missing name opened through the file dialog), screenshot OUT.png.
+# missing name opened through the file dialog), screenshot OUT.png (the file
+# page after a file and the self-test), check-screenshot OUT.png (the check
+# page after a list and a mismatch).
 # Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -124,6 +126,23 @@ escape_ends_program() {
   wait "$program_pid" || status=$?
   program_pid=
   [ "$status" = 0 ] || fail "the program ended with code $status"
+}
+
+# The window with the window manager's frame round it, into the file named,
+# then Escape.
+take_screenshot() {
+  geometry=$(xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+  set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
+    +repage "$argument"
+  xdotool key Escape
+  for _ in $(seq 100); do
+    still_running || break
+    sleep 0.1
+  done
+  echo "screenshot in $argument"
 }
 
 case "$scenario" in
@@ -345,19 +364,37 @@ screenshot)
   # The self-test's entries below it, then back to the file's page.
   xdotool key ctrl+Tab Return ctrl+shift+Tab
   sleep 1
-  # The window with the window manager's frame round it.
-  geometry=$(xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
-  set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
-    +repage "$argument"
-  xdotool key Escape
-  for _ in $(seq 100); do
-    still_running || break
-    sleep 0.1
-  done
-  echo "screenshot in $argument"
+  take_screenshot
+  ;;
+check-screenshot)
+  head -c 300000 /dev/urandom >"$files/Report.bin"
+  head -c 2000 /dev/urandom >"$files/Notes.bin"
+  good=$(md5sum "$files/Report.bin" | cut -d' ' -f1)
+  {
+    printf '%s  Report.bin\n' "$good"
+    printf '%s  Notes.bin\n' "$(printf 'other' | md5sum | cut -d' ' -f1)"
+    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
+    printf 'not a line of a list\n'
+  } >"$files/Sums.md5"
+  # Report.bin's digest with its eighth digit changed.
+  wrong=$(printf '%s' "$good" | awk '{
+    d = substr($0, 8, 1); printf "%s%s%s", substr($0, 1, 7), d == "0" ? "1" : "0", substr($0, 9) }')
+  start_program
+  xdotool key ctrl+Prior
+  xdotool type --delay 5 "$wrong"
+  xdotool key Tab
+  xdotool type --delay 5 "$(windows_name Report.bin)"
+  # The list first, through the dialog; then Verify, just before the list's
+  # button.
+  xdotool key Tab Tab Tab Return
+  wait_for_box || fail "no open dialog for the list"
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name Sums.md5)"
+  xdotool key Return
+  sleep 1
+  xdotool key shift+Tab Return
+  sleep 1
+  take_screenshot
   ;;
 *)
   fail "no scenario $scenario"
