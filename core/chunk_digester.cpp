@@ -18,9 +18,8 @@ std::uint32_t PendingChunks(std::uint32_t requests, std::uint32_t digested) {
 // Polls `word` for up to `spinTime`, then sleeps until it changes, until
 // `ready` accepts its value.
 template <class Ready>
-std::uint32_t Await(TWakeWord& word, Ready ready,
-                    std::chrono::nanoseconds spinTime, std::uint64_t& waits,
-                    std::uint64_t& sleeps) {
+std::uint32_t Await(TWakeWord& word, Ready ready, std::chrono::nanoseconds spinTime,
+                    std::uint64_t& waits, std::uint64_t& sleeps) {
   std::uint32_t value = word.Load(std::memory_order_acquire);
   if (ready(value)) {
     return value;

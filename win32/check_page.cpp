@@ -13,8 +13,6 @@ namespace {
 
 enum TColumn { ResultColumn, NameColumn, ReasonColumn };
 
-constexpr COLORREF ProblemColour = RGB(0xc0, 0x1c, 0x28);
-
 // The mark and the word of a result, "✔ 一致".
 std::wstring ResultText(core::TCheckResult result) {
   return platform::Widen(core::ResultMark(result)) + L" " +
@@ -36,15 +34,9 @@ int TextWidth(HDC dc, std::wstring_view text) {
 
 }  // namespace
 
-COLORREF ResultColour(core::TCheckResult result) {
-  switch (result) {
-    case core::TCheckResult::Match:
-      return RGB(0x1b, 0x7a, 0x2e);
-    case core::TCheckResult::Mismatch:
-      return RGB(0xc0, 0x1c, 0x28);
-    default:
-      return RGB(0xa3, 0x55, 0x00);
-  }
+COLORREF ResultColorRef(core::TCheckResult result) {
+  const core::TColour colour = core::ResultColour(result);
+  return RGB(colour.Red, colour.Green, colour.Blue);
 }
 
 TCheckPage::TCheckPage(TMain& main, core::TCommands& commands)
@@ -235,7 +227,9 @@ void TCheckPage::SetChecking(bool checking) {
 }
 
 COLORREF TCheckPage::LabelColour(HWND label) const {
-  return label == Main.CExpectedProblem ? ProblemColour : CLR_INVALID;
+  // The field's problem in the colour of a mismatch, as on the Qt page.
+  return label == Main.CExpectedProblem ? ResultColorRef(core::TCheckResult::Mismatch)
+                                        : CLR_INVALID;
 }
 
 bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
@@ -275,7 +269,7 @@ bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
       case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
         draw.clrText = draw.iSubItem == ResultColumn && row < TableRows.size()
-                           ? ResultColour(TableRows[row].Result)
+                           ? ResultColorRef(TableRows[row].Result)
                            : GetSysColor(COLOR_WINDOWTEXT);
         result = CDRF_NEWFONT;
         return true;
@@ -303,7 +297,7 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
   SetBkMode(dc, TRANSPARENT);
   if (item.hwndItem == Main.CVerdict) {
     SelectObject(dc, VerdictFont);
-    SetTextColor(dc, ResultColour(Verdict->Result));
+    SetTextColor(dc, ResultColorRef(Verdict->Result));
     const std::wstring text = ResultText(Verdict->Result);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -20,7 +20,7 @@ class TMain;
 
 // The colour of a result on the page, as in the Qt window. Never alone: the
 // mark and the word say the same.
-COLORREF ResultColour(core::TCheckResult result);
+COLORREF ResultColorRef(core::TCheckResult result);
 // The ground of the first digit where the expected and computed digests part.
 inline constexpr COLORREF MarkedDigitGround = RGB(0xff, 0xd5, 0x4f);
 

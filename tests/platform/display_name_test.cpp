@@ -34,7 +34,8 @@ std::vector<NameCase> NameCases() {
       {"TwoBackslashes", "/tmp/a\\\\b", "/tmp/a\\\\\\\\b"},
       // One that starts no escape leaves the name as it is: Windows folders
       // such as C:\Users\xiaoming show as they are named.
-      {"BackslashBeforeNoEscape", "C:\\Users\\xiaoming\\x6\\uabc\\x", "C:\\Users\\xiaoming\\x6\\uabc\\x"},
+      {"BackslashBeforeNoEscape", "C:\\Users\\xiaoming\\x6\\uabc\\x",
+       "C:\\Users\\xiaoming\\x6\\uabc\\x"},
       {"BackslashInAnEscapedName", "/tmp/a\\b\x01", "/tmp/a\\\\b\\x01"},
       {"OtherControls", std::string("/tmp/\x01\x1b\x7f", 8), "/tmp/\\x01\\x1b\\x7f"},
       {"Latin1Byte", "/tmp/caf\xe9.txt", "/tmp/caf\\xe9.txt"},
