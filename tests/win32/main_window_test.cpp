@@ -533,9 +533,9 @@ TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
 
     // Drawn in the result's colour; a differing digit on its light ground.
     const std::set<COLORREF> verdictColours = DrawnColours(Main.CVerdict);
-    EXPECT_TRUE(verdictColours.contains(ResultColour(row.Result)));
+    EXPECT_TRUE(verdictColours.contains(ResultColorRef(row.Result)));
     EXPECT_FALSE(verdictColours.contains(
-        ResultColour(match ? core::TCheckResult::Mismatch : core::TCheckResult::Match)));
+        ResultColorRef(match ? core::TCheckResult::Mismatch : core::TCheckResult::Match)));
     EXPECT_EQ(DrawnColours(Main.CDigests).contains(MarkedDigitGround), !match);
   }
   // Changing the field takes the verdict away.
