@@ -46,9 +46,11 @@ EOF
 work=$(mktemp -d "$build/installer_test.XXXXXX")
 pids=
 program_pid=
+# Wine's processes end before the X server they draw on.
 cleanup() {
-  for pid in $program_pid $pids; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
   "$here/../wine/prefix.sh" down "$work/prefix" 2>/dev/null || true
+  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
