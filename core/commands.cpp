@@ -7,8 +7,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
+#include "core/chunk_digester.h"
 #include "core/self_test.h"
 #include "core/texts.h"
 #include "digest/md5.h"
@@ -21,7 +23,7 @@
 namespace core {
 namespace {
 
-constexpr std::int64_t ChunkSize = 16384;
+constexpr std::int64_t ChunkSize = TChunkDigester::ChunkSize;
 constexpr std::int64_t ProgressScale = 100;
 // Milliseconds a drop may run between dispatches: well under what a user
 // notices as a stuck window.
@@ -30,12 +32,6 @@ constexpr std::uint32_t DropDispatchInterval = 50;
 constexpr std::size_t ListedDropFailures = 20;
 // The most one trial digests: its total is a signed 32-bit count.
 constexpr std::int64_t TrialLimit = std::numeric_limits<std::int32_t>::max();
-
-// The read buffer, on a page of its own: the kernel copies into a page-aligned
-// buffer fastest, and where the heap would put it is left to chance.
-struct alignas(4096) TChunkBuffer {
-  std::uint8_t Bytes[ChunkSize];
-};
 
 // Restores the normal cursor on every way out of a command.
 class TBusyCursor {
@@ -247,39 +243,36 @@ void TCommands::DoCalc(const std::string& path) {
 }
 
 bool TCommands::DigestFile(const std::string& path) {
-  const auto chunk = std::make_unique<TChunkBuffer>();
-  std::uint8_t* const buffer = chunk->Bytes;
   if (!platform::FileExists(path)) {
     View.SetPosition(100);
     return false;
   }
-  md5::TDigestContext context;
   md5::TDigest digest;
-  {
-    platform::TFileStream stream(path);
-    // Held per run: a run nested inside this one has its own.
-    const std::int64_t totalSize = stream.Size();
-    std::int64_t remaining = totalSize;
-    std::int64_t done = 0;
-    std::int32_t lastPosition = 0;
-    View.SetPosition(0);
-    md5::DigestInit(context);
-    while (remaining > ChunkSize) {
-      View.ProcessMessages();
-      stream.Read(buffer, ChunkSize);
-      remaining -= ChunkSize;
-      md5::DigestUpdate(context, buffer, ChunkSize);
-      done += ChunkSize;
-      const std::int32_t value = ProgressValue(done, totalSize);
-      if (value > lastPosition) {
-        View.SetPosition(value);
-        lastPosition = value;
-      }
+  std::optional<platform::TFileStream> stream(std::in_place, path);
+  // Held per run: a run nested inside this one has its own, and its own
+  // digester, whose worker digests each chunk while the next one is read.
+  const std::int64_t totalSize = stream->Size();
+  TChunkDigester digester(totalSize);
+  std::int64_t remaining = totalSize;
+  std::int64_t done = 0;
+  std::int32_t lastPosition = 0;
+  View.SetPosition(0);
+  while (remaining > ChunkSize) {
+    View.ProcessMessages();
+    stream->Read(digester.NextBuffer(), ChunkSize);
+    remaining -= ChunkSize;
+    digester.Submit(ChunkSize);
+    done += ChunkSize;
+    const std::int32_t value = ProgressValue(done, totalSize);
+    if (value > lastPosition) {
+      View.SetPosition(value);
+      lastPosition = value;
     }
-    stream.Read(buffer, static_cast<std::size_t>(remaining));
-    md5::DigestUpdate(context, buffer, static_cast<std::uint32_t>(remaining));
-  }  // the file is closed before the digest is finished
-  md5::DigestFinal(context, digest);
+  }
+  stream->Read(digester.NextBuffer(), static_cast<std::size_t>(remaining));
+  stream.reset();  // the file is closed before the digest is finished
+  digester.Submit(static_cast<std::uint32_t>(remaining));
+  digester.Finish(digest);
   // Shown escaped where the name holds line breaks, other control characters
   // or bytes that are not UTF-8; a plain name is shown as it is.
   View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));

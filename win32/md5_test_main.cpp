@@ -72,6 +72,13 @@ std::wstring WithCrLf(std::wstring_view text) {
   return lines;
 }
 
+// The form's word joiners keep Qt from breaking a line inside a word; GDI
+// draws them as boxes and breaks Chinese text between any two characters.
+std::wstring WithoutWordJoiners(std::wstring text) {
+  std::erase(text, L'\u2060');
+  return text;
+}
+
 bool KeyDown(int key) {
   return GetKeyState(key) < 0;
 }
@@ -114,6 +121,9 @@ TMain::~TMain() {
     if (font != nullptr) {
       DeleteObject(font);
     }
+  }
+  if (PageBrush != nullptr) {
+    DeleteObject(PageBrush);
   }
 }
 
@@ -159,6 +169,7 @@ void TMain::Create(HINSTANCE instance) {
   CreateControls();
   ApplyFonts();
   Layout();
+  ReadPageColour();
   ShowPage(0);
   ReadSeparators();
   DragAcceptFiles(Window, TRUE);
@@ -209,7 +220,7 @@ void TMain::CreateControls() {
     if (control.Parent == form::TParent::Window) {
       style |= WS_VISIBLE;
     }
-    const std::wstring text = platform::Widen(control.Text);
+    const std::wstring text = WithoutWordJoiners(platform::Widen(control.Text));
     HWND created = CreateWindowExW(extended, windowClass, text.c_str(), style, 0, 0, 0, 0, Window,
                                    nullptr, instance, nullptr);
     Controls.push_back(created);
@@ -290,6 +301,51 @@ void TMain::Layout() {
   }
 }
 
+void TMain::ReadPageColour() {
+  // The tab control drawn alone into a bitmap, its page sampled at the
+  // middle: the page is one flat colour, themed or not.
+  RECT tabs;
+  GetClientRect(Pages, &tabs);
+  RECT page = tabs;
+  SendMessageW(Pages, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+  const HDC screen = GetDC(Pages);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap =
+      CreateCompatibleBitmap(screen, std::max(1L, tabs.right), std::max(1L, tabs.bottom));
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  FillRect(memory, &tabs, GetSysColorBrush(COLOR_BTNFACE));
+  SendMessageW(Pages, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory),
+               PRF_CLIENT | PRF_ERASEBKGND);
+  COLORREF colour = GetPixel(memory, (page.left + page.right) / 2, (page.top + page.bottom) / 2);
+  if (colour == CLR_INVALID) {
+    colour = GetSysColor(COLOR_BTNFACE);
+  }
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(Pages, screen);
+  if (PageBrush != nullptr) {
+    DeleteObject(PageBrush);
+  }
+  PageColour = colour;
+  PageBrush = CreateSolidBrush(colour);
+  for (std::size_t i = 0; i < std::size(form::Controls); ++i) {
+    if (IsPageLabel(Controls[i])) {
+      InvalidateRect(Controls[i], nullptr, TRUE);
+    }
+  }
+}
+
+bool TMain::IsPageLabel(HWND control) const {
+  for (std::size_t i = 0; i < Controls.size(); ++i) {
+    if (Controls[i] == control) {
+      return form::Controls[i].Kind == form::TKind::Label &&
+             form::Controls[i].Parent != form::TParent::Window;
+    }
+  }
+  return false;
+}
+
 void TMain::ReadSeparators() {
   wchar_t thousands[16] = {};
   wchar_t decimal[16] = {};
@@ -362,6 +418,20 @@ void TMain::StepFocus(bool forward) {
   }
 }
 
+bool TMain::IsButton(HWND control) const {
+  return control != nullptr &&
+         (control == FSelect || control == FDigest || control == TSExecute || control == TTStart ||
+          control == ButtonClear || control == ButtonClose);
+}
+
+void TMain::ShowDefaultButton(HWND focus) {
+  const HWND chosen = IsButton(focus) ? focus : FDigest;
+  for (HWND button : {FSelect, FDigest, TSExecute, TTStart, ButtonClear, ButtonClose}) {
+    const auto style = static_cast<WPARAM>(button == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    SendMessageW(button, BM_SETSTYLE, style, TRUE);
+  }
+}
+
 void TMain::PressButton(HWND button) {
   if (button == FSelect) {
     Commands.Run([this] { FSelectClick(); });
@@ -409,8 +479,7 @@ bool TMain::PreTranslate(const MSG& message) {
       }
       if (focus == TTBlockLength || focus == TTBlockCount) {
         PressButton(TTStart);
-      } else if (focus == FSelect || focus == FDigest || focus == TSExecute || focus == TTStart ||
-                 focus == ButtonClear || focus == ButtonClose) {
+      } else if (IsButton(focus)) {
         PressButton(focus);
       } else {
         PressButton(FDigest);
@@ -514,7 +583,11 @@ void TMain::SetBusyCursor(bool busy) {
 void TMain::ShowFailure(const std::string& message) {
   const std::wstring text = platform::Widen(platform::WithFullStop(message));
   const std::wstring title = platform::Widen(core::texts::ApplicationTitle);
-  MessageBoxW(Window, text.c_str(), title.c_str(), MB_ICONERROR | MB_OK);
+  if (FailureBox) {
+    FailureBox(Window, title, text);
+  } else {
+    MessageBoxW(Window, text.c_str(), title.c_str(), MB_ICONERROR | MB_OK);
+  }
 }
 
 void TMain::Quit() {
@@ -593,6 +666,16 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(LastFocus != nullptr && IsWindowVisible(LastFocus) ? LastFocus : FEdit);
       }
       return 0;
+    case WM_CTLCOLORSTATIC:
+      if (IsPageLabel(reinterpret_cast<HWND>(lParam)) && PageBrush != nullptr) {
+        SetBkColor(reinterpret_cast<HDC>(wParam), PageColour);
+        return reinterpret_cast<LRESULT>(PageBrush);
+      }
+      break;
+    case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+      ReadPageColour();
+      break;
     case WM_SETCURSOR:
       if (Busy) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -620,6 +703,7 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
       ApplyFonts();
       Layout();
+      ReadPageColour();
       return 0;
     }
     case WM_CLOSE:
@@ -650,6 +734,9 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
       // A control is never closed on its own: a multi-line edit control sends
       // this on Escape, and the default would destroy it.
       return 0;
+    case WM_SETFOCUS:
+      ShowDefaultButton(control);
+      break;
     case WM_KEYDOWN:
       // Ctrl+A selects the whole text; the multi-line edit control has no
       // such key of its own.

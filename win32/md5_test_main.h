@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,15 @@ class TMain : public core::TView {
   // Replaces the open-file dialog (tests).
   void SetOpenDialog(std::unique_ptr<TOpenDialog> dialog);
 
+  // What shows a failure: the owner, the caption and the text, full stop
+  // applied. MessageBoxW unless replaced (tests); an empty one restores it.
+  using FailureDisplay =
+      std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)>;
+  void SetFailureDisplay(FailureDisplay display) { FailureBox = std::move(display); }
+
+  // The monitor density the window is laid out for, in dots per inch.
+  UINT Density() const { return Dpi; }
+
   // Runs the main loop until the program quits; its exit code.
   int MainLoop();
 
@@ -92,8 +102,16 @@ class TMain : public core::TView {
   // Places and sizes every control for the window's current density.
   void Layout();
   void ApplyFonts();
+  // The colour of the tab control's page, for the labels drawn on it: a
+  // themed page is lighter than the window.
+  void ReadPageColour();
+  bool IsPageLabel(HWND control) const;
   void ReadSeparators();
   void ShowPage(int page);
+  // The button that Enter presses is drawn as the default one: the focused
+  // button, else Verify.
+  void ShowDefaultButton(HWND focus);
+  bool IsButton(HWND control) const;
   void StepPage(int by);
   void StepFocus(bool forward);
   void PressButton(HWND button);
@@ -109,11 +127,14 @@ class TMain : public core::TView {
   UINT Dpi = 96;
   HFONT MessageFont = nullptr;
   HFONT FixedFont = nullptr;
+  HBRUSH PageBrush = nullptr;
+  COLORREF PageColour = 0;
   bool Busy = false;
   int LogLines = 0;
   int CurrentPage = 0;
   core::TCommands Commands{*this};
   std::unique_ptr<TOpenDialog> Dialog;
+  FailureDisplay FailureBox;
   // Drops waiting for their turn in the queue, oldest first.
   std::deque<std::vector<std::string>> PendingDrops;
   // Every control by its entry in form::Controls.

@@ -25,6 +25,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "window/form_looks.h"
+#include "window/log_font.h"
+#include "core/texts.h"
 #include "ui_md5_test_main.h"
 #include "window/drop_names.h"
 #include "window/event_dispatch.h"
@@ -102,6 +105,9 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
   // Drops over the path box and the log go to the window, not into their text.
   Display->viewport()->setAcceptDrops(false);
   ApplyFonts();
+  AlignBaselines(*FLabel, *FEdit);
+  ShowButtonFocus(*this);
+  setWindowIconText(FromUtf8(core::texts::ApplicationTitle));
   PlaceOnScreen();
   ReadSeparators();
   // The trial's fields take digits only: keys go through TTKeyPress, and the
@@ -149,11 +155,7 @@ void TMain::ApplyFonts() {
   const QFont desktop = QGuiApplication::font();
   setFont(PreferredFont({QStringLiteral("MS Sans Serif")}, desktop, 11));
   FLabel->setFont(PreferredFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, desktop, 13));
-  QFont fixed = PreferredFont({QStringLiteral("Courier New")},
-                              QFontDatabase::systemFont(QFontDatabase::FixedFont), 11);
-  fixed.setStyleHint(QFont::Monospace);
-  fixed.setFixedPitch(true);
-  Display->setFont(fixed);
+  Display->setFont(LogFont(11));
 }
 
 void TMain::PlaceOnScreen() {

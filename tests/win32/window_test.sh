@@ -2,45 +2,39 @@
 # The Windows program under Wine in an X server of its own, driven as a user
 # would with xdotool and xclip. Each scenario ends with Escape, which must end
 # the program with code 0.
-#   window_test.sh BUILD_FOLDER HOLD_FILE_EXE SCENARIO
+#   window_test.sh BUILD_FOLDER LOCK_FILE_EXE SCENARIO
 # Scenarios: verify (typed path, Enter, the Tab order, the log's keys, Clear),
 # locked (a file another process holds gives the failure box and no entry),
 # selftest, trial (the digit-only fields and the page keys), screenshot OUT.png.
-# Each run makes a Wine prefix of its own in the build folder while its X server
-# is up: Wine's desktop process, started with the prefix, keeps the display it
-# was started on for every window after it.
+# Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-hold_file=$2
+lock_file=$2
 scenario=$3
 out=${4:-}
-. "$here/../e2e/x_server.sh"
+. "$here/wine_desktop.sh"
 
 work=$(mktemp -d "$build/window_test.XXXXXX")
 pids=
 program_pid=
 cleanup() {
   for pid in $program_pid $pids; do kill "$pid" 2>/dev/null || true; done
-  "$here/../wine/prefix.sh" down "$work/prefix" 2>/dev/null || true
+  stop_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
+start_desktop "$work"
 
-start_x_server "$work"
-pids="$x_server_pid"
-# A window manager, as on a desktop: it gives the window the focus.
-openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-pids="$pids $!"
-"$here/../wine/prefix.sh" up "$work/prefix"
-# wine_env.sh takes the prefix as the first argument, which a sourced file
-# sees only through the positional parameters.
-set -- "$work/prefix"
-. "$here/../wine/wine_env.sh"
+# The test's files sit in a folder on Wine's drive C:, under names that begin
+# with capitals: a backslash before a small n, r, t, u or x would read as the
+# start of an escape, and the log would show every backslash doubled.
+files="$WINEPREFIX/drive_c/Md5Test"
+mkdir -p "$files"
 
-# The Windows name of a file of ours: Wine's drive Z: is the root folder.
+# The Windows name of a file there.
 windows_name() {
-  printf 'Z:%s' "$1" | tr / '\\'
+  printf 'C:\\Md5Test\\%s' "$1"
 }
 
 # Starts the program and waits for its window, which then has the focus.
@@ -126,9 +120,9 @@ escape_ends_program() {
 
 case "$scenario" in
 verify)
-  file="$work/some file.bin"
+  file="$files/Some file.bin"
   head -c 1000000 /dev/urandom >"$file"
-  name=$(windows_name "$file")
+  name=$(windows_name "Some file.bin")
   entry=$(printf '%s\n%s' "$name" "$(md5sum "$file" | cut -d' ' -f1)")
   start_program
   xdotool type --delay 5 "$name"
@@ -151,10 +145,10 @@ verify)
   echo "PASS: typed path verified, Tab order, the log's keys, Clear, exit code 0"
   ;;
 locked)
-  file="$work/locked.bin"
+  file="$files/Locked.bin"
   head -c 5000 /dev/urandom >"$file"
-  name=$(windows_name "$file")
-  /usr/lib/wine/wine64 "$hold_file" "$name" 60 </dev/null >"$work/hold.log" 2>&1 &
+  name=$(windows_name Locked.bin)
+  /usr/lib/wine/wine64 "$lock_file" "$name" 60 </dev/null >"$work/hold.log" 2>&1 &
   holder=$!
   pids="$pids $holder"
   for _ in $(seq 200); do
@@ -238,11 +232,9 @@ $copied"
   echo "PASS: the trial took digits only and logged the engine's digest; exit code 0"
   ;;
 screenshot)
-  # A short folder, so the log shows the whole name.
-  shots=$(mktemp -d /tmp/md5.XXXXXX)
-  printf 'message digest' >"$shots/report.txt"
+  printf 'message digest' >"$files/Report.txt"
   start_program
-  xdotool type --delay 5 "$(windows_name "$shots/report.txt")"
+  xdotool type --delay 5 "$(windows_name Report.txt)"
   xdotool key Return
   sleep 0.5
   # The self-test's entries below it, then back to the file's page.
@@ -255,7 +247,6 @@ screenshot)
   set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
     +repage "$out"
-  rm -rf "$shots"
   xdotool key Escape
   for _ in $(seq 100); do
     still_running || break

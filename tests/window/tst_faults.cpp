@@ -199,10 +199,12 @@ void TFaultsTest::controlCharactersInNamesCannotFakeAnEntry() {
   TMain window;
   DropRaw(window, {newline, tab, plain});
   QTRY_COMPARE(window.LogCount(), 6);
+  // A backslash that would read as an escape is written as \\ itself, so the
+  // text "\n" cannot pass for a line break either.
   const QString folder = files.Folder();
   QCOMPARE(window.Display->toPlainText(),
            folder + "/x.bin\\r\\nd41d8cd98f00b204e9800998ecf8427e\n" + Md5("one") + "\n" + folder +
-               "/a\\tb.bin\n" + Md5("two") + "\n" + folder + "/plain \\n name.bin\n" +
+               "/a\\tb.bin\n" + Md5("two") + "\n" + folder + "/plain \\\\n name.bin\n" +
                Md5("three"));
 }
 

@@ -1,6 +1,6 @@
 // Holds a file open with no sharing, as another program busy with it would:
 // opens FILE, prints "held" and keeps it until SECONDS have passed.
-//   hold_file.exe FILE SECONDS
+//   lock_file.exe FILE SECONDS
 #include <windows.h>
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 int wmain(int argc, wchar_t* argv[]) {
   if (argc != 3) {
-    std::fputs("usage: hold_file FILE SECONDS\n", stderr);
+    std::fputs("usage: lock_file FILE SECONDS\n", stderr);
     return 2;
   }
   const HANDLE file =
