@@ -12,6 +12,7 @@ SetCompressor /SOLID lzma
 
 !include "${MD5_SETTINGS}"
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
 
 !define MD5_FOLDER "MarluneMD5"
 !define MD5_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\MarluneMD5"
@@ -85,7 +86,18 @@ Section "Uninstall"
   Delete "${MD5_SHORTCUT}"
   Delete "$INSTDIR\md5_test.exe"
   Delete "$INSTDIR\说明.txt"
-  Delete "$INSTDIR\uninstall.exe"
+  ; Started from the install folder, the uninstaller runs on as a copy of
+  ; itself and the original exits; until it has, its file cannot be deleted.
+  StrCpy $0 0
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\uninstall.exe"
+    ${IfNot} ${Errors}
+      ${Break}
+    ${EndIf}
+    Sleep 100
+    IntOp $0 $0 + 1
+  ${LoopUntil} $0 >= 50
   ; Only if empty: files a user put there are left alone.
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${MD5_UNINSTALL_KEY}"

@@ -8,10 +8,11 @@
 # behind: no folder, no shortcut, no entry.
 #   windows_installer_test.sh BUILD_FOLDER VERSION
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
+# The window tests' folder, which their desktop helper wants as `here`.
+here=$(cd "$(dirname "$0")/../win32" && pwd)
 build=$(cd "$1" && pwd)
 version=$2
-. "$here/../e2e/x_server.sh"
+. "$here/wine_desktop.sh"
 
 need() { command -v "$1" >/dev/null || fail "'$1' is not installed (Debian package $2)"; }
 need makensis nsis
@@ -44,29 +45,18 @@ text.decode("utf-8")
 EOF
 
 work=$(mktemp -d "$build/installer_test.XXXXXX")
-pids=
 program_pid=
 # Wine's processes end before the X server they draw on.
 cleanup() {
   [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-  "$here/../wine/prefix.sh" down "$work/prefix" 2>/dev/null || true
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  stop_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
 # Wine's menu builder turns each Start-menu shortcut into a desktop entry and
 # icons of the Linux desktop: here, not in the user's own.
 export XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
-
-# The prefix is made while the X server is up: Wine's desktop process keeps
-# the display it was started on.
-start_x_server "$work"
-pids="$x_server_pid"
-openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-pids="$pids $!"
-"$here/../wine/prefix.sh" up "$work/prefix"
-set -- "$work/prefix"
-. "$here/../wine/wine_env.sh"
+start_desktop "$work"
 wine=/usr/lib/wine/wine64
 
 folder="$WINEPREFIX/drive_c/Program Files/MarluneMD5"
@@ -133,9 +123,12 @@ EOF
 [ "$target" = "$windows_folder\\md5_test.exe" ] || fail "the shortcut starts $target"
 
 # Started where the shortcut points, as the Start menu would start it.
-file="$work/some file.bin"
+# On drive C: under a name with capitals: the log would show every backslash
+# doubled were one followed by a small n, r, t, u or x, the start of an escape.
+mkdir -p "$WINEPREFIX/drive_c/Md5Test"
+file="$WINEPREFIX/drive_c/Md5Test/Some file.bin"
 head -c 3000000 /dev/urandom >"$file"
-name=$(printf 'Z:%s' "$file" | tr / '\\')
+name='C:\Md5Test\Some file.bin'
 "$wine" "$target" </dev/null >"$work/program.log" 2>&1 &
 program_pid=$!
 window=
