@@ -15,11 +15,27 @@ std::uint32_t PendingChunks(std::uint32_t requests, std::uint32_t digested) {
   return ((requests >> 1) - digested) & (~std::uint32_t{0} >> 1);
 }
 
-// Polls `word` for up to `spinTime`, then sleeps until it changes, until
-// `ready` accepts its value.
-template <class Ready>
+// After a store to a word another side may sleep on. The store and the
+// sleeper's count are sequentially consistent, so either this sees the count
+// or the sleeper, counted first, sees the stored value; taking the lock
+// before the notify means a sleeper that counted itself is either still to
+// check the word under the lock or already waiting for the notify.
+template <class Wakeup>
+void WakeSleepers(Wakeup& wakeup) {
+  if (wakeup.Sleepers.load(std::memory_order_seq_cst) == 0) {
+    return;
+  }
+  { const std::lock_guard<std::mutex> lock(wakeup.Lock); }
+  // The caller and the worker share the condition: the one woken must be
+  // the one whose word changed.
+  wakeup.Condition.notify_all();
+}
+
+// Polls `word` for up to `spinTime`, then sleeps until `ready` accepts its
+// value.
+template <class Ready, class Wakeup>
 std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready,
-                    std::chrono::nanoseconds spinTime, std::uint64_t& waits,
+                    std::chrono::nanoseconds spinTime, Wakeup& wakeup, std::uint64_t& waits,
                     std::uint64_t& sleeps) {
   std::uint32_t value = word.load(std::memory_order_acquire);
   if (ready(value)) {
@@ -40,14 +56,17 @@ std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready,
       }
     } while (std::chrono::steady_clock::now() < deadline);
   }
-  for (;;) {
-    ++sleeps;
-    word.wait(value, std::memory_order_acquire);
-    value = word.load(std::memory_order_acquire);
-    if (ready(value)) {
-      return value;
-    }
+  ++sleeps;
+  wakeup.Sleepers.fetch_add(1, std::memory_order_seq_cst);
+  {
+    std::unique_lock<std::mutex> lock(wakeup.Lock);
+    wakeup.Condition.wait(lock, [&] {
+      value = word.load(std::memory_order_seq_cst);
+      return ready(value);
+    });
   }
+  wakeup.Sleepers.fetch_sub(1, std::memory_order_relaxed);
+  return value;
 }
 
 // On a single core a worker only takes turns with the caller, and a spinning
@@ -92,7 +111,7 @@ std::uint8_t* TChunkDigester::NextBuffer() {
   // digested.
   Await(
       Released, [this](std::uint32_t released) { return Submitted - released <= 1; }, SpinTime,
-      CallerWaits, CallerSleeps);
+      Wakeup, CallerWaits, CallerSleeps);
   return Buffers[BufferIndex(Submitted)]->Bytes;
 }
 
@@ -112,11 +131,11 @@ void TChunkDigester::Submit(std::uint32_t length) {
   Lengths[BufferIndex(chunk)] = length;
   ++Submitted;
   if (WorkerStarted) {
-    // Sequentially consistent, as is the worker's store: notify_one skips the
-    // system call when it sees no sleeper, and a plain release store could
-    // still be on its way when a sleeper checks the value and goes to sleep.
+    // Sequentially consistent, as is the worker's store: the wake-up skips
+    // the lock when it sees no sleeper, and a plain release store could still
+    // be on its way when a sleeper counts itself and checks the value.
     Requests.store(Submitted << 1, std::memory_order_seq_cst);
-    Requests.notify_one();
+    WakeSleepers(Wakeup);
   } else if (!WorkerWanted || chunk != 0) {
     DigestChunk(chunk);
   }
@@ -130,11 +149,11 @@ void TChunkDigester::Finish(md5::TDigest& digest) {
   if (WorkerStarted) {
     Await(
         Released, [this](std::uint32_t released) { return released == Submitted; }, SpinTime,
-        CallerWaits, CallerSleeps);
+        Wakeup, CallerWaits, CallerSleeps);
     // The worker polls for more until it sees this and leaves, so that the
     // destructor's join finds it gone and does not have to sleep.
     Requests.store((Submitted << 1) | Leave, std::memory_order_seq_cst);
-    Requests.notify_one();
+    WakeSleepers(Wakeup);
   } else if (Submitted != Released.load(std::memory_order_relaxed)) {
     DigestChunk(Submitted - 1);
   }
@@ -174,7 +193,7 @@ void TChunkDigester::StopWorker() noexcept {
   // On a failure the worker leaves after the chunk in hand, if any; the
   // chunks after it are never digested.
   Requests.store((Submitted << 1) | Leave, std::memory_order_seq_cst);
-  Requests.notify_one();
+  WakeSleepers(Wakeup);
   Worker.join();
 }
 
@@ -185,7 +204,7 @@ void TChunkDigester::WorkerLoop(std::uint32_t digested) noexcept {
         [digested](std::uint32_t value) {
           return PendingChunks(value, digested) != 0 || (value & Leave) != 0;
         },
-        SpinTime, WorkerWaits, WorkerSleeps);
+        SpinTime, Wakeup, WorkerWaits, WorkerSleeps);
     if ((requests & Leave) != 0) {
       return;
     }
@@ -193,7 +212,7 @@ void TChunkDigester::WorkerLoop(std::uint32_t digested) noexcept {
     md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
     ++digested;
     Released.store(digested, std::memory_order_seq_cst);
-    Released.notify_one();
+    WakeSleepers(Wakeup);
   }
 }
 

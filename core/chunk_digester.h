@@ -15,8 +15,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "digest/md5.h"
@@ -123,6 +125,19 @@ class TChunkDigester {
   alignas(64) std::atomic<std::uint32_t> Released{0};
   std::uint64_t WorkerWaits = 0;
   std::uint64_t WorkerSleeps = 0;
+
+  // Where a wait sleeps once its spin has run out, for either word. Not
+  // std::atomic's own wait: the Windows build's libstdc++, having no futex,
+  // checks the word and then sleeps on a condition without the notifier ever
+  // taking its lock, so a store and its notify that fall between the check
+  // and the sleep are lost and both sides can sleep for good. A notifier here
+  // takes the lock only when someone sleeps, which Sleepers tells.
+  struct TWakeup {
+    std::mutex Lock;
+    std::condition_variable Condition;
+    std::atomic<std::uint32_t> Sleepers{0};
+  };
+  TWakeup Wakeup;
 
   std::thread Worker;
 };
