@@ -7,6 +7,7 @@ SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-win
+WINDOWS_BENCH_ROUNDS ?= 5
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -36,7 +37,7 @@ WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test test-normal test-sanitize test-tsan fuzz bench bench-2cores \
-	package clean windows-deps windows windows-package test-windows
+	package clean windows-deps windows windows-package test-windows bench-windows
 
 all: build
 
@@ -150,6 +151,12 @@ windows-package: windows
 # Every Windows test under Wine, in a fresh prefix in the build folder.
 test-windows: windows
 	tests/wine/ctest.sh $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+# Verify through the Windows window under Wine against the Linux window, on a
+# 1 GiB file under $$TMPDIR, and where the Windows window's time goes
+# (bench/windows_bench.sh); WINDOWS_BENCH_ROUNDS rounds of each.
+bench-windows: build windows
+	BUILD=$(BUILD) WINDOWS_BUILD=$(WINDOWS_BUILD) bench/windows_bench.sh $(WINDOWS_BENCH_ROUNDS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

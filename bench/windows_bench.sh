@@ -2,15 +2,20 @@
 # Verify on a 1 GiB file in the page cache through the Windows window under
 # Wine, against the Linux window and md5sum in the same run, and the Windows
 # Verify taken apart under Wine (bench/win32/wine_probe.cpp): 16 KiB ReadFile
-# calls alone, with the engine, with the window's empty message loop before
-# each chunk, and that loop alone; a 16 KiB read() loop (dd) for Linux's reads.
+# calls alone, with the engine on the reading thread, with the window's
+# digester and its worker, and as the window runs them, with the empty message
+# loop before each chunk and the progress bar; that loop alone and a move of
+# the bar alone; a 16 KiB read() loop (dd) for Linux's reads.
 # A window's Verify is timed from the first open of the file to its last
 # close, seen through inotify, so neither the keys nor the log's update count.
-# Run by hand, after make build and make windows:
+# Run by make bench-windows, or by hand after make build and make windows:
 #   bench/windows_bench.sh [ROUNDS]     (default 5; BUILD, WINDOWS_BUILD, TMPDIR)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/tests/e2e/x_server.sh"
+# The Windows window tests' desktop: an X server, a window manager and a fresh
+# Wine prefix; their helper wants its own folder as `here`.
+here="$root/tests/win32"
+. "$here/wine_desktop.sh"
 rounds=${1:-5}
 build=$(cd "${BUILD:-$root/build}" && pwd)
 windows_build=$(cd "${WINDOWS_BUILD:-$root/build-win}" && pwd)
@@ -20,19 +25,17 @@ cmake --build "$windows_build" --target md5_wine_probe >/dev/null
 probe="$windows_build/bench/win32/md5_wine_probe.exe"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/windows_bench.XXXXXX")
-pids=
 program_pid=
-# Wine's processes end before the X server they draw on.
 cleanup() {
   [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-  "$root/tests/wine/prefix.sh" down "$work/prefix" 2>/dev/null || true
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  stop_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
 export XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
 
 size=1073741824
+chunks=$((size / 16384))
 file="$work/bench.bin"
 echo "writing a 1 GiB file to $work and reading it into the page cache" >&2
 head -c "$size" /dev/urandom >"$file"
@@ -72,14 +75,8 @@ if last is None:
 print(f"{last - first:.6f}")
 EOF
 
-start_x_server "$work"
-pids="$x_server_pid"
-openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-pids="$pids $!"
 echo "making a Wine prefix" >&2
-"$root/tests/wine/prefix.sh" up "$work/prefix"
-set -- "$work/prefix"
-. "$root/tests/wine/wine_env.sh"
+start_desktop "$work"
 wine=/usr/lib/wine/wine64
 
 # start_window COMMAND...: the window of the program started, with the focus.
@@ -156,15 +153,15 @@ for _ in $(seq "$rounds"); do
   [ "$(md5sum "$file" | cut -d' ' -f1)" = "$expected" ] || fail "md5sum's digest changed"
   awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.6f\n", ns / 1e9 }' >>"$work/md5sum"
   dd if="$file" of=/dev/null bs=16k 2>&1 | sed -n 's/.* copied, \([0-9.]*\) s.*/\1/p' >>"$work/dd"
-  for mode in read digest verify; do
+  for mode in read digest pipelined verify; do
     # A Windows program's stdout ends its lines in CR LF.
     "$wine" "$probe" "$mode" "$name" </dev/null 2>>"$work/probe.log" | tr -d '\r' >"$work/probe.out"
     read -r seconds _ _ digest <"$work/probe.out"
     [ "$mode" = read ] || [ "$digest" = "$expected" ] || fail "the probe's $mode digest is $digest"
     echo "$seconds" >>"$work/probe_$mode"
   done
-  for mode in peek wait; do
-    "$wine" "$probe" "$mode" 65536 </dev/null 2>>"$work/probe.log" | tr -d '\r' |
+  for mode in peek wait progress; do
+    "$wine" "$probe" "$mode" "$chunks" </dev/null 2>>"$work/probe.log" | tr -d '\r' |
       cut -d' ' -f1 >>"$work/probe_$mode"
   done
 done
@@ -173,22 +170,25 @@ python3 - "$work" "$size" "$rounds" <<'EOF'
 import os, statistics, sys
 work, size, rounds = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 chunks = size // 16384
+# The window moves its bar at each whole percent of a file.
+moves = 100
 def series(name):
     return [float(x) for x in open(os.path.join(work, name)).read().split()]
 def row(label, values, unit):
-    print(f"{label:<52}{min(values):>10.3f}{statistics.median(values):>10.3f}{max(values):>10.3f}  {unit}")
+    print(f"{label:<56}{min(values):>10.3f}{statistics.median(values):>10.3f}{max(values):>10.3f}  {unit}")
 times = {n: series(n) for n in ["windows_window", "linux_window", "md5sum", "dd",
-                                "probe_read", "probe_digest", "probe_verify", "probe_peek",
-                                "probe_wait"]}
+                                "probe_read", "probe_digest", "probe_pipelined", "probe_verify",
+                                "probe_peek", "probe_wait", "probe_progress"]}
 med = {n: statistics.median(v) for n, v in times.items()}
 print(f"{rounds} rounds over a 1024 MiB file in the page cache, {chunks} chunks of 16 KiB")
-print(f"{'figure':<52}{'min':>10}{'median':>10}{'max':>10}  unit")
+print(f"{'figure':<56}{'min':>10}{'median':>10}{'max':>10}  unit")
 for label, name in [("Windows window under Wine: Verify", "windows_window"),
                     ("Linux window (Qt): Verify", "linux_window"),
                     ("md5sum FILE, whole run", "md5sum"),
                     ("Wine: 16 KiB ReadFile loop", "probe_read"),
-                    ("Wine: ReadFile loop + engine", "probe_digest"),
-                    ("Wine: message loop + ReadFile + engine", "probe_verify"),
+                    ("Wine: ReadFile loop + engine on the same thread", "probe_digest"),
+                    ("Wine: ReadFile loop + the window's digester", "probe_pipelined"),
+                    ("Wine: as Verify (+ message loop, progress bar)", "probe_verify"),
                     ("Linux: 16 KiB read() loop (dd)", "dd")]:
     row(label + ", time", times[name], "s")
 for label, name in [("Windows window under Wine: Verify", "windows_window"),
@@ -201,16 +201,29 @@ row("Wine: empty message loop, per call",
     [t / chunks * 1e6 for t in times["probe_peek"]], "us")
 row("Wine: a round trip to its server (a wait), per call",
     [t / chunks * 1e6 for t in times["probe_wait"]], "us")
+row("Wine: progress bar moved and painted, per move",
+    [t / chunks * 1e6 for t in times["probe_progress"]], "us")
 row("Wine: ReadFile, per 16 KiB read", [t / chunks * 1e6 for t in times["probe_read"]], "us")
 row("Linux: read(), per 16 KiB read", [t / chunks * 1e6 for t in times["dd"]], "us")
+row("Wine's ReadFile / Linux's read() (time)",
+    [w / l for w, l in zip(times["probe_read"], times["dd"])], "x")
 print()
+# The bar's share is its own loop's cost per move, for the 100 moves of a
+# file; the message loop's is what the probe's Verify adds to its reads and
+# digests, less the bar.
+bar = med["probe_progress"] / chunks * moves
 print("Where the Windows window's median goes, per 16 KiB chunk:")
 parts = [("reading (Wine's ReadFile)", med["probe_read"]),
-         ("digesting (the engine)", med["probe_digest"] - med["probe_read"]),
-         ("the message loop before each chunk", med["probe_verify"] - med["probe_digest"]),
+         ("digesting, what the worker leaves to the reader",
+          med["probe_pipelined"] - med["probe_read"]),
+         ("the empty message loop before each chunk",
+          med["probe_verify"] - med["probe_pipelined"] - bar),
+         (f"the progress bar ({moves} moves)", bar),
          ("the rest of the window (its run around the loop)",
           med["windows_window"] - med["probe_verify"])]
 for label, seconds in parts:
-    print(f"  {label:<50}{seconds / chunks * 1e6:>8.2f} us  {seconds:>7.3f} s"
+    print(f"  {label:<54}{seconds / chunks * 1e6:>8.2f} us  {seconds:>7.3f} s"
           f"  {100 * seconds / med['windows_window']:>5.1f} %")
+print(f"  (the engine alone on the reading thread would take "
+      f"{(med['probe_digest'] - med['probe_read']) / chunks * 1e6:.2f} us a chunk)")
 EOF
