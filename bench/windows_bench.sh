@@ -208,22 +208,27 @@ row("Linux: read(), per 16 KiB read", [t / chunks * 1e6 for t in times["dd"]], "
 row("Wine's ReadFile / Linux's read() (time)",
     [w / l for w, l in zip(times["probe_read"], times["dd"])], "x")
 print()
-# The bar's share is its own loop's cost per move, for the 100 moves of a
-# file; the message loop's is what the probe's Verify adds to its reads and
-# digests, less the bar.
+# The window's thread reads, runs the message loop and moves the bar, while
+# its worker digests the chunk before; the digest costs the thread only what
+# it has to wait for. Each part of the thread is its probe's own loop: the
+# reads alone, the message loop alone, the bar alone for its 100 moves. What
+# the probe's Verify takes beyond them is the waiting for the worker and the
+# parts' costs when run together; the window's own run against the probe's is
+# the last line, whichever is the faster.
 bar = med["probe_progress"] / chunks * moves
-print("Where the Windows window's median goes, per 16 KiB chunk:")
+own = med["probe_read"] + med["probe_peek"] + bar
+print("Where the Windows window's median goes, per 16 KiB chunk, on its thread:")
 parts = [("reading (Wine's ReadFile)", med["probe_read"]),
-         ("digesting, what the worker leaves to the reader",
-          med["probe_pipelined"] - med["probe_read"]),
-         ("the empty message loop before each chunk",
-          med["probe_verify"] - med["probe_pipelined"] - bar),
+         ("the empty message loop before each chunk", med["probe_peek"]),
          (f"the progress bar ({moves} moves)", bar),
-         ("the rest of the window (its run around the loop)",
+         ("rest of the probe's Verify (hand-over, parts together)",
+          med["probe_verify"] - own),
+         ("the window's run against the probe's Verify",
           med["windows_window"] - med["probe_verify"])]
 for label, seconds in parts:
     print(f"  {label:<54}{seconds / chunks * 1e6:>8.2f} us  {seconds:>7.3f} s"
           f"  {100 * seconds / med['windows_window']:>5.1f} %")
-print(f"  (the engine alone on the reading thread would take "
-      f"{(med['probe_digest'] - med['probe_read']) / chunks * 1e6:.2f} us a chunk)")
+print(f"  (the digest, on the worker: {(med['probe_digest'] - med['probe_read']) / chunks * 1e6:.2f} us"
+      f" a chunk; the reads and the digest alone, with the worker:"
+      f" {med['probe_pipelined'] / chunks * 1e6:.2f} us)")
 EOF
