@@ -90,13 +90,13 @@ test-sanitize: deps
 # the other stages: the 4 GiB file (instrumented, it would take minutes) and
 # tst_do_calc, whose shown window starts Qt's pooled threads: Qt is not
 # instrumented, so their own locking reads as races to ThreadSanitizer.
-TSAN_TARGETS := chunk_digester_tests tst_do_calc_worker tst_faults
+TSAN_TARGETS := chunk_digester_tests core_command_tests tst_do_calc_worker
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DMD5_TSAN=ON -DMD5_BUILD_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
-	  -R '^(core\.|tst_do_calc_worker$$|tst_faults$$)'
+	  -R '^(core\.|tst_do_calc_worker$$)'
 
 # The two fuzzers in turn, FUZZ_SECONDS in all: the engine against OpenSSL for
 # half of it, the check page's list reader and writer for the rest. Only the

@@ -14,6 +14,7 @@
 #include "core/self_test.h"
 #include "core/texts.h"
 #include "digest/md5.h"
+#include "platform/absolute_path.h"
 #include "platform/display_name.h"
 #include "platform/failure_text.h"
 #include "platform/file_exists.h"
@@ -23,7 +24,6 @@
 namespace core {
 namespace {
 
-constexpr std::int64_t ChunkSize = TChunkDigester::ChunkSize;
 constexpr std::int64_t ProgressScale = 100;
 // Milliseconds a drop may run between dispatches: well under what a user
 // notices as a stuck window.
@@ -45,6 +45,8 @@ class TBusyCursor {
   TView& View;
 };
 
+}  // namespace
+
 std::string_view NotAFileReason(platform::TFileKind kind) {
   switch (kind) {
     case platform::TFileKind::Folder:
@@ -55,8 +57,6 @@ std::string_view NotAFileReason(platform::TFileKind kind) {
       return texts::NoSuchFile;
   }
 }
-
-}  // namespace
 
 std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
   const long double share =
@@ -163,7 +163,7 @@ void TCommands::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) 
     throw std::runtime_error(std::string(texts::OutOfMemory));
   }
   for (std::size_t i = 0; i < length; ++i) {
-    block[i] = static_cast<std::uint8_t>(i % 256);
+    block[i] = TrialByte(i);
   }
 
   md5::TDigestContext context;
@@ -210,7 +210,7 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
       lastDispatch = platform::GetTickCount();
     }
     try {
-      if (!DigestFile(name)) {
+      if (!DigestFile(name, true)) {
         failures.push_back(NotAFileFailure(name, NotAFileReason(platform::ProbeFile(name))));
       }
     } catch (const std::bad_alloc&) {
@@ -233,19 +233,32 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
   // The box gives the last line its full stop.
   std::string message = lines.front();
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    message += "\n" + (i + 1 < lines.size() ? platform::WithFullStop(lines[i]) : lines[i]);
+    message += '\n';
+    message += i + 1 < lines.size() ? platform::WithFullStop(lines[i]) : lines[i];
   }
   View.ShowFailure(message);
 }
 
 void TCommands::DoCalc(const std::string& path) {
-  DigestFile(path);
+  DigestFile(path, true);
 }
 
-bool TCommands::DigestFile(const std::string& path) {
+void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest) {
+  // Absolute, so a list saved later names the same file whatever folder it is
+  // saved in.
+  std::string absolute = platform::AbsolutePath(path);
+  const auto [place, added] = DigestedIndex.try_emplace(absolute, DigestedFiles.size());
+  if (added) {
+    DigestedFiles.push_back({std::move(absolute), digest});
+  } else {
+    DigestedFiles[place->second].Digest = digest;
+  }
+}
+
+std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool log) {
   if (!platform::FileExists(path)) {
-    View.SetPosition(100);
-    return false;
+    FilePosition(100);
+    return std::nullopt;
   }
   md5::TDigest digest;
   std::optional<platform::TFileStream> stream(std::in_place, path);
@@ -256,7 +269,7 @@ bool TCommands::DigestFile(const std::string& path) {
   std::int64_t remaining = totalSize;
   std::int64_t done = 0;
   std::int32_t lastPosition = 0;
-  View.SetPosition(0);
+  FilePosition(0);
   while (remaining > ChunkSize) {
     View.ProcessMessages();
     stream->Read(digester.NextBuffer(), ChunkSize);
@@ -265,7 +278,7 @@ bool TCommands::DigestFile(const std::string& path) {
     done += ChunkSize;
     const std::int32_t value = ProgressValue(done, totalSize);
     if (value > lastPosition) {
-      View.SetPosition(value);
+      FilePosition(value);
       lastPosition = value;
     }
   }
@@ -275,9 +288,12 @@ bool TCommands::DigestFile(const std::string& path) {
   digester.Finish(digest);
   // Shown escaped where the name holds line breaks, other control characters
   // or bytes that are not UTF-8; a plain name is shown as it is.
-  View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
-  View.SetPosition(100);
-  return true;
+  if (log) {
+    View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
+  }
+  RecordDigest(path, digest);
+  FilePosition(100);
+  return digest;
 }
 
 }  // namespace core

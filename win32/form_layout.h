@@ -9,9 +9,9 @@ namespace form {
 
 // What a control's position is measured from: the window's client area, or
 // the display area of one of the tab control's pages.
-enum class TParent { Window, TabFile, TabTestSuite, TabTimeTrial };
+enum class TParent { Window, TabFile, TabTestSuite, TabTimeTrial, TabCheck };
 
-enum class TKind { Tabs, Label, Edit, Button, Progress, Log };
+enum class TKind { Tabs, Label, Edit, Button, Progress, Log, Table };
 
 struct TRect {
   int X;
@@ -29,6 +29,10 @@ struct TControl {
   std::string_view Text;
   // Characters a field takes; 0 for no limit of its own.
   int MaxLength = 0;
+  // The grey hint an empty field shows; empty for none.
+  std::string_view Placeholder = {};
+  // Whether it takes input from the start; the commands enable the others.
+  bool Enabled = true;
 };
 
 // The client area.
@@ -45,6 +49,7 @@ inline constexpr TPage Pages[] = {
     {"TabFile", TParent::TabFile, "MD5文件"},
     {"TabTestSuite", TParent::TabTestSuite, "RFC 1321测试"},
     {"TabTimeTrial", TParent::TabTimeTrial, "速度测试"},
+    {"TabCheck", TParent::TabCheck, "校验"},
 };
 
 // Every control, the order also being the order of the keyboard focus among
@@ -75,6 +80,27 @@ inline constexpr TControl Controls[] = {
      TParent::TabTimeTrial,
      {8, 36, 377, 17},
      "块长度与块数之积最多为2147483647字节。"},
+    {"CExpectedLabel", TKind::Label, TParent::TabCheck, {8, 10, 48, 17}, "应为"},
+    {"CExpected",
+     TKind::Edit,
+     TParent::TabCheck,
+     {64, 8, 321, 21},
+     "",
+     0,
+     "32位MD5值，或从校验清单粘贴一行"},
+    {"CExpectedProblem", TKind::Label, TParent::TabCheck, {64, 30, 321, 15}, ""},
+    {"CPathLabel", TKind::Label, TParent::TabCheck, {8, 49, 48, 17}, "文件"},
+    {"CEdit", TKind::Edit, TParent::TabCheck, {64, 47, 169, 21}, ""},
+    {"CSelect", TKind::Button, TParent::TabCheck, {240, 46, 65, 23}, "浏览..."},
+    {"CVerify", TKind::Button, TParent::TabCheck, {320, 46, 65, 23}, "验证", 0, "", false},
+    {"CProgress", TKind::Progress, TParent::TabCheck, {8, 73, 377, 8}, ""},
+    {"CVerdict", TKind::Label, TParent::TabCheck, {8, 85, 104, 40}, ""},
+    {"CDigests", TKind::Label, TParent::TabCheck, {116, 85, 269, 40}, ""},
+    {"CListSelect", TKind::Button, TParent::TabCheck, {8, 131, 113, 23}, "打开摘要文件..."},
+    {"CStop", TKind::Button, TParent::TabCheck, {128, 131, 65, 23}, "停止", 0, "", false},
+    {"CSave", TKind::Button, TParent::TabCheck, {272, 131, 113, 23}, "保存摘要文件..."},
+    {"CTable", TKind::Table, TParent::TabCheck, {8, 159, 377, 110}, ""},
+    {"CSummary", TKind::Label, TParent::TabCheck, {8, 272, 377, 17}, ""},
     {"Display", TKind::Log, TParent::Window, {20, 96, 377, 222}, ""},
     {"ButtonClear", TKind::Button, TParent::Window, {8, 338, 65, 23}, "清除"},
     {"ButtonClose", TKind::Button, TParent::Window, {344, 338, 65, 23}, "关闭"},

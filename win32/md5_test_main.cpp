@@ -41,13 +41,35 @@ constexpr TMember Members[] = {
     {"TTBlockCount", &TMain::TTBlockCount},
     {"TTStart", &TMain::TTStart},
     {"TTHint", &TMain::TTHint},
+    {"CExpectedLabel", &TMain::CExpectedLabel},
+    {"CExpected", &TMain::CExpected},
+    {"CExpectedProblem", &TMain::CExpectedProblem},
+    {"CPathLabel", &TMain::CPathLabel},
+    {"CEdit", &TMain::CEdit},
+    {"CSelect", &TMain::CSelect},
+    {"CVerify", &TMain::CVerify},
+    {"CProgress", &TMain::CProgress},
+    {"CVerdict", &TMain::CVerdict},
+    {"CDigests", &TMain::CDigests},
+    {"CListSelect", &TMain::CListSelect},
+    {"CStop", &TMain::CStop},
+    {"CSave", &TMain::CSave},
+    {"CTable", &TMain::CTable},
+    {"CSummary", &TMain::CSummary},
     {"Display", &TMain::Display},
     {"ButtonClear", &TMain::ButtonClear},
     {"ButtonClose", &TMain::ButtonClose},
 };
 
 bool TakesFocus(form::TKind kind) {
-  return kind == form::TKind::Edit || kind == form::TKind::Button || kind == form::TKind::Log;
+  return kind == form::TKind::Edit || kind == form::TKind::Button || kind == form::TKind::Log ||
+         kind == form::TKind::Table;
+}
+
+// The check page's verdict and digests are drawn by the window: a mark and a
+// word in large coloured letters, and a digit marked in the digests.
+bool DrawnByTheWindow(std::string_view name) {
+  return name == "CVerdict" || name == "CDigests";
 }
 
 int PageIndex(form::TParent parent) {
@@ -109,7 +131,9 @@ std::wstring WindowText(HWND window) {
 
 }  // namespace
 
-TMain::TMain() : Dialog(std::make_unique<TOpenDialog>()) {
+TMain::TMain()
+    : Check(std::make_unique<TCheckPage>(*this, Commands)),
+      Dialog(std::make_unique<TOpenDialog>()) {
   OpenDlg = Dialog.get();
 }
 
@@ -195,7 +219,8 @@ void TMain::CreateControls() {
         style |= WS_VISIBLE | TCS_FOCUSNEVER;
         break;
       case form::TKind::Label:
-        style |= SS_LEFT | SS_NOPREFIX;
+        style |= static_cast<DWORD>(DrawnByTheWindow(control.Name) ? SS_OWNERDRAW
+                                                                   : SS_LEFT | SS_NOPREFIX);
         break;
       case form::TKind::Edit:
         windowClass = L"EDIT";
@@ -210,6 +235,13 @@ void TMain::CreateControls() {
       case form::TKind::Progress:
         windowClass = PROGRESS_CLASSW;
         break;
+      case form::TKind::Table:
+        // The rows stay with the page, which gives the table the cells it
+        // shows: a list of 100,000 names is never copied into the control.
+        windowClass = WC_LISTVIEWW;
+        style |= WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+        extended = WS_EX_CLIENTEDGE;
+        break;
       case form::TKind::Log:
         windowClass = L"EDIT";
         style |= WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
@@ -219,6 +251,9 @@ void TMain::CreateControls() {
     }
     if (control.Parent == form::TParent::Window) {
       style |= WS_VISIBLE;
+    }
+    if (!control.Enabled) {
+      style |= WS_DISABLED;
     }
     const std::wstring text = WithoutWordJoiners(platform::Widen(control.Text));
     HWND created = CreateWindowExW(extended, windowClass, text.c_str(), style, 0, 0, 0, 0, Window,
@@ -231,6 +266,10 @@ void TMain::CreateControls() {
     }
     if (control.MaxLength > 0) {
       SendMessageW(created, EM_SETLIMITTEXT, static_cast<WPARAM>(control.MaxLength), 0);
+    }
+    if (!control.Placeholder.empty()) {
+      const std::wstring hint = platform::Widen(control.Placeholder);
+      SendMessageW(created, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(hint.c_str()));
     }
     SetWindowSubclass(created, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
@@ -245,9 +284,12 @@ void TMain::CreateControls() {
   // The log lies over the tab control: the tab control is drawn beneath every
   // other control and leaves them out of its painting.
   SetWindowPos(Pages, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SendMessageW(ProgressBarCurrent, PBM_SETRANGE32, 0, 100);
+  for (HWND bar : {ProgressBarCurrent, CProgress}) {
+    SendMessageW(bar, PBM_SETRANGE32, 0, 100);
+  }
   // A log of any length: the edit control's own limit is some 32000 characters.
   SendMessageW(Display, EM_SETLIMITTEXT, 0, 0);
+  Check->Created();
 }
 
 int TMain::Scale(int pixels) const {
@@ -280,6 +322,7 @@ void TMain::ApplyFonts() {
     SendMessageW(control, WM_SETFONT,
                  reinterpret_cast<WPARAM>(control == Display ? FixedFont : MessageFont), TRUE);
   }
+  Check->ApplyFonts(MessageFont, FixedFont, Dpi);
 }
 
 void TMain::Layout() {
@@ -299,6 +342,7 @@ void TMain::Layout() {
     }
     MoveWindow(Controls[i], x, y, Scale(control.Rect.Width), Scale(control.Rect.Height), TRUE);
   }
+  Check->Layout(Dpi);
 }
 
 void TMain::ReadPageColour() {
@@ -361,6 +405,10 @@ bool TMain::IsVisibleControl(HWND control) const {
   return control != nullptr && IsWindowVisible(control) != FALSE;
 }
 
+bool TMain::OnCheckPage() const {
+  return CurrentPage == PageIndex(form::TParent::TabCheck);
+}
+
 void TMain::ShowPage(int page) {
   const HWND focus = GetFocus();
   CurrentPage = page;
@@ -381,6 +429,11 @@ void TMain::ShowPage(int page) {
     }
     ShowWindow(Controls[i], shown ? SW_SHOWNA : SW_HIDE);
   }
+  // The log lies over the lower part of every page but the check page, which
+  // needs that room for its table; it records all the same.
+  ShowWindow(Display, OnCheckPage() ? SW_HIDE : SW_SHOWNA);
+  focusHidden = focusHidden || (OnCheckPage() && focus == Display);
+  ShowDefaultButton(GetFocus());
   if (focusHidden && first != nullptr) {
     SetFocus(first);
   }
@@ -394,7 +447,8 @@ void TMain::StepPage(int by) {
 void TMain::StepFocus(bool forward) {
   std::vector<HWND> chain;
   for (std::size_t i = 0; i < std::size(form::Controls); ++i) {
-    if (TakesFocus(form::Controls[i].Kind) && IsVisibleControl(Controls[i])) {
+    if (TakesFocus(form::Controls[i].Kind) && IsVisibleControl(Controls[i]) &&
+        IsWindowEnabled(Controls[i]) != FALSE) {
       chain.push_back(Controls[i]);
     }
   }
@@ -412,27 +466,41 @@ void TMain::StepFocus(bool forward) {
   SetFocus(chain[next]);
   // A field reached with Tab has its text selected, as in every dialog; the
   // log keeps its own selection.
-  if (chain[next] != Display &&
-      (chain[next] == FEdit || chain[next] == TTBlockLength || chain[next] == TTBlockCount)) {
+  if (chain[next] == FEdit || chain[next] == TTBlockLength || chain[next] == TTBlockCount ||
+      chain[next] == CExpected || chain[next] == CEdit) {
     SendMessageW(chain[next], EM_SETSEL, 0, -1);
   }
 }
 
 bool TMain::IsButton(HWND control) const {
-  return control != nullptr &&
-         (control == FSelect || control == FDigest || control == TSExecute || control == TTStart ||
-          control == ButtonClear || control == ButtonClose);
+  for (std::size_t i = 0; i < Controls.size(); ++i) {
+    if (Controls[i] == control) {
+      return form::Controls[i].Kind == form::TKind::Button;
+    }
+  }
+  return false;
+}
+
+HWND TMain::VerifyButton() const {
+  return OnCheckPage() ? CVerify : FDigest;
 }
 
 void TMain::ShowDefaultButton(HWND focus) {
-  const HWND chosen = IsButton(focus) ? focus : FDigest;
-  for (HWND button : {FSelect, FDigest, TSExecute, TTStart, ButtonClear, ButtonClose}) {
-    const auto style = static_cast<WPARAM>(button == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    SendMessageW(button, BM_SETSTYLE, style, TRUE);
+  const HWND chosen = IsButton(focus) ? focus : VerifyButton();
+  for (std::size_t i = 0; i < Controls.size(); ++i) {
+    if (form::Controls[i].Kind == form::TKind::Button) {
+      const auto style =
+          static_cast<WPARAM>(Controls[i] == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+      SendMessageW(Controls[i], BM_SETSTYLE, style, TRUE);
+    }
   }
 }
 
 void TMain::PressButton(HWND button) {
+  // A grey button does nothing, whichever key would press it.
+  if (button == nullptr || IsWindowEnabled(button) == FALSE) {
+    return;
+  }
   if (button == FSelect) {
     Commands.Run([this] { FSelectClick(); });
   } else if (button == FDigest) {
@@ -441,6 +509,16 @@ void TMain::PressButton(HWND button) {
     Commands.Run([this] { TSExecuteClick(); });
   } else if (button == TTStart) {
     Commands.Run([this] { TTStartFromFields(); });
+  } else if (button == CSelect) {
+    Commands.Run([this] { Check->CSelectClick(); });
+  } else if (button == CVerify) {
+    Commands.Run([this] { Check->CVerifyClick(); });
+  } else if (button == CListSelect) {
+    Commands.Run([this] { Check->CListSelectClick(); });
+  } else if (button == CStop) {
+    Commands.Run([this] { Check->CStopClick(); });
+  } else if (button == CSave) {
+    Commands.Run([this] { Check->CSaveClick(); });
   } else if (button == ButtonClear) {
     Commands.Run([this] { ButtonClearClick(); });
   } else if (button == ButtonClose) {
@@ -472,8 +550,8 @@ bool TMain::PreTranslate(const MSG& message) {
       StepPage(message.wParam == VK_NEXT ? 1 : -1);
       return true;
     case VK_RETURN:
-      // Enter presses the focused button, else Verify; in the trial's fields
-      // it starts the trial. In the log the key is the log's.
+      // Enter presses the focused button, else the page's Verify; in the
+      // trial's fields it starts the trial. In the log the key is the log's.
       if (focus == Display) {
         return false;
       }
@@ -482,7 +560,7 @@ bool TMain::PreTranslate(const MSG& message) {
       } else if (IsButton(focus)) {
         PressButton(focus);
       } else {
-        PressButton(FDigest);
+        PressButton(VerifyButton());
       }
       return true;
     case VK_ESCAPE:
@@ -532,7 +610,9 @@ void TMain::LogClear() {
 }
 
 void TMain::SetPosition(int position) {
-  SendMessageW(ProgressBarCurrent, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  for (HWND bar : {ProgressBarCurrent, CProgress}) {
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  }
 }
 
 void TMain::ProcessMessages() {
@@ -611,7 +691,7 @@ void TMain::OnDropFiles(HDROP drop) {
   }
   DragFinish(drop);
   if (!names.empty()) {
-    PendingDrops.push_back(std::move(names));
+    PendingDrops.push_back({std::move(names), OnCheckPage()});
     PostMessageW(Window, DropFilesMessage, 0, 0);
   }
 }
@@ -620,9 +700,13 @@ void TMain::RunDrops() {
   if (PendingDrops.empty()) {
     return;
   }
-  const std::vector<std::string> names = std::move(PendingDrops.front());
+  const TDrop drop = std::move(PendingDrops.front());
   PendingDrops.pop_front();
-  Commands.Run([&] { dragdropfile(names); });
+  if (drop.OnCheckPage) {
+    Commands.Run([&] { Check->Drop(drop.Names); });
+  } else {
+    Commands.Run([&] { dragdropfile(drop.Names); });
+  }
 }
 
 LRESULT CALLBACK TMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -646,6 +730,11 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         PressButton(reinterpret_cast<HWND>(lParam));
         return 0;
       }
+      if (HIWORD(wParam) == EN_CHANGE && (reinterpret_cast<HWND>(lParam) == CExpected ||
+                                          reinterpret_cast<HWND>(lParam) == CEdit)) {
+        Commands.Run([this] { Check->FieldsChanged(); });
+        return 0;
+      }
       break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -653,8 +742,17 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowPage(TabCtrl_GetCurSel(Pages));
         return 0;
       }
+      LRESULT result = 0;
+      if (Check->Notify(*header, result)) {
+        return result;
+      }
       break;
     }
+    case WM_DRAWITEM:
+      if (Check->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), PageBrush)) {
+        return TRUE;
+      }
+      break;
     case WM_ACTIVATE:
       // The focus comes back to the control that had it, as in a dialog.
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -662,13 +760,19 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (focus != nullptr && IsChild(Window, focus) != FALSE) {
           LastFocus = focus;
         }
+      } else if (LastFocus != nullptr && IsWindowVisible(LastFocus) && IsWindowEnabled(LastFocus)) {
+        SetFocus(LastFocus);
       } else {
-        SetFocus(LastFocus != nullptr && IsWindowVisible(LastFocus) ? LastFocus : FEdit);
+        SetFocus(OnCheckPage() ? CExpected : FEdit);
       }
       return 0;
     case WM_CTLCOLORSTATIC:
       if (IsPageLabel(reinterpret_cast<HWND>(lParam)) && PageBrush != nullptr) {
         SetBkColor(reinterpret_cast<HDC>(wParam), PageColour);
+        if (const COLORREF colour = Check->LabelColour(reinterpret_cast<HWND>(lParam));
+            colour != CLR_INVALID) {
+          SetTextColor(reinterpret_cast<HDC>(wParam), colour);
+        }
         return reinterpret_cast<LRESULT>(PageBrush);
       }
       break;
@@ -728,7 +832,8 @@ LRESULT CALLBACK TMain::ControlProc(HWND control, UINT message, WPARAM wParam, L
 
 LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool field = control == TTBlockLength || control == TTBlockCount;
-  const bool edit = field || control == FEdit || control == Display;
+  const bool edit =
+      field || control == FEdit || control == Display || control == CExpected || control == CEdit;
   switch (message) {
     case WM_CLOSE:
       // A control is never closed on its own: a multi-line edit control sends

@@ -1,6 +1,6 @@
-// The main window on Win32: a tab control with the file, self-test and trial
-// pages, the path box with browse and verify, a progress bar, the log, and
-// buttons to clear the log and to close.
+// The main window on Win32: a tab control with the file, self-test, trial and
+// check pages, the path box with browse and verify, a progress bar, the log,
+// and buttons to clear the log and to close.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include "core/commands.h"
 #include "core/view.h"
 #include "platform/number_format.h"
+#include "win32/check_page.h"
 #include "win32/open_dialog.h"
 
 // The window is a view of the commands in core: it forwards its events to
@@ -46,6 +47,21 @@ class TMain : public core::TView {
   HWND TTBlockCount = nullptr;
   HWND TTStart = nullptr;
   HWND TTHint = nullptr;
+  HWND CExpectedLabel = nullptr;
+  HWND CExpected = nullptr;
+  HWND CExpectedProblem = nullptr;
+  HWND CPathLabel = nullptr;
+  HWND CEdit = nullptr;
+  HWND CSelect = nullptr;
+  HWND CVerify = nullptr;
+  HWND CProgress = nullptr;
+  HWND CVerdict = nullptr;
+  HWND CDigests = nullptr;
+  HWND CListSelect = nullptr;
+  HWND CStop = nullptr;
+  HWND CSave = nullptr;
+  HWND CTable = nullptr;
+  HWND CSummary = nullptr;
   HWND Display = nullptr;
   HWND ButtonClear = nullptr;
   HWND ButtonClose = nullptr;
@@ -71,6 +87,8 @@ class TMain : public core::TView {
   void Quit() override;
 
   core::TCommands& Command() { return Commands; }
+  // The page that checks files against expected digests and checksum lists.
+  TCheckPage& CheckPage() { return *Check; }
 
   // Replaces the open-file dialog (tests).
   void SetOpenDialog(std::unique_ptr<TOpenDialog> dialog);
@@ -108,10 +126,13 @@ class TMain : public core::TView {
   bool IsPageLabel(HWND control) const;
   void ReadSeparators();
   void ShowPage(int page);
+  bool OnCheckPage() const;
   // The button that Enter presses is drawn as the default one: the focused
   // button, else Verify.
   void ShowDefaultButton(HWND focus);
   bool IsButton(HWND control) const;
+  // The Verify of the page shown: the one Enter presses.
+  HWND VerifyButton() const;
   void StepPage(int by);
   void StepFocus(bool forward);
   void PressButton(HWND button);
@@ -133,10 +154,16 @@ class TMain : public core::TView {
   int LogLines = 0;
   int CurrentPage = 0;
   core::TCommands Commands{*this};
+  std::unique_ptr<TCheckPage> Check;
   std::unique_ptr<TOpenDialog> Dialog;
   FailureDisplay FailureBox;
+  struct TDrop {
+    std::vector<std::string> Names;
+    // Dropped while the check page was shown: the page takes the names.
+    bool OnCheckPage;
+  };
   // Drops waiting for their turn in the queue, oldest first.
-  std::deque<std::vector<std::string>> PendingDrops;
+  std::deque<TDrop> PendingDrops;
   // Every control by its entry in form::Controls.
   std::vector<HWND> Controls;
 };

@@ -1,30 +1,9 @@
 #include "window/open_dialog.h"
 
 #include <QFileDialog>
-#include <QSettings>
 #include <QStringList>
 
-namespace {
-
-// QFileDialog keeps its folders, history and layout in the user's "QtProject"
-// settings: it reads them when it is made and writes them to QtProject.conf in
-// the configuration folder when it is destroyed, and nothing turns that off.
-// This program keeps no state, so the user scope of the settings formats is
-// pointed below /dev/null, which is no folder: there reading finds nothing and
-// writing fails for every user, root too, without a file or folder being made.
-// Nothing else in the program reads or writes settings; the dialog's state is
-// kept in memory instead (TOpenDialog::State).
-void KeepSettingsOffTheDisk() {
-  static const bool pointed = [] {
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-      QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
-    }
-    return true;
-  }();
-  static_cast<void>(pointed);
-}
-
-}  // namespace
+#include "window/dialog_settings.h"
 
 bool TOpenDialog::Execute(QWidget* parent) {
   QString fileName = Confirmed;

@@ -1,6 +1,7 @@
 // The Win32 window's table of controls against the Qt form it copies: every
-// control of window/md5_test_main.ui with the same place, page, text and
-// limit, the pages' titles, the client size, the caption and the Tab order.
+// control of window/md5_test_main.ui with the same place, page, text, hint,
+// limit and enabled state, the pages' titles, the client size, the caption and
+// the Tab order.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -32,12 +33,15 @@ struct TUiWidget {
   form::TRect Rect{};
   std::string Text;   // its text property, or a page's title
   int MaxLength = 0;  // 0 where the form sets none
+  std::string Placeholder;
+  bool Enabled = true;
 };
 
 struct TUiForm {
   std::map<std::string, TUiWidget> Widgets;
   std::vector<std::string> PageOrder;
   std::vector<std::string> TabStops;
+  std::vector<std::string> Order;  // every widget, in the order of the file
   std::string Root;
   std::string WindowTitle;
 };
@@ -69,6 +73,7 @@ TUiForm ReadForm() {
           form.Root = name;
         }
         form.Widgets[name] = widget;
+        form.Order.push_back(name);
         widgets.push_back(name);
       } else if (element == "property" || element == "attribute") {
         property = xml.attributes().value(QStringLiteral("name")).toString().toStdString();
@@ -83,15 +88,20 @@ TUiForm ReadForm() {
          : element == "width" ? rect.Width
                               : rect.Height) = value;
       } else if (!widgets.empty() && element == "string" &&
-                 (property == "text" || property == "title" || property == "windowTitle")) {
+                 (property == "text" || property == "title" || property == "windowTitle" ||
+                  property == "placeholderText")) {
         const std::string text = xml.readElementText().toStdString();
         if (property == "windowTitle") {
           form.WindowTitle = text;
+        } else if (property == "placeholderText") {
+          form.Widgets[widgets.back()].Placeholder = text;
         } else {
           form.Widgets[widgets.back()].Text = text;
         }
       } else if (!widgets.empty() && element == "number" && property == "maxLength") {
         form.Widgets[widgets.back()].MaxLength = xml.readElementText().toInt();
+      } else if (!widgets.empty() && element == "bool" && property == "enabled") {
+        form.Widgets[widgets.back()].Enabled = xml.readElementText() == QStringLiteral("true");
       }
     } else if (xml.isEndElement()) {
       if (element == "widget") {
@@ -133,6 +143,8 @@ std::string QtClass(form::TKind kind) {
       return "QProgressBar";
     case form::TKind::Log:
       return "QPlainTextEdit";
+    case form::TKind::Table:
+      return "QTableView";
   }
   return {};
 }
@@ -152,6 +164,8 @@ TEST_P(FormControl, MatchesTheQtForm) {
   EXPECT_EQ(widget.Rect.Height, control.Rect.Height);
   EXPECT_EQ(widget.Text, control.Text);
   EXPECT_EQ(widget.MaxLength, control.MaxLength);
+  EXPECT_EQ(widget.Placeholder, control.Placeholder);
+  EXPECT_EQ(widget.Enabled, control.Enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, FormControl, testing::ValuesIn(form::Controls),
@@ -187,16 +201,40 @@ TEST(FormLayout, ClientSizeAndCaptionAreTheQtForms) {
   EXPECT_EQ(Form().WindowTitle, core::texts::Caption);
 }
 
+bool TakesFocus(const std::string& qtClass) {
+  return qtClass == "QLineEdit" || qtClass == "QPushButton" || qtClass == "QPlainTextEdit" ||
+         qtClass == "QTableView";
+}
+
+// The Qt window's Tab order: the form's list of tab stops, and each control
+// the list leaves out right after the one made before it, as Qt chains
+// controls in the order they are made.
+std::vector<std::string> QtTabOrder() {
+  std::vector<std::string> order = Form().TabStops;
+  std::string previous;
+  for (const std::string& name : Form().Order) {
+    if (!TakesFocus(Form().Widgets.at(name).Class)) {
+      continue;
+    }
+    if (std::find(order.begin(), order.end(), name) == order.end()) {
+      const auto after = std::find(order.begin(), order.end(), previous);
+      order.insert(after == order.end() ? order.begin() : after + 1, name);
+    }
+    previous = name;
+  }
+  return order;
+}
+
 // The Win32 window takes its Tab order from the table's order.
 TEST(FormLayout, TabOrderIsTheQtForms) {
   std::vector<std::string> order;
   for (const form::TControl& control : form::Controls) {
     if (control.Kind == form::TKind::Edit || control.Kind == form::TKind::Button ||
-        control.Kind == form::TKind::Log) {
+        control.Kind == form::TKind::Log || control.Kind == form::TKind::Table) {
       order.emplace_back(control.Name);
     }
   }
-  EXPECT_EQ(order, Form().TabStops);
+  EXPECT_EQ(order, QtTabOrder());
 }
 
 }  // namespace

@@ -2,17 +2,27 @@
 # The Windows program under Wine in an X server of its own, driven as a user
 # would with xdotool and xclip. Each scenario ends with Escape, which must end
 # the program with code 0.
-#   window_test.sh BUILD_FOLDER LOCK_FILE_EXE SCENARIO
+#   window_test.sh BUILD_FOLDER LOCK_FILE_EXE SCENARIO [ARGUMENT]
 # Scenarios: verify (typed path, Enter, the Tab order, the log's keys, Clear),
 # locked (a file another process holds gives the failure box and no entry),
-# selftest, trial (the digit-only fields and the page keys), screenshot OUT.png.
+# selftest, trial (the digit-only fields and the page keys), drop DRAG_SOURCE
+# (files dragged from an X program onto the log and the path box; the Linux
+# build's tests/e2e/drag_source; exit code 77 without it), check (the check
+# page: a typed digest verified against md5sum's, a list with a mismatch and a
+# missing name opened through the file dialog), screenshot OUT.png (the file
+# page after a file and the self-test), check-screenshot OUT.png (the check
+# page after a list and a mismatch).
 # Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 lock_file=$2
 scenario=$3
-out=${4:-}
+argument=${4:-}
+if [ "$scenario" = drop ] && [ ! -x "$argument" ]; then
+  echo "SKIP: no drag source at $argument (make build makes it)"
+  exit 77
+fi
 . "$here/wine_desktop.sh"
 
 work=$(mktemp -d "$build/window_test.XXXXXX")
@@ -118,6 +128,23 @@ escape_ends_program() {
   [ "$status" = 0 ] || fail "the program ended with code $status"
 }
 
+# The window with the window manager's frame round it, into the file named,
+# then Escape.
+take_screenshot() {
+  geometry=$(xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+  set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
+    +repage "$argument"
+  xdotool key Escape
+  for _ in $(seq 100); do
+    still_running || break
+    sleep 0.1
+  done
+  echo "screenshot in $argument"
+}
+
 case "$scenario" in
 verify)
   file="$files/Some file.bin"
@@ -209,9 +236,9 @@ $copied"
 trial)
   digest=$(python3 -c 'import hashlib,sys; block=bytes(i % 256 for i in range(1234)); print(hashlib.md5(block * 10).hexdigest())')
   start_program
-  # Ctrl+PgUp wraps round to the trial's page; its first field takes the
-  # focus. The letters never reach the fields.
-  xdotool key ctrl+Prior ctrl+a
+  # Ctrl+PgUp wraps round to the check page, then the trial's; its first
+  # field takes the focus. The letters never reach the fields.
+  xdotool key ctrl+Prior ctrl+Prior ctrl+a
   xdotool type --delay 20 "12ab34"
   xdotool key Tab ctrl+a
   xdotool type --delay 20 "1x0"
@@ -231,6 +258,103 @@ $copied"
   escape_ends_program
   echo "PASS: the trial took digits only and logged the engine's digest; exit code 0"
   ;;
+check)
+  head -c 300000 /dev/urandom >"$files/Good.bin"
+  head -c 2000 /dev/urandom >"$files/Bad.bin"
+  good=$(md5sum "$files/Good.bin" | cut -d' ' -f1)
+  # The list as md5sum writes it, with Bad.bin's digest that of other bytes
+  # and a name that is not there.
+  {
+    printf '%s  Good.bin\n' "$good"
+    printf '%s  Bad.bin\n' "$(printf 'other' | md5sum | cut -d' ' -f1)"
+    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
+  } >"$files/Sums.md5"
+  start_program
+  # Ctrl+PgUp wraps round to the check page; the expected field takes the
+  # focus. Enter in the path box is the page's Verify.
+  xdotool key ctrl+Prior
+  xdotool type --delay 5 "$good"
+  xdotool key Tab
+  xdotool type --delay 5 "$(windows_name Good.bin)"
+  xdotool key Return
+  sleep 0.5
+  # The log sits on the other pages: the file's entry, then the verdict.
+  xdotool key ctrl+Next Tab Tab Tab
+  expect_copied "$(printf '%s\n%s\n%s' "$(windows_name Good.bin)" "$good" "✔ 一致")" \
+    "the log after Verify on the check page"
+  # Back on the page, Tab from the expected field to the list's button (Verify
+  # and the path's Browse between), and the list through the open dialog.
+  xdotool key ctrl+Prior Tab Tab Tab Tab Return
+  wait_for_box || fail "no open dialog for the list"
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name Sums.md5)"
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool key ctrl+Next Tab Tab Tab
+  copy_until copied_lines 4 || fail "the log after the list reads
+$copied"
+  summary="$(windows_name Sums.md5)：一致 1，不一致 1，缺失 1，无法读取 0，格式错误 0"
+  [ "$(printf '%s\n' "$copied" | tail -n 1)" = "$summary" ] || fail "the list's line reads
+$copied
+instead of
+$summary"
+  # Escape on the check page, from its first field.
+  xdotool key ctrl+Prior
+  escape_ends_program
+  echo "PASS: the check page verified a typed digest and checked a list; exit code 0"
+  ;;
+drop)
+  drag_source=$argument
+  printf 'abc' >"$files/First.bin"
+  head -c 40000 /dev/urandom >"$files/Second file.bin"
+  head -c 123 /dev/urandom >"$files/Third.bin"
+  start_program
+  geometry=$(xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+  # Drags the files named from the source onto the window at (x, y) of its
+  # client area.
+  drag() {
+    x=$1
+    y=$2
+    shift 2
+    "$drag_source" "$@" >"$work/source.log" 2>&1 &
+    source_pid=$!
+    source=$(timeout 20 xdotool search --sync --onlyvisible --pid "$source_pid" | head -n 1) ||
+      fail "the drag source did not appear"
+    set -- $geometry
+    xdotool mousemove --window "$source" 60 60 mousedown 1
+    # The pointer travels in steps, as a hand would, so the target sees it
+    # enter and move before the release.
+    sleep 0.5
+    for step in 40 20 0; do
+      xdotool mousemove $(($1 + x - step)) $(($2 + y - step))
+      sleep 0.3
+    done
+    xdotool mouseup 1
+    sleep 0.5
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+  }
+  drag 150 200 "$files/First.bin" "$files/Second file.bin" # onto the log
+  drag 120 45 "$files/Third.bin"                           # onto the path box
+  expected=
+  for name in First.bin "Second file.bin" Third.bin; do
+    expected="$expected$(windows_name "$name")
+$(md5sum "$files/$name" | cut -d' ' -f1)
+"
+  done
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  sleep 0.3
+  xdotool key Tab Tab Tab
+  expect_copied "$(printf '%s' "$expected")" "the log after the drops"
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: dropped files logged in order with md5sum's digests; exit code 0"
+  ;;
 screenshot)
   printf 'message digest' >"$files/Report.txt"
   start_program
@@ -240,19 +364,37 @@ screenshot)
   # The self-test's entries below it, then back to the file's page.
   xdotool key ctrl+Tab Return ctrl+shift+Tab
   sleep 1
-  # The window with the window manager's frame round it.
-  geometry=$(xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
-  set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
-    +repage "$out"
-  xdotool key Escape
-  for _ in $(seq 100); do
-    still_running || break
-    sleep 0.1
-  done
-  echo "screenshot in $out"
+  take_screenshot
+  ;;
+check-screenshot)
+  head -c 300000 /dev/urandom >"$files/Report.bin"
+  head -c 2000 /dev/urandom >"$files/Notes.bin"
+  good=$(md5sum "$files/Report.bin" | cut -d' ' -f1)
+  {
+    printf '%s  Report.bin\n' "$good"
+    printf '%s  Notes.bin\n' "$(printf 'other' | md5sum | cut -d' ' -f1)"
+    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
+    printf 'not a line of a list\n'
+  } >"$files/Sums.md5"
+  # Report.bin's digest with its eighth digit changed.
+  wrong=$(printf '%s' "$good" | awk '{
+    d = substr($0, 8, 1); printf "%s%s%s", substr($0, 1, 7), d == "0" ? "1" : "0", substr($0, 9) }')
+  start_program
+  xdotool key ctrl+Prior
+  xdotool type --delay 5 "$wrong"
+  xdotool key Tab
+  xdotool type --delay 5 "$(windows_name Report.bin)"
+  # The list first, through the dialog; then Verify, just before the list's
+  # button.
+  xdotool key Tab Tab Tab Return
+  wait_for_box || fail "no open dialog for the list"
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name Sums.md5)"
+  xdotool key Return
+  sleep 1
+  xdotool key shift+Tab Return
+  sleep 1
+  take_screenshot
   ;;
 *)
   fail "no scenario $scenario"
