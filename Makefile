@@ -7,6 +7,7 @@ SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-win
+WINDOWS_BENCH_ROUNDS ?= 5
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -28,14 +29,15 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 # The Windows build: mingw-w64 with POSIX threads (std::thread, std::mutex),
 # GoogleTest's sources to build it for Windows, and Wine to run the tests. Xvfb,
 # openbox, xdotool and xclip drive the Windows window on a display of its own,
-# with the CJK font standing in for SimSun; NSIS makes the installer.
+# with the CJK font standing in for SimSun; NSIS makes the installer, whose
+# test reads the zip and the shortcut with Python.
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
-	xvfb openbox nsis fonts-wqy-microhei googletest xdotool xclip
+	xvfb openbox nsis fonts-wqy-microhei googletest xdotool xclip python3
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test test-normal test-sanitize test-tsan fuzz bench bench-2cores \
-	package clean windows-deps windows test-windows
+	package clean windows-deps windows windows-package test-windows bench-windows
 
 all: build
 
@@ -141,9 +143,20 @@ windows: windows-deps
 	  -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# The zip and the installer of the Windows program, in $(WINDOWS_BUILD):
+# marlune-md5-VERSION-win64.zip and marlune-md5-VERSION-win64-setup.exe.
+windows-package: windows
+	cmake --build $(WINDOWS_BUILD) --target windows_package
+
 # Every Windows test under Wine, in a fresh prefix in the build folder.
 test-windows: windows
 	tests/wine/ctest.sh $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+# Verify through the Windows window under Wine against the Linux window, on a
+# 1 GiB file under $$TMPDIR, and where the Windows window's time goes
+# (bench/windows_bench.sh); WINDOWS_BENCH_ROUNDS rounds of each.
+bench-windows: build windows
+	BUILD=$(BUILD) WINDOWS_BUILD=$(WINDOWS_BUILD) bench/windows_bench.sh $(WINDOWS_BENCH_ROUNDS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

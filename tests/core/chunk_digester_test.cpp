@@ -245,4 +245,27 @@ TEST(ChunkDigesterNestingTest, FiftyRunsAliveAtOnceEachDigestCorrect) {
   }
 }
 
+// Every wait sleeps (no spin) and each chunk is one byte, so the two sides go
+// to sleep and wake each other up hundreds of thousands of times in one run.
+// A wake-up lost between a side's check of its word and its sleep leaves both
+// sides asleep for good, and the run never ends (the test's time limit fails
+// it): std::atomic's wait in the Windows build's libstdc++ lost one after 7000
+// to 90000 chunks under Wine, about 45000 on average, so a run of 200000
+// misses it about once in a hundred.
+TEST(ChunkDigesterWakeupTest, OneByteChunksWithoutSpinEachWaitWoken) {
+  constexpr std::size_t Chunks = 200000;
+  const std::string message = RandomMessage(Chunks, 200);
+  TChunkDigester digester(LongRun, std::chrono::nanoseconds(0));
+  for (const char byte : message) {
+    *digester.NextBuffer() = static_cast<std::uint8_t>(byte);
+    digester.Submit(1);
+  }
+  md5::TDigest digest;
+  digester.Finish(digest);
+  EXPECT_EQ(md5::DigestToHex(digest), OpenSslDigest(message));
+  // Without sleeps the run would not have tested the waking.
+  const core::THandOverCounts counts = digester.Counts();
+  EXPECT_GT(counts.CallerSleeps + counts.WorkerSleeps, Chunks / 10);
+}
+
 }  // namespace

@@ -1,0 +1,234 @@
+#!/bin/sh
+# Verify on a 1 GiB file in the page cache through the Windows window under
+# Wine, against the Linux window and md5sum in the same run, and the Windows
+# Verify taken apart under Wine (bench/win32/wine_probe.cpp): 16 KiB ReadFile
+# calls alone, with the engine on the reading thread, with the window's
+# digester and its worker, and as the window runs them, with the empty message
+# loop before each chunk and the progress bar; that loop alone and a move of
+# the bar alone; a 16 KiB read() loop (dd) for Linux's reads.
+# A window's Verify is timed from the first open of the file to its last
+# close, seen through inotify, so neither the keys nor the log's update count.
+# Run by make bench-windows, or by hand after make build and make windows:
+#   bench/windows_bench.sh [ROUNDS]     (default 5; BUILD, WINDOWS_BUILD, TMPDIR)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+# The Windows window tests' desktop: an X server, a window manager and a fresh
+# Wine prefix; their helper wants its own folder as `here`.
+here="$root/tests/win32"
+. "$here/wine_desktop.sh"
+rounds=${1:-5}
+build=$(cd "${BUILD:-$root/build}" && pwd)
+windows_build=$(cd "${WINDOWS_BUILD:-$root/build-win}" && pwd)
+[ -x "$build/md5_test" ] || fail "no $build/md5_test: make build"
+[ -f "$windows_build/md5_test.exe" ] || fail "no $windows_build/md5_test.exe: make windows"
+cmake --build "$windows_build" --target md5_wine_probe >/dev/null
+probe="$windows_build/bench/win32/md5_wine_probe.exe"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/windows_bench.XXXXXX")
+program_pid=
+cleanup() {
+  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+  stop_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
+
+size=1073741824
+chunks=$((size / 16384))
+file="$work/bench.bin"
+echo "writing a 1 GiB file to $work and reading it into the page cache" >&2
+head -c "$size" /dev/urandom >"$file"
+cat "$file" >/dev/null
+expected=$(md5sum "$file" | cut -d' ' -f1)
+name=$(printf 'Z:%s' "$file" | tr / '\\')
+
+# Seconds from the first open of FILE to its last close, once a pause of
+# 0.3 s shows that no further open follows. Writes READY once it watches.
+cat >"$work/open_timer.py" <<'EOF'
+import ctypes, os, select, struct, sys, time
+path, ready = sys.argv[1:]
+IN_CLOSE_WRITE, IN_CLOSE_NOWRITE, IN_OPEN = 0x8, 0x10, 0x20
+libc = ctypes.CDLL(None, use_errno=True)
+watch = libc.inotify_init()
+libc.inotify_add_watch(watch, path.encode(), IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
+open(ready, "w").close()
+depth, first, last = 0, None, None
+while True:
+    timeout = 0.3 if depth == 0 and first is not None else 120
+    if not select.select([watch], [], [], timeout)[0]:
+        break
+    data = os.read(watch, 4096)
+    now = time.monotonic()
+    offset = 0
+    while offset < len(data):
+        _, mask, _, length = struct.unpack_from("iIII", data, offset)
+        offset += 16 + length
+        if mask & IN_OPEN:
+            first = now if first is None else first
+            depth += 1
+        elif depth > 0:
+            depth -= 1
+            last = now
+if last is None:
+    sys.exit("the file was never opened and closed")
+print(f"{last - first:.6f}")
+EOF
+
+echo "making a Wine prefix" >&2
+start_desktop "$work"
+wine=/usr/lib/wine/wine64
+
+# start_window COMMAND...: the window of the program started, with the focus.
+start_window() {
+  "$@" </dev/null >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window: $(cat "$work/program.log")"
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  sleep 0.5
+}
+
+# verify_rounds OUT: presses Enter in the path box ROUNDS times, one time per line.
+verify_rounds() {
+  for _ in $(seq "$rounds"); do
+    rm -f "$work/ready"
+    python3 "$work/open_timer.py" "$file" "$work/ready" >>"$1" &
+    timer=$!
+    while [ ! -e "$work/ready" ]; do sleep 0.05; done
+    xdotool key Return
+    wait "$timer" || fail "no Verify seen"
+  done
+}
+
+# The log must hold md5sum's digest once for every round.
+check_log() {
+  count=$(printf '%s\n' "$copied" | grep -cx "$expected") || true
+  [ "$count" = "$rounds" ] || fail "$1's log reads
+$copied"
+}
+
+copy_log() {
+  copied=
+  for _ in $(seq 10); do
+    xdotool key ctrl+a ctrl+c
+    sleep 0.3
+    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || copied=
+    [ -n "$copied" ] && return 0
+  done
+}
+
+stop_window() {
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+}
+
+echo "Windows window under Wine: $rounds rounds" >&2
+start_window "$wine" "$windows_build/md5_test.exe"
+xdotool type --delay 5 "$name"
+verify_rounds "$work/windows_window"
+xdotool key Tab Tab Tab
+copy_log
+check_log "the Windows window"
+stop_window
+
+echo "Linux window: $rounds rounds" >&2
+start_window "$build/md5_test"
+xdotool type --delay 5 "$file"
+verify_rounds "$work/linux_window"
+xdotool mousemove --window "$window" 100 150 click 1
+copy_log
+check_log "the Linux window"
+stop_window
+
+echo "md5sum, dd and the probes under Wine: $rounds rounds each" >&2
+for _ in $(seq "$rounds"); do
+  start=$(date +%s%N)
+  [ "$(md5sum "$file" | cut -d' ' -f1)" = "$expected" ] || fail "md5sum's digest changed"
+  awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.6f\n", ns / 1e9 }' >>"$work/md5sum"
+  dd if="$file" of=/dev/null bs=16k 2>&1 | sed -n 's/.* copied, \([0-9.]*\) s.*/\1/p' >>"$work/dd"
+  for mode in read digest pipelined verify; do
+    # A Windows program's stdout ends its lines in CR LF.
+    "$wine" "$probe" "$mode" "$name" </dev/null 2>>"$work/probe.log" | tr -d '\r' >"$work/probe.out"
+    read -r seconds _ _ digest <"$work/probe.out"
+    [ "$mode" = read ] || [ "$digest" = "$expected" ] || fail "the probe's $mode digest is $digest"
+    echo "$seconds" >>"$work/probe_$mode"
+  done
+  for mode in peek wait progress; do
+    "$wine" "$probe" "$mode" "$chunks" </dev/null 2>>"$work/probe.log" | tr -d '\r' |
+      cut -d' ' -f1 >>"$work/probe_$mode"
+  done
+done
+
+python3 - "$work" "$size" "$rounds" <<'EOF'
+import os, statistics, sys
+work, size, rounds = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+chunks = size // 16384
+# The window moves its bar at each whole percent of a file.
+moves = 100
+def series(name):
+    return [float(x) for x in open(os.path.join(work, name)).read().split()]
+def row(label, values, unit):
+    print(f"{label:<56}{min(values):>10.3f}{statistics.median(values):>10.3f}{max(values):>10.3f}  {unit}")
+times = {n: series(n) for n in ["windows_window", "linux_window", "md5sum", "dd",
+                                "probe_read", "probe_digest", "probe_pipelined", "probe_verify",
+                                "probe_peek", "probe_wait", "probe_progress"]}
+med = {n: statistics.median(v) for n, v in times.items()}
+print(f"{rounds} rounds over a 1024 MiB file in the page cache, {chunks} chunks of 16 KiB")
+print(f"{'figure':<56}{'min':>10}{'median':>10}{'max':>10}  unit")
+for label, name in [("Windows window under Wine: Verify", "windows_window"),
+                    ("Linux window (Qt): Verify", "linux_window"),
+                    ("md5sum FILE, whole run", "md5sum"),
+                    ("Wine: 16 KiB ReadFile loop", "probe_read"),
+                    ("Wine: ReadFile loop + engine on the same thread", "probe_digest"),
+                    ("Wine: ReadFile loop + the window's digester", "probe_pipelined"),
+                    ("Wine: as Verify (+ message loop, progress bar)", "probe_verify"),
+                    ("Linux: 16 KiB read() loop (dd)", "dd")]:
+    row(label + ", time", times[name], "s")
+for label, name in [("Windows window under Wine: Verify", "windows_window"),
+                    ("Linux window (Qt): Verify", "linux_window"),
+                    ("md5sum", "md5sum")]:
+    row(label + ", throughput", [size / 1e6 / t for t in times[name]], "MB/s")
+row("Windows window / Linux window (time)",
+    [w / l for w, l in zip(times["windows_window"], times["linux_window"])], "x")
+row("Wine: empty message loop, per call",
+    [t / chunks * 1e6 for t in times["probe_peek"]], "us")
+row("Wine: a round trip to its server (a wait), per call",
+    [t / chunks * 1e6 for t in times["probe_wait"]], "us")
+row("Wine: progress bar moved and painted, per move",
+    [t / chunks * 1e6 for t in times["probe_progress"]], "us")
+row("Wine: ReadFile, per 16 KiB read", [t / chunks * 1e6 for t in times["probe_read"]], "us")
+row("Linux: read(), per 16 KiB read", [t / chunks * 1e6 for t in times["dd"]], "us")
+row("Wine's ReadFile / Linux's read() (time)",
+    [w / l for w, l in zip(times["probe_read"], times["dd"])], "x")
+print()
+# The window's thread reads, runs the message loop and moves the bar, while
+# its worker digests the chunk before; the digest costs the thread only what
+# it has to wait for. Each part of the thread is its probe's own loop: the
+# reads alone, the message loop alone, the bar alone for its 100 moves. What
+# the probe's Verify takes beyond them is the waiting for the worker and the
+# parts' costs when run together; the window's own run against the probe's is
+# the last line, whichever is the faster.
+bar = med["probe_progress"] / chunks * moves
+own = med["probe_read"] + med["probe_peek"] + bar
+print("Where the Windows window's median goes, per 16 KiB chunk, on its thread:")
+parts = [("reading (Wine's ReadFile)", med["probe_read"]),
+         ("the empty message loop before each chunk", med["probe_peek"]),
+         (f"the progress bar ({moves} moves)", bar),
+         ("rest of the probe's Verify (hand-over, parts together)",
+          med["probe_verify"] - own),
+         ("the window's run against the probe's Verify",
+          med["windows_window"] - med["probe_verify"])]
+for label, seconds in parts:
+    print(f"  {label:<54}{seconds / chunks * 1e6:>8.2f} us  {seconds:>7.3f} s"
+          f"  {100 * seconds / med['windows_window']:>5.1f} %")
+print(f"  (the digest, on the worker: {(med['probe_digest'] - med['probe_read']) / chunks * 1e6:.2f} us"
+      f" a chunk; the reads and the digest alone, with the worker:"
+      f" {med['probe_pipelined'] / chunks * 1e6:.2f} us)")
+EOF

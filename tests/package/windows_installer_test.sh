@@ -1,0 +1,194 @@
+#!/bin/sh
+# The Windows packages: builds them (target windows_package), checks the zip,
+# then installs silently under Wine into a fresh prefix with an X server of its
+# own and checks what a user would find: the files, the Start-menu shortcut and
+# the entry in the list of programs. The program is started as its shortcut
+# says, a typed path must come back in its log with md5sum's digest, and
+# Escape must end it with code 0. A silent uninstall must then leave nothing
+# behind: no folder, no shortcut, no entry.
+#   windows_installer_test.sh BUILD_FOLDER VERSION
+set -eu
+# The window tests' folder, which their desktop helper wants as `here`.
+here=$(cd "$(dirname "$0")/../win32" && pwd)
+build=$(cd "$1" && pwd)
+version=$2
+. "$here/wine_desktop.sh"
+
+need() { command -v "$1" >/dev/null || fail "'$1' is not installed (Debian package $2)"; }
+need makensis nsis
+need openbox openbox
+need xdotool xdotool
+need xclip xclip
+
+base="marlune-md5-$version-win64"
+title=$(sed -n 's/.*ApplicationTitle = "\(.*\)";/\1/p' "$here/../../core/texts.h")
+[ -n "$title" ] || fail "no application title in core/texts.h"
+cmake --build "$build" --target windows_package >"$build/windows_package.log" 2>&1 ||
+  fail "the packages did not build: $(cat "$build/windows_package.log")"
+readme="$build/packaging/readme/说明.txt"
+
+# The zip: the program and the read-me at its root, under names marked as
+# UTF-8, and the read-me as Notepad wants it.
+python3 - "$build/$base.zip" "$build/md5_test.exe" "$readme" <<'EOF' || fail "the zip is not as it should be"
+import sys, zipfile
+archive, program, readme = sys.argv[1:]
+entries = {i.filename: i for i in zipfile.ZipFile(archive).infolist()}
+assert sorted(entries) == ["md5_test.exe", "说明.txt"], sorted(entries)
+assert entries["说明.txt"].flag_bits & 0x800, "the read-me's name is not marked as UTF-8"
+with zipfile.ZipFile(archive) as z:
+    assert z.read("md5_test.exe") == open(program, "rb").read(), "md5_test.exe differs"
+    text = z.read("说明.txt")
+assert text == open(readme, "rb").read(), "说明.txt differs from the built read-me"
+assert text.startswith(b"\xef\xbb\xbf"), "no byte-order mark"
+assert text.count(b"\n") == text.count(b"\r\n") > 0, "not every line ends in CR LF"
+text.decode("utf-8")
+EOF
+
+work=$(mktemp -d "$build/installer_test.XXXXXX")
+program_pid=
+# Wine's processes end before the X server they draw on.
+cleanup() {
+  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+  stop_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Wine's menu builder turns each Start-menu shortcut into a desktop entry and
+# icons of the Linux desktop: here, not in the user's own.
+export XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
+start_desktop "$work"
+wine=/usr/lib/wine/wine64
+
+folder="$WINEPREFIX/drive_c/Program Files/MarluneMD5"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$title.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\MarluneMD5'
+windows_folder='C:\Program Files\MarluneMD5'
+
+# The entry's values as NAME=VALUE lines. reg query prints in the console's
+# code page, which has no Chinese here; an export is UTF-16.
+entry_values() {
+  "$wine" reg export "$key" 'C:\entry.reg' /y >/dev/null 2>&1 || return 1
+  iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/entry.reg" | tr -d '\r' |
+    sed -n 's/^"\([^"]*\)"=\(.*\)$/\1=\2/p'
+}
+
+"$wine" "$build/$base-setup.exe" /S </dev/null >"$work/setup.log" 2>&1 ||
+  fail "the silent install failed: $(cat "$work/setup.log")"
+
+cmp -s "$folder/md5_test.exe" "$build/md5_test.exe" || fail "md5_test.exe is not installed as built"
+cmp -s "$folder/说明.txt" "$readme" || fail "说明.txt is not installed as built"
+[ -f "$folder/uninstall.exe" ] || fail "no uninstaller in $folder"
+[ "$(ls "$folder" | wc -l)" = 3 ] || fail "the install folder holds $(ls "$folder")"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
+
+entry_values >"$work/entry" || fail "no entry $key in the list of programs"
+size=$(($(stat -c %s "$folder/md5_test.exe") / 1024))
+python3 - "$work/entry" "$title" "$version" "$size" <<'EOF' || fail "the entry reads
+$(cat "$work/entry")"
+import sys
+path, title, version, size = sys.argv[1:]
+values = dict(line.rstrip("\n").split("=", 1) for line in open(path, encoding="utf-8"))
+folder = r"C:\\Program Files\\MarluneMD5"
+expected = {
+    "DisplayName": f'"{title}"',
+    "DisplayVersion": f'"{version}"',
+    "Publisher": '"Marlune"',
+    "InstallLocation": f'"{folder}"',
+    "DisplayIcon": f'"{folder}\\\\md5_test.exe,0"',
+    "UninstallString": f'"\\"{folder}\\\\uninstall.exe\\""',
+    "QuietUninstallString": f'"\\"{folder}\\\\uninstall.exe\\" /S"',
+    "NoModify": "dword:00000001",
+    "NoRepair": "dword:00000001",
+}
+for name, value in expected.items():
+    assert values.get(name) == value, f"{name} is {values.get(name)}, not {value}"
+# In KiB: at least the program's size, and not ten times it.
+estimated = int(values["EstimatedSize"].removeprefix("dword:"), 16)
+assert int(size) <= estimated < 10 * int(size), f"EstimatedSize {estimated} KiB"
+EOF
+
+# The program the shortcut starts: the local path in the link's LinkInfo.
+target=$(python3 - "$shortcut" <<'EOF'
+import struct, sys
+link = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", link, 0x14)[0]
+offset = 0x4C
+if flags & 1:  # a list of item IDs before the LinkInfo
+    offset += 2 + struct.unpack_from("<H", link, offset)[0]
+assert flags & 2, "the shortcut has no LinkInfo"
+path = offset + struct.unpack_from("<I", link, offset + 16)[0]
+print(link[path:link.index(b"\0", path)].decode("ascii"))
+EOF
+) || fail "the shortcut cannot be read"
+[ "$target" = "$windows_folder\\md5_test.exe" ] || fail "the shortcut starts $target"
+
+# Started where the shortcut points, as the Start menu would start it.
+# On drive C: under a name with capitals: the log would show every backslash
+# doubled were one followed by a small n, r, t, u or x, the start of an escape.
+mkdir -p "$WINEPREFIX/drive_c/Md5Test"
+file="$WINEPREFIX/drive_c/Md5Test/Some file.bin"
+head -c 3000000 /dev/urandom >"$file"
+name='C:\Md5Test\Some file.bin'
+"$wine" "$target" </dev/null >"$work/program.log" 2>&1 &
+program_pid=$!
+window=
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the installed program's window did not appear: $(cat "$work/program.log")"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowfocus)" = "$window" ] && break
+  sleep 0.1
+done
+# Keys typed before the window answers would be lost.
+sleep 0.3
+xdotool type --delay 5 "$name"
+xdotool key Return
+# FSelect, FDigest, then the log.
+xdotool key Tab Tab Tab
+expected=$(printf '%s\n%s' "$name" "$(md5sum "$file" | cut -d' ' -f1)")
+copied=
+for _ in $(seq 20); do
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || copied=
+  [ "$copied" = "$expected" ] && break
+  sleep 0.2
+done
+[ "$copied" = "$expected" ] || fail "the log reads
+$copied
+instead of
+$expected"
+# Escape belongs to the log while it has the focus: Clear takes it first.
+xdotool key Tab Escape
+for _ in $(seq 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "Escape did not end the program"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" = 0 ] || fail "the program ended with code $status"
+
+# The uninstaller runs from a copy of itself in the temporary folder, so that
+# it can remove itself, and returns at once: what it leaves is checked once it
+# has had time to finish.
+"$wine" "$folder/uninstall.exe" /S </dev/null >"$work/uninstall.log" 2>&1 ||
+  fail "the silent uninstall failed ($?): $(cat "$work/uninstall.log")"
+left=
+for _ in $(seq 100); do
+  left=
+  [ -e "$folder" ] && left="the install folder, holding $(ls -A "$folder" | tr '\n' ' ')"
+  [ -e "$shortcut" ] && left="$left the Start-menu shortcut"
+  if [ -z "$left" ]; then
+    "$wine" reg query "$key" >/dev/null 2>&1 || break
+    left="the entry $key"
+  fi
+  sleep 0.1
+done
+[ -z "$left" ] || fail "the uninstall left $left"
+echo "PASS: the zip, a silent install, a file verified through the installed program, a silent uninstall that leaves nothing"
