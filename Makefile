@@ -6,6 +6,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 3600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -25,7 +26,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-normal test-sanitize fuzz bench bench-2cores \
+.PHONY: all deps configure build run test test-normal test-sanitize soak fuzz bench bench-2cores \
 	package clean
 
 all: build
@@ -65,6 +66,15 @@ test-sanitize: deps
 	  -DMD5_SANITIZE=ON -DMD5_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# The window's soak test alone, sanitized, for SOAK_SECONDS (an hour unless
+# told); it prints its seed, and SOAK_SEED=N replays a run.
+soak: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMD5_SANITIZE=ON -DMD5_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target tst_soak
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen SOAK_SECONDS=$(SOAK_SECONDS) \
+	  tests/window/tst_soak
 
 # libFuzzer against OpenSSL for FUZZ_SECONDS; only the engine and the fuzzer
 # are built. An input that fails is kept in $(FUZZ_BUILD)/artifacts.
