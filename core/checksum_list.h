@@ -1,0 +1,78 @@
+// Checksum lists as md5sum reads and writes them, and the check page's
+// expected-digest field.
+//
+// A list is bytes, and so are its names: nothing here assumes UTF-8. The
+// reader takes what `md5sum -c` takes (text, binary and tagged lines, the
+// escaped names of names holding a backslash or a line break) and tells for
+// every other line what is wrong with it; the writer writes what md5sum
+// writes, so `md5sum -c` checks a list saved by the page.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "digest/md5.h"
+
+namespace core {
+
+// How a line gave its entry: `DIGEST  name` (text), `DIGEST *name` (binary),
+// `MD5 (name) = DIGEST` (tag). md5sum reads text and binary the same way on
+// Linux; the form is kept so the page can show where an entry came from.
+enum class TEntryForm { Text, Binary, Tag };
+
+struct TChecksumEntry {
+  std::string Name;  // the name as bytes, escapes undone
+  md5::TDigest Digest{};
+  std::size_t LineNumber = 0;  // 1-based; 0 for an entry that came from no list
+  TEntryForm Form = TEntryForm::Text;
+};
+
+struct TChecksumListError {
+  std::size_t LineNumber = 0;  // 1-based
+  std::string Message;         // for the user, with the line number: "第 3 行：…"
+};
+
+struct TChecksumList {
+  std::vector<TChecksumEntry> Entries;
+  std::vector<TChecksumListError> Errors;
+};
+
+// A line longer than this (in bytes, its line end not counted) is refused
+// unread: no list line is that long, and a file taken for a list by mistake
+// should give a short error, not a name of megabytes.
+inline constexpr std::size_t MaxLineLength = 64 * 1024;
+
+// The longest name, in bytes, that a list may hold. Escaping at most doubles a
+// name, and the written line adds the escape mark, 32 digits and two blanks, so
+// every name read can be written back on a line that is read again.
+inline constexpr std::size_t MaxNameLength = (MaxLineLength - 35) / 2;
+
+// Reads a whole list. Blank lines and lines starting with '#' are skipped; a
+// UTF-8 byte-order mark at the start, CR LF and LF line ends and either case of
+// hexadecimal digits are taken. Every other line that is no entry gives one
+// error, and reading goes on with the next line. Time and memory are linear in
+// the size of the list.
+TChecksumList ParseChecksumList(std::string_view bytes);
+
+// The list as md5sum writes it in text mode: "digest  name\n" with lowercase
+// digits, and a name holding a backslash, a line feed or a carriage return
+// written escaped behind a leading backslash. Forms and line numbers are not
+// written. Throws std::invalid_argument for a name no list can hold: empty,
+// holding a NUL byte, or longer than MaxNameLength.
+std::string WriteChecksumList(std::span<const TChecksumEntry> entries);
+
+// The page's 应为 field: 32 hexadecimal digits in either case, or a line pasted
+// from a list (text, binary or tag form), with blanks around it. A pasted line
+// gives its name too.
+struct TExpectedDigest {
+  std::optional<md5::TDigest> Digest;  // empty when the field holds none
+  std::string Name;                    // from a pasted line; empty otherwise
+  std::string Problem;                 // for the user, when there is no digest
+};
+TExpectedDigest ParseExpectedDigest(std::string_view field);
+
+}  // namespace core

@@ -1,0 +1,451 @@
+#include "core/checksum_list.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using core::TEntryForm;
+
+const std::string EmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
+
+std::string Hex(const md5::TDigest& digest) {
+  return md5::DigestToHex(digest);
+}
+
+// Names and digests in the order of the list, which is how the checks below
+// compare two lists.
+std::vector<std::pair<std::string, std::string>> NamesAndDigests(
+    const std::vector<core::TChecksumEntry>& entries) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const core::TChecksumEntry& entry : entries) {
+    pairs.emplace_back(entry.Name, Hex(entry.Digest));
+  }
+  return pairs;
+}
+
+// ---------------------------------------------------------------------------
+// md5sum as the oracle: the names that trouble a list, as real files.
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "checksum_list.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("mkdtemp failed");
+    }
+    Path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::filesystem::path Path;
+};
+
+struct TCommandResult {
+  std::string Output;
+  int ExitCode = -1;
+};
+
+TCommandResult RunShell(const std::string& command) {
+  TCommandResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return result;
+  }
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    result.Output.append(buffer, n);
+  }
+  const int status = pclose(pipe);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// Our temporary folders hold no quote; the names inside are reached by glob.
+std::string InFolder(const std::filesystem::path& folder, const std::string& command) {
+  return "cd '" + folder.string() + "' && LC_ALL=C " + command;
+}
+
+class Md5sumOracleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& name : Names) {
+      const std::string content = "content of " + name;
+      std::ofstream(Files.Path / name, std::ios::binary) << content;
+      md5::TDigest digest;
+      md5::DigestOfString(content, digest);
+      Expected[name] = Hex(digest);
+    }
+  }
+
+  // Each entry of `list` must be one of the files, with its digest, and every
+  // file must be listed once.
+  void ExpectEveryFile(const core::TChecksumList& list, TEntryForm form) {
+    for (const core::TChecksumListError& error : list.Errors) {
+      ADD_FAILURE() << error.Message;
+    }
+    std::map<std::string, std::string> listed;
+    for (const core::TChecksumEntry& entry : list.Entries) {
+      EXPECT_EQ(entry.Form, form) << entry.Name;
+      EXPECT_TRUE(listed.emplace(entry.Name, Hex(entry.Digest)).second) << entry.Name;
+    }
+    EXPECT_EQ(listed, Expected);
+  }
+
+  const std::vector<std::string> Names = {
+      "plain.txt",
+      "with space.txt",
+      " leading space",
+      "trailing space ",
+      "*leading star",
+      "**two stars",
+      "back\\slash",
+      "escape look-alike \\n\\\\",
+      "line\nbreak",
+      "carriage\rreturn",
+      "ends in a carriage return\r",
+      "\nstarts with a line feed",
+      "tab\tinside",
+      "caf\xe9 in Latin-1",
+      "\xff\xfe not UTF-8",
+      "文件 (副本).txt",
+      "paren) = 0123",
+      "MD5 (x) = y",
+      "#hash",
+  };
+  TempFolder Files;
+  std::map<std::string, std::string> Expected;
+};
+
+TEST_F(Md5sumOracleTest, ReadsEveryFormMd5sumWrites) {
+  const std::pair<const char*, TEntryForm> modes[] = {
+      {"md5sum -- *", TEntryForm::Text},
+      {"md5sum -b -- *", TEntryForm::Binary},
+      {"md5sum --tag -- *", TEntryForm::Tag},
+  };
+  for (const auto& [command, form] : modes) {
+    SCOPED_TRACE(command);
+    const TCommandResult run = RunShell(InFolder(Files.Path, command));
+    ASSERT_EQ(run.ExitCode, 0);
+    ExpectEveryFile(core::ParseChecksumList(run.Output), form);
+  }
+}
+
+TEST_F(Md5sumOracleTest, WritesWhatMd5sumWritesAndMd5sumChecksIt) {
+  // Read from the tagged form and written in text form, the list must be
+  // md5sum's text output byte for byte, escapes included.
+  const TCommandResult tagged = RunShell(InFolder(Files.Path, "md5sum --tag -- *"));
+  const TCommandResult text = RunShell(InFolder(Files.Path, "md5sum -- *"));
+  ASSERT_EQ(tagged.ExitCode, 0);
+  ASSERT_EQ(text.ExitCode, 0);
+  const std::string written =
+      core::WriteChecksumList(core::ParseChecksumList(tagged.Output).Entries);
+  EXPECT_EQ(written, text.Output);
+
+  // Written from our own entries and kept outside the folder it lists.
+  std::vector<core::TChecksumEntry> entries;
+  for (const auto& [name, hex] : Expected) {
+    core::TChecksumEntry entry;
+    entry.Name = name;
+    entry.Digest = *core::ParseExpectedDigest(hex).Digest;
+    entries.push_back(entry);
+  }
+  TempFolder listFolder;
+  const auto check = [&](const std::string& list) {
+    std::ofstream(listFolder.Path / "list.md5", std::ios::binary) << list;
+    return RunShell(InFolder(Files.Path, "md5sum -c --strict --quiet '" +
+                                             (listFolder.Path / "list.md5").string() + "' 2>&1"));
+  };
+  const TCommandResult checked = check(core::WriteChecksumList(entries));
+  EXPECT_EQ(checked.ExitCode, 0) << checked.Output;
+
+  // The same check must fail when one digest is wrong.
+  entries.back().Digest[0] ^= 1;
+  EXPECT_NE(check(core::WriteChecksumList(entries)).ExitCode, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Lines that hold an entry.
+
+struct TAcceptedCase {
+  const char* Name;
+  std::string Line;
+  std::string EntryName;
+  TEntryForm Form;
+};
+
+class AcceptedLineTest : public ::testing::TestWithParam<TAcceptedCase> {};
+
+TEST_P(AcceptedLineTest, GivesTheNameAndDigest) {
+  const TAcceptedCase& c = GetParam();
+  const core::TChecksumList list = core::ParseChecksumList(c.Line + "\n");
+  ASSERT_TRUE(list.Errors.empty()) << list.Errors[0].Message;
+  ASSERT_EQ(list.Entries.size(), 1u);
+  EXPECT_EQ(list.Entries[0].Name, c.EntryName);
+  EXPECT_EQ(Hex(list.Entries[0].Digest), EmptyDigest);
+  EXPECT_EQ(list.Entries[0].Form, c.Form);
+  EXPECT_EQ(list.Entries[0].LineNumber, 1u);
+}
+
+const std::string Upper = "D41D8CD98F00B204E9800998ECF8427E";
+const std::string Mixed = "D41d8cD98f00B204e9800998ECF8427e";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AcceptedLineTest,
+    ::testing::Values(
+        TAcceptedCase{"Text", EmptyDigest + "  a.iso", "a.iso", TEntryForm::Text},
+        TAcceptedCase{"Binary", EmptyDigest + " *a.iso", "a.iso", TEntryForm::Binary},
+        TAcceptedCase{"UpperCase", Upper + "  a", "a", TEntryForm::Text},
+        TAcceptedCase{"MixedCase", Mixed + "  a", "a", TEntryForm::Text},
+        TAcceptedCase{"LeadingBlanks", " \t" + EmptyDigest + "  a", "a", TEntryForm::Text},
+        TAcceptedCase{"TabAfterDigest", EmptyDigest + "\t*a", "a", TEntryForm::Binary},
+        TAcceptedCase{"NameWithBlanks", EmptyDigest + "   a b ", " a b ", TEntryForm::Text},
+        TAcceptedCase{"TextNameWithStar", EmptyDigest + "  *a", "*a", TEntryForm::Text},
+        TAcceptedCase{"BinaryNameWithStar", EmptyDigest + " **a", "*a", TEntryForm::Binary},
+        TAcceptedCase{"UnescapedBackslash", EmptyDigest + "  a\\nb", "a\\nb", TEntryForm::Text},
+        TAcceptedCase{"CarriageReturnInside", EmptyDigest + "  a\rb", "a\rb", TEntryForm::Text},
+        TAcceptedCase{"Escaped", "\\" + EmptyDigest + "  a\\\\b\\nc\\rd", "a\\b\nc\rd",
+                      TEntryForm::Text},
+        TAcceptedCase{"EscapedBinary", "\\" + EmptyDigest + " *\\n", "\n", TEntryForm::Binary},
+        TAcceptedCase{"NotUtf8", EmptyDigest + "  caf\xe9", "caf\xe9", TEntryForm::Text},
+        TAcceptedCase{"Tag", "MD5 (a b.iso) = " + EmptyDigest, "a b.iso", TEntryForm::Tag},
+        TAcceptedCase{"TagUpperCase", "MD5 (a) = " + Upper, "a", TEntryForm::Tag},
+        TAcceptedCase{"TagTight", "MD5(a)=" + EmptyDigest, "a", TEntryForm::Tag},
+        TAcceptedCase{"TagParenthesesInName", "MD5 (a) = (b)) = " + EmptyDigest, "a) = (b)",
+                      TEntryForm::Tag},
+        TAcceptedCase{"TagEscaped", "\\MD5 (a\\\\b\\nc) = " + EmptyDigest, "a\\b\nc",
+                      TEntryForm::Tag}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// ---------------------------------------------------------------------------
+// Lines that do not, each with what the user is told.
+
+struct TRefusedCase {
+  const char* Name;
+  std::string Line;
+  std::string Message;
+};
+
+class RefusedLineTest : public ::testing::TestWithParam<TRefusedCase> {};
+
+TEST_P(RefusedLineTest, TellsWhatIsWrong) {
+  const TRefusedCase& c = GetParam();
+  const core::TChecksumList list = core::ParseChecksumList(c.Line + "\n");
+  EXPECT_TRUE(list.Entries.empty());
+  ASSERT_EQ(list.Errors.size(), 1u);
+  EXPECT_EQ(list.Errors[0].LineNumber, 1u);
+  EXPECT_EQ(list.Errors[0].Message, "第 1 行：" + c.Message);
+}
+
+const std::string ShortDigest = EmptyDigest.substr(0, 31);
+const std::string Separator =
+    "摘要后应为两个空格（文本方式）或一个空格加“*”（二进制方式），再接文件名";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RefusedLineTest,
+    ::testing::Values(
+        TRefusedCase{"ShortDigest", ShortDigest + "  a",
+                     "摘要只有 31 位十六进制数字，MD5 摘要应为 32 位"},
+        TRefusedCase{"Sha256Digest", std::string(64, 'a') + "  a",
+                     "摘要有 64 位十六进制数字，MD5 摘要应为 32 位"},
+        TRefusedCase{"NonHexDigit", ShortDigest + "g  a",
+                     "摘要的第 32 个字符不是十六进制数字：“g”"},
+        TRefusedCase{"NonHexCharacter", "d41d8cd9文件  a",
+                     "摘要的第 9 个字符不是十六进制数字：“文”"},
+        TRefusedCase{"NonHexByte", "d41d8cd9\xff  a",
+                     "摘要的第 9 个字符不是十六进制数字：字节 0xff"},
+        TRefusedCase{"NonHexControl", "d41d8cd9\x1b  a",
+                     "摘要的第 9 个字符不是十六进制数字：控制字符 0x1b"},
+        TRefusedCase{"NotAList", "hello world",
+                     "无法识别：行应以 32 位十六进制的 MD5 摘要或“MD5 (”开头"},
+        TRefusedCase{"CommentAfterBlank", " # note",
+                     "无法识别：行应以 32 位十六进制的 MD5 摘要或“MD5 (”开头"},
+        TRefusedCase{"NameRunsOn", EmptyDigest + "a.iso", Separator},
+        TRefusedCase{"Sha256NameRunsOn", std::string(64, 'a') + "*a.iso", Separator},
+        TRefusedCase{"SingleBlank", EmptyDigest + " a.iso", Separator},
+        TRefusedCase{"DigestAlone", EmptyDigest, Separator},
+        TRefusedCase{"EmptyName", EmptyDigest + "  ", "文件名为空"},
+        TRefusedCase{"EmptyBinaryName", EmptyDigest + " *", "文件名为空"},
+        TRefusedCase{"NulByte", EmptyDigest + "  a" + std::string(1, '\0') + "b",
+                     "行中含有空字节 (NUL)"},
+        TRefusedCase{"BadEscape", "\\" + EmptyDigest + "  a\\tb",
+                     "文件名中的转义无效：反斜杠后是“t”，只能是 \\、n 或 r"},
+        TRefusedCase{"LoneBackslash", "\\" + EmptyDigest + "  a\\",
+                     "文件名以单独的反斜杠结尾（转义的行中反斜杠应写作 \\\\）"},
+        TRefusedCase{"TagNoParenthesis", "MD5 a = " + EmptyDigest, "“MD5”后应为“ (文件名) = 摘要”"},
+        TRefusedCase{"TagNoClose", "MD5 (a = " + EmptyDigest, "缺少文件名后的“)”"},
+        TRefusedCase{"TagNoEquals", "MD5 (a) " + EmptyDigest, "文件名后的“)”之后应为“= 摘要”"},
+        TRefusedCase{"TagNoDigest", "MD5 (a) = ", "缺少摘要"},
+        TRefusedCase{"TagShortDigest", "MD5 (a) = " + ShortDigest,
+                     "摘要只有 31 位十六进制数字，MD5 摘要应为 32 位"},
+        TRefusedCase{"TagTrailingBlank", "MD5 (a) = " + EmptyDigest + " ",
+                     "摘要的第 33 个字符不是十六进制数字：空格"},
+        TRefusedCase{"TagEmptyName", "MD5 () = " + EmptyDigest, "文件名为空"},
+        TRefusedCase{"TagBadEscape", "\\MD5 (a\\x) = " + EmptyDigest,
+                     "文件名中的转义无效：反斜杠后是“x”，只能是 \\、n 或 r"},
+        TRefusedCase{"NameTooLong", EmptyDigest + "  " + std::string(core::MaxNameLength + 1, 'a'),
+                     "文件名太长（超过 32750 字节）"},
+        TRefusedCase{"LineTooLong", EmptyDigest + "  " + std::string(core::MaxLineLength, 'a'),
+                     "行太长（超过 64 KiB），不像校验清单中的一行"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// ---------------------------------------------------------------------------
+// The list as a whole.
+
+TEST(ChecksumListTest, SkipsBlankAndCommentLinesAndGoesOnAfterErrors) {
+  const std::string bytes = "\xEF\xBB\xBF# made by hand\r\n" +          // 1
+                            EmptyDigest + "  first\r\n" +               // 2
+                            "\r\n" +                                    // 3
+                            " \t\n" +                                   // 4
+                            ShortDigest + "  broken\n" +                // 5
+                            "#" + ShortDigest + "  commented out\n" +   // 6
+                            "MD5 (tagged) = " + EmptyDigest + "\r\n" +  // 7
+                            "\xEF\xBB\xBF" + EmptyDigest + "  bom\n" +  // 8
+                            EmptyDigest + " *last, no line end\r";      // 9
+  const core::TChecksumList list = core::ParseChecksumList(bytes);
+  ASSERT_EQ(list.Entries.size(), 3u);
+  EXPECT_EQ(list.Entries[0].Name, "first");
+  EXPECT_EQ(list.Entries[0].LineNumber, 2u);
+  EXPECT_EQ(list.Entries[1].Name, "tagged");
+  EXPECT_EQ(list.Entries[1].LineNumber, 7u);
+  EXPECT_EQ(list.Entries[2].Name, "last, no line end");
+  EXPECT_EQ(list.Entries[2].LineNumber, 9u);
+  ASSERT_EQ(list.Errors.size(), 2u);
+  EXPECT_EQ(list.Errors[0].LineNumber, 5u);
+  EXPECT_TRUE(list.Errors[0].Message.starts_with("第 5 行："));
+  EXPECT_EQ(list.Errors[1].LineNumber, 8u);
+}
+
+TEST(ChecksumListTest, EmptyListsHoldNothing) {
+  for (const char* bytes : {"", "\xEF\xBB\xBF", "\n\n", "# only a comment"}) {
+    const core::TChecksumList list = core::ParseChecksumList(bytes);
+    EXPECT_TRUE(list.Entries.empty());
+    EXPECT_TRUE(list.Errors.empty());
+  }
+}
+
+TEST(ChecksumListTest, ReadsAHundredThousandLines) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) {
+    bytes += i % 10 == 9 ? "not a line " + std::to_string(i)
+                         : EmptyDigest + "  file " + std::to_string(i);
+    bytes += '\n';
+  }
+  const core::TChecksumList list = core::ParseChecksumList(bytes);
+  ASSERT_EQ(list.Entries.size(), 90000u);
+  ASSERT_EQ(list.Errors.size(), 10000u);
+  EXPECT_EQ(list.Entries.back().Name, "file 99998");
+  EXPECT_EQ(list.Entries.back().LineNumber, 99999u);
+  EXPECT_EQ(list.Errors.back().LineNumber, 100000u);
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+TEST(WriteChecksumListTest, WritesBackWhatItRead) {
+  const std::string bytes = "\\MD5 (a\\\\b) = " + Upper + "\n" + EmptyDigest + " *c\rd\n" + "\\" +
+                            EmptyDigest + "  \\n\n" + "MD5 (e) = " + EmptyDigest + "\n";
+  const core::TChecksumList read = core::ParseChecksumList(bytes);
+  ASSERT_EQ(read.Entries.size(), 4u);
+  const std::string written = core::WriteChecksumList(read.Entries);
+  EXPECT_EQ(written, "\\" + EmptyDigest + "  a\\\\b\n" + "\\" + EmptyDigest + "  c\\rd\n" + "\\" +
+                         EmptyDigest + "  \\n\n" + EmptyDigest + "  e\n");
+  const core::TChecksumList again = core::ParseChecksumList(written);
+  EXPECT_TRUE(again.Errors.empty());
+  EXPECT_EQ(NamesAndDigests(again.Entries), NamesAndDigests(read.Entries));
+}
+
+TEST(WriteChecksumListTest, TheLongestNameOfBackslashesIsReadBack) {
+  core::TChecksumEntry entry;
+  entry.Name = std::string(core::MaxNameLength, '\\');
+  const std::string written = core::WriteChecksumList({&entry, 1});
+  EXPECT_LE(written.size() - 1, core::MaxLineLength);
+  const core::TChecksumList read = core::ParseChecksumList(written);
+  ASSERT_EQ(read.Entries.size(), 1u);
+  EXPECT_EQ(read.Entries[0].Name, entry.Name);
+}
+
+TEST(WriteChecksumListTest, RefusesNamesNoListCanHold) {
+  for (const std::string& name :
+       {std::string(), std::string("a\0b", 3), std::string(core::MaxNameLength + 1, 'a')}) {
+    core::TChecksumEntry entry;
+    entry.Name = name;
+    EXPECT_THROW(core::WriteChecksumList({&entry, 1}), std::invalid_argument);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The expected-digest field.
+
+struct TFieldCase {
+  const char* Name;
+  std::string Field;
+  std::string Digest;  // empty when the field must be refused
+  std::string EntryName;
+  std::string Problem;
+};
+
+class ExpectedDigestTest : public ::testing::TestWithParam<TFieldCase> {};
+
+TEST_P(ExpectedDigestTest, ReadsTheField) {
+  const TFieldCase& c = GetParam();
+  const core::TExpectedDigest expected = core::ParseExpectedDigest(c.Field);
+  if (c.Digest.empty()) {
+    EXPECT_FALSE(expected.Digest.has_value());
+  } else {
+    ASSERT_TRUE(expected.Digest.has_value()) << expected.Problem;
+    EXPECT_EQ(Hex(*expected.Digest), c.Digest);
+  }
+  EXPECT_EQ(expected.Name, c.EntryName);
+  EXPECT_EQ(expected.Problem, c.Problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ExpectedDigestTest,
+    ::testing::Values(
+        TFieldCase{"Digest", EmptyDigest, EmptyDigest, "", ""},
+        TFieldCase{"UpperCaseWithBlanks", " \t" + Upper + "\r\n", EmptyDigest, "", ""},
+        TFieldCase{"WideBlanks", "\xE3\x80\x80" + EmptyDigest + "\xC2\xA0", EmptyDigest, "", ""},
+        TFieldCase{"TextLine", EmptyDigest + "  some file.iso\n", EmptyDigest, "some file.iso", ""},
+        TFieldCase{"BinaryLine", Upper + " *a.iso", EmptyDigest, "a.iso", ""},
+        TFieldCase{"TagLine", "MD5 (a b.iso) = " + EmptyDigest, EmptyDigest, "a b.iso", ""},
+        TFieldCase{"EscapedLine", "\\" + EmptyDigest + "  a\\nb", EmptyDigest, "a\nb", ""},
+        TFieldCase{"Empty", "", "", "", "应为的摘要为空：请填写 32 位十六进制数字"},
+        TFieldCase{"Blank", " \t\r\n", "", "", "应为的摘要为空：请填写 32 位十六进制数字"},
+        TFieldCase{"TooShort", ShortDigest, "", "",
+                   "摘要只有 31 位十六进制数字，MD5 摘要应为 32 位"},
+        TFieldCase{"TooLong", EmptyDigest + "0", "", "",
+                   "摘要有 33 位十六进制数字，MD5 摘要应为 32 位"},
+        TFieldCase{"NonHexAtEnd", ShortDigest + "x", "", "",
+                   "摘要的第 32 个字符不是十六进制数字：“x”"},
+        TFieldCase{"HexPrefix", "0x" + EmptyDigest, "", "",
+                   "摘要的第 2 个字符不是十六进制数字：“x”"},
+        TFieldCase{"FullWidthDigit", "d41d8cd9８f00b204e9800998ecf8427e", "", "",
+                   "摘要的第 9 个字符不是十六进制数字：“８”"},
+        TFieldCase{"Word", "hello", "", "", "摘要的第 1 个字符不是十六进制数字：“h”"},
+        TFieldCase{"SingleBlankLine", EmptyDigest + " a.iso", "", "", Separator},
+        TFieldCase{"Sentence", "hello world", "", "",
+                   "无法识别：行应以 32 位十六进制的 MD5 摘要或“MD5 (”开头"},
+        TFieldCase{"TwoLines", EmptyDigest + "  a\n" + EmptyDigest + "  b", "", "",
+                   "应为的摘要只能是一行：请只粘贴校验清单中的一行"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+}  // namespace
