@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "platform/file_stream.h"
 #include "window/application.h"
 #include "window/drop_names.h"
-#include "platform/file_stream.h"
 #include "window/md5_test_main.h"
 #include "window/screen_cursor.h"
 #include "window_fixture.h"
@@ -92,6 +92,7 @@ class TDoCalcTest : public QObject {
   void dropDigestsEachNameInOrder();
   void dropGoesOnPastAFailureAndLaterDropsWork();
   void dropNamesKeepTheirBytes();
+  void dropNamesWithANulAreLeftOut();
 
   void verifyDuringADigestIsLoggedFirst();
   void verifySameFileDuringItsDigestFailsAndTheOuterGoesOn();
@@ -121,13 +122,15 @@ void TDoCalcTest::skipsWhatIsNoFile_data() {
   QTest::addColumn<QString>("reason");  // empty: nothing to report
   QTest::newRow("empty path") << QString() << QString();
   QTest::newRow("folder") << QDir::tempPath() << "这是文件夹，不是文件";
-  QTest::newRow("nothing there") << "/nonexistent/file.bin" << "没有这个文件";
+  QTest::newRow("nothing there") << "/nonexistent/file.bin"
+                                 << "没有这个文件";
   QTest::newRow("quoted") << "\"" + QCoreApplication::applicationFilePath() + "\""
                           << "没有这个文件";
   QTest::newRow("leading blank") << " " + QCoreApplication::applicationFilePath() << "没有这个文件";
   QTest::newRow("trailing blank") << QCoreApplication::applicationFilePath() + " "
                                   << "没有这个文件";
-  QTest::newRow("device") << "/dev/zero" << "这不是普通文件（管道、套接字或设备），不予读取";
+  QTest::newRow("device") << "/dev/zero"
+                          << "这不是普通文件（管道、套接字或设备），不予读取";
 }
 
 void TDoCalcTest::skipsWhatIsNoFile() {
@@ -325,8 +328,7 @@ void TDoCalcTest::dropGoesOnPastAFailureAndLaterDropsWork() {
   }
   QCOMPARE(window.Display->toPlainText(), first.Entry() + "\n" + after.Entry());
   QCOMPARE(failures.Texts, QStringList{"拖放的 3 项中有 1 项未能验证：\nCannot open file \"" +
-                                       locked.Path +
-                                       "\". The file is in use by another process."});
+                                       locked.Path + "\". The file is in use by another process."});
   DropOn(window, {Url(after.Path)});
   QTRY_COMPARE(window.LogCount(), 6);
   QCOMPARE(window.Display->toPlainText(),
@@ -347,6 +349,14 @@ void TDoCalcTest::dropNamesKeepTheirBytes() {
   QCOMPARE(names[1], std::string("/tmp/\xe6\x96\x87.bin"));
   QCOMPARE(names[2], std::string("/tmp/latin\xe9.bin"));
   QCOMPARE(names[3], longName.toStdString());
+}
+
+void TDoCalcTest::dropNamesWithANulAreLeftOut() {
+  // Found by the uri-list fuzzer: the system cuts a name at its NUL, so
+  // "/tmp/a%00.bin" would have digested "/tmp/a" under the dropped name.
+  const std::vector<std::string> names = LocalFileNamesFromUriList(
+      QByteArray("file:///tmp/a%00.bin\r\nfile:///tmp/b\0.bin\r\nfile:///tmp/c.bin\r\n", 61));
+  QCOMPARE(names, std::vector<std::string>{"/tmp/c.bin"});
 }
 
 void TDoCalcTest::verifyDuringADigestIsLoggedFirst() {
