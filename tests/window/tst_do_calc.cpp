@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "platform/file_stream.h"
 #include "window/application.h"
 #include "window/drop_names.h"
+#include "platform/file_stream.h"
 #include "window/md5_test_main.h"
 #include "window/screen_cursor.h"
 #include "window_fixture.h"
@@ -122,15 +122,13 @@ void TDoCalcTest::skipsWhatIsNoFile_data() {
   QTest::addColumn<QString>("reason");  // empty: nothing to report
   QTest::newRow("empty path") << QString() << QString();
   QTest::newRow("folder") << QDir::tempPath() << "这是文件夹，不是文件";
-  QTest::newRow("nothing there") << "/nonexistent/file.bin"
-                                 << "没有这个文件";
+  QTest::newRow("nothing there") << "/nonexistent/file.bin" << "没有这个文件";
   QTest::newRow("quoted") << "\"" + QCoreApplication::applicationFilePath() + "\""
                           << "没有这个文件";
   QTest::newRow("leading blank") << " " + QCoreApplication::applicationFilePath() << "没有这个文件";
   QTest::newRow("trailing blank") << QCoreApplication::applicationFilePath() + " "
                                   << "没有这个文件";
-  QTest::newRow("device") << "/dev/zero"
-                          << "这不是普通文件（管道、套接字或设备），不予读取";
+  QTest::newRow("device") << "/dev/zero" << "这不是普通文件（管道、套接字或设备），不予读取";
 }
 
 void TDoCalcTest::skipsWhatIsNoFile() {
@@ -328,7 +326,8 @@ void TDoCalcTest::dropGoesOnPastAFailureAndLaterDropsWork() {
   }
   QCOMPARE(window.Display->toPlainText(), first.Entry() + "\n" + after.Entry());
   QCOMPARE(failures.Texts, QStringList{"拖放的 3 项中有 1 项未能验证：\nCannot open file \"" +
-                                       locked.Path + "\". The file is in use by another process."});
+                                       locked.Path +
+                                       "\". The file is in use by another process."});
   DropOn(window, {Url(after.Path)});
   QTRY_COMPARE(window.LogCount(), 6);
   QCOMPARE(window.Display->toPlainText(),
