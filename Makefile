@@ -76,15 +76,31 @@ soak: deps
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen SOAK_SECONDS=$(SOAK_SECONDS) \
 	  tests/window/tst_soak
 
-# libFuzzer against OpenSSL for FUZZ_SECONDS; only the engine and the fuzzer
-# are built. An input that fails is kept in $(FUZZ_BUILD)/artifacts.
+# The fuzzers in turn, FUZZ_SECONDS in all: the engine against OpenSSL for
+# half of it, the parsers of outside input (the drop's uri-list, the shown
+# file names, the trial's fields) a third each of the rest. Only the libraries
+# they test and the fuzzers are built. An input that fails is kept in
+# $(FUZZ_BUILD)/artifacts (the engine's) or $(FUZZ_BUILD)/artifacts/NAME.
+# The engine's inputs reach twice its longest piece, so a message can span the
+# window's read chunk in more than one call, and at that length from the start:
+# left to grow by itself, the length limit stays below 3 KB for most of a
+# minute.
+ENGINE_FUZZ_SECONDS = $$(( $(FUZZ_SECONDS) / 2 > 0 ? $(FUZZ_SECONDS) / 2 : 1 ))
+PARSER_FUZZ_SECONDS = $$(( ($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2) / 3 > 0 ? \
+	($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2) / 3 : 1 ))
+PARSER_FUZZERS := drop_names display_name trial_field
+
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMD5_FUZZ=ON \
 	  -DMD5_BUILD_TESTS=OFF -DMD5_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz
-	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/md5_fuzz $(FUZZ_SECONDS) \
-	  $(FUZZ_BUILD)/artifacts
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz $(PARSER_FUZZERS:%=%_fuzz)
+	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/md5_fuzz $(ENGINE_FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/artifacts tests/fuzz/corpus -max_len=33000 -len_control=0
+	for name in $(PARSER_FUZZERS); do \
+	  tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/$${name}_fuzz $(PARSER_FUZZ_SECONDS) \
+	    $(FUZZ_BUILD)/artifacts/$$name tests/fuzz/$${name}_corpus -max_len=4096 || exit 1; \
+	done
 
 package: build
 	cmake --build $(BUILD) --target package

@@ -22,6 +22,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -632,9 +633,13 @@ void TSoakTest::Check() {
   QVERIFY2(answered, "the window did not answer a queued event");
 }
 
+int SoakSeconds() {
+  return qEnvironmentVariableIsSet("SOAK_SECONDS") ? qEnvironmentVariableIntValue("SOAK_SECONDS")
+                                                   : 60;
+}
+
 void TSoakTest::randomActions() {
-  const int seconds =
-      qEnvironmentVariableIsSet("SOAK_SECONDS") ? qEnvironmentVariableIntValue("SOAK_SECONDS") : 60;
+  const int seconds = SoakSeconds();
   NewWindow();
   // Clicks arrive during a digest as a user's would, a few levels deep, and a
   // file may change under the reader.
@@ -699,5 +704,13 @@ void TSoakTest::randomActions() {
       peakAfterThousand < 0 ? -1 : peakAtEnd - peakAfterThousand);
 }
 
-QTEST_MAIN(TSoakTest)
+int main(int argc, char** argv) {
+  // Qt Test's watchdog ends a test function after five minutes; a soak runs
+  // as long as it is told.
+  qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number((SoakSeconds() + 600) * 1000LL));
+  QApplication application(argc, argv);
+  TSoakTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_soak.moc"
