@@ -93,17 +93,24 @@ void WriteWhole(const std::string& path, const std::string& content) {
   close(handle);
 }
 
-long PeakResidentKiB() {
+// A figure of /proc/self/status in KiB: VmHWM (the peak resident memory) or
+// VmRSS (what is resident now; the pool's 64 MiB content sets the early peak,
+// so a slow leak shows here first).
+long StatusKiB(const QByteArray& field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) {
     return -1;
   }
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) {
-      return line.mid(6).trimmed().split(' ').front().toLong();
+    if (line.startsWith(field + ":")) {
+      return line.mid(field.size() + 1).trimmed().split(' ').front().toLong();
     }
   }
   return -1;
+}
+
+long PeakResidentKiB() {
+  return StatusKiB("VmHWM");
 }
 
 // Removes the first text that starts with `prefix`; false when there is none.
@@ -673,6 +680,7 @@ void TSoakTest::randomActions() {
   });
   const long peakAtStart = PeakResidentKiB();
   long peakAfterThousand = -1;
+  long residentAfterThousand = -1;
   QElapsedTimer running;
   running.start();
   long windows = 1;
@@ -693,15 +701,20 @@ void TSoakTest::randomActions() {
     }
     if (peakAfterThousand < 0 && Actions >= 1000) {
       peakAfterThousand = PeakResidentKiB();
-      qInfo("peak resident memory after %ld actions: %ld KiB", Actions, peakAfterThousand);
+      residentAfterThousand = StatusKiB("VmRSS");
+      qInfo("after %ld actions: peak resident memory %ld KiB, resident %ld KiB", Actions,
+            peakAfterThousand, residentAfterThousand);
     }
   }
   const long peakAtEnd = PeakResidentKiB();
+  const long residentAtEnd = StatusKiB("VmRSS");
   qInfo(
       "%ld actions in %lld s, %ld windows; peak resident memory at start %ld KiB, after 1,000 "
-      "actions %ld KiB, at the end %ld KiB, growth since 1,000 actions %ld KiB",
+      "actions %ld KiB, at the end %ld KiB, growth since 1,000 actions %ld KiB; resident after "
+      "1,000 actions %ld KiB, at the end %ld KiB",
       Actions, running.elapsed() / 1000, windows, peakAtStart, peakAfterThousand, peakAtEnd,
-      peakAfterThousand < 0 ? -1 : peakAtEnd - peakAfterThousand);
+      peakAfterThousand < 0 ? -1 : peakAtEnd - peakAfterThousand, residentAfterThousand,
+      residentAtEnd);
 }
 
 int main(int argc, char** argv) {
