@@ -5,6 +5,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-win
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 3600
 JOBS ?= $(shell nproc)
@@ -24,16 +25,23 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian \
 	clang-14 libclang-rt-14-dev llvm-14 rhash
 
+# The Windows build: mingw-w64 with POSIX threads (std::thread, std::mutex),
+# GoogleTest's sources to build it for Windows, and Wine to run the tests. Xvfb,
+# openbox, xdotool and xclip drive the Windows window on a display of its own,
+# with the CJK font standing in for SimSun; NSIS makes the installer.
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
+	xvfb openbox nsis fonts-wqy-microhei googletest xdotool xclip
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test test-normal test-sanitize soak fuzz bench bench-2cores \
-	package clean
+	package clean windows-deps windows test-windows
 
 all: build
 
-deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
+# Installs those of the packages named that are missing.
+install_missing = missing=""; \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -41,6 +49,12 @@ deps:
 	  $(SUDO) apt-get update && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
+
+deps:
+	@$(call install_missing,$(PACKAGES))
+
+windows-deps:
+	@$(call install_missing,$(WINDOWS_PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -52,9 +66,10 @@ run: build
 	$(BUILD)/md5_test
 
 # The whole check, one stage after the other: the suite on the release build,
-# the same suite built with ASan and UBSan, then the engine's fuzzer. The
-# stages run in order (see .NOTPARALLEL) and the first that fails stops it.
-test: test-normal test-sanitize fuzz
+# the same suite built with ASan and UBSan, the fuzzers, then the Windows
+# build's suite under Wine. The stages run in order (see .NOTPARALLEL) and the
+# first that fails stops it.
+test: test-normal test-sanitize fuzz test-windows
 
 test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -77,26 +92,35 @@ soak: deps
 	  tests/window/tst_soak
 
 # The fuzzers in turn, FUZZ_SECONDS in all: the engine against OpenSSL for
-# half of it, the parsers of outside input (the drop's uri-list, the shown
-# file names, the trial's fields) a third each of the rest. Only the libraries
-# they test and the fuzzers are built. An input that fails is kept in
-# $(FUZZ_BUILD)/artifacts (the engine's) or $(FUZZ_BUILD)/artifacts/NAME.
+# half of it, the check page's list reader and writer for half the rest, and
+# the parsers of the window's outside input (the drop's uri-list, the shown
+# file names, the trial's fields) a third each of what is left. Only the
+# libraries they test and the fuzzers are built. An input that fails is kept
+# in $(FUZZ_BUILD)/artifacts (the engine's) or $(FUZZ_BUILD)/artifacts/NAME.
 # The engine's inputs reach twice its longest piece, so a message can span the
 # window's read chunk in more than one call, and at that length from the start:
 # left to grow by itself, the length limit stays below 3 KB for most of a
-# minute.
-ENGINE_FUZZ_SECONDS = $$(( $(FUZZ_SECONDS) / 2 > 0 ? $(FUZZ_SECONDS) / 2 : 1 ))
-PARSER_FUZZ_SECONDS = $$(( ($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2) / 3 > 0 ? \
-	($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2) / 3 : 1 ))
+# minute. The lists' reach past the longest line a list may hold, and the
+# dictionary gives their fuzzer a digest and the marks of the line forms, which
+# it would seldom guess.
+at_least_1 = $$(( $(1) > 0 ? $(1) : 1 ))
+ENGINE_FUZZ_SECONDS = $(call at_least_1,$(FUZZ_SECONDS) / 2)
+LIST_FUZZ_SECONDS = $(call at_least_1,($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2) / 2)
+PARSER_FUZZ_SECONDS = $(call at_least_1,($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2 - \
+	($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2) / 2) / 3)
 PARSER_FUZZERS := drop_names display_name trial_field
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMD5_FUZZ=ON \
 	  -DMD5_BUILD_TESTS=OFF -DMD5_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz $(PARSER_FUZZERS:%=%_fuzz)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz checksum_list_fuzz \
+	  $(PARSER_FUZZERS:%=%_fuzz)
 	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/md5_fuzz $(ENGINE_FUZZ_SECONDS) \
 	  $(FUZZ_BUILD)/artifacts tests/fuzz/corpus -max_len=33000 -len_control=0
+	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/checksum_list_fuzz $(LIST_FUZZ_SECONDS) \
+	  $(FUZZ_BUILD)/artifacts/checksum_list tests/fuzz/checksum_list_corpus -max_len=70000 \
+	  -dict=tests/fuzz/checksum_list.dict
 	for name in $(PARSER_FUZZERS); do \
 	  tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/$${name}_fuzz $(PARSER_FUZZ_SECONDS) \
 	    $(FUZZ_BUILD)/artifacts/$$name tests/fuzz/$${name}_corpus -max_len=4096 || exit 1; \
@@ -117,8 +141,18 @@ TWO_CORES := taskset -c 0,1
 bench-2cores: build
 	$(call bench_run,$(TWO_CORES))
 
+# The Windows program and its tests, cross-built with mingw-w64.
+windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Every Windows test under Wine, in a fresh prefix in the build folder.
+test-windows: windows
+	tests/wine/ctest.sh $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
 
 # One target at a time, even under make -j: the stages of `test` keep their
 # order, and each already uses every core through cmake and ctest.

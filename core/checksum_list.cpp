@@ -155,8 +155,8 @@ TLine Refused(std::string problem) {
 
 // md5sum's escapes: a name behind the line's leading backslash has its
 // backslashes, line feeds and carriage returns written as \\, \n and \r, and
-// no other escape.
-TLine Unescaped(std::string_view written, std::string& name) {
+// no other escape. Gives what is wrong, or "".
+std::string Unescape(std::string_view written, std::string& name) {
   name.clear();
   name.reserve(written.size());
   for (std::size_t i = 0; i < written.size(); ++i) {
@@ -165,7 +165,7 @@ TLine Unescaped(std::string_view written, std::string& name) {
       continue;
     }
     if (++i == written.size()) {
-      return Refused("文件名以单独的反斜杠结尾（转义的行中反斜杠应写作 \\\\）");
+      return "文件名以单独的反斜杠结尾（转义的行中反斜杠应写作 \\\\）";
     }
     switch (written[i]) {
       case '\\':
@@ -178,8 +178,8 @@ TLine Unescaped(std::string_view written, std::string& name) {
         name += '\r';
         break;
       default:
-        return Refused("文件名中的转义无效：反斜杠后是" + ShownCharacter(written.substr(i)) +
-                       "，只能是 \\、n 或 r");
+        return "文件名中的转义无效：反斜杠后是" + ShownCharacter(written.substr(i)) +
+               "，只能是 \\、n 或 r";
     }
   }
   return {};
@@ -191,8 +191,8 @@ TLine Entry(std::string_view writtenName, bool escaped, std::string_view digest,
   }
   TChecksumEntry entry;
   if (escaped) {
-    if (TLine refused = Unescaped(writtenName, entry.Name); !refused.Problem.empty()) {
-      return refused;
+    if (std::string problem = Unescape(writtenName, entry.Name); !problem.empty()) {
+      return Refused(std::move(problem));
     }
   } else {
     entry.Name = writtenName;

@@ -132,9 +132,9 @@ TRoot Root(std::string_view path, TPathStyle style) {
   if (style == TPathStyle::Windows) {
     return WindowsRoot(path);
   }
+  // Only the key and the span matter for POSIX paths.
   TRoot root;
   if (path.starts_with('/')) {
-    root.Kind = TRootKind::DriveRooted;
     root.Key = "/";
   }
   root.Span = SkipSeparators(path, 0, style);
@@ -253,7 +253,12 @@ std::string RelativeToFolder(std::string_view folder, std::string_view path, TPa
       return std::string(path);
     }
   }
-  return std::string(path.substr(pathParts[folderParts.size()].Start));
+  const std::string_view relative = path.substr(pathParts[folderParts.size()].Start);
+  // "C:name" would be read back as a name on drive C.
+  if (style == TPathStyle::Windows && WindowsRoot(relative).Kind != TRootKind::None) {
+    return std::string(path);
+  }
+  return std::string(relative);
 }
 
 }  // namespace core

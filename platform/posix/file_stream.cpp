@@ -7,14 +7,13 @@
 #include <unistd.h>
 
 #include "platform/failure_text.h"
+#include "platform/file_texts.h"
 #include "platform/posix/system_error_text.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* InUseText = "The file is in use by another process";
-constexpr const char* NotRegularText = "The path no longer names a regular file";
-constexpr const char* EndedEarlyText = "The file ended before its full size was read";
 
 ReadFunction& CurrentRead() {
   static ReadFunction function;

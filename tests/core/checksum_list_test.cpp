@@ -90,9 +90,11 @@ class Md5sumOracleTest : public ::testing::Test {
     for (const std::string& name : Names) {
       const std::string content = "content of " + name;
       std::ofstream(Files.Path / name, std::ios::binary) << content;
-      md5::TDigest digest;
-      md5::DigestOfString(content, digest);
-      Expected[name] = Hex(digest);
+      core::TChecksumEntry entry;
+      entry.Name = name;
+      md5::DigestOfString(content, entry.Digest);
+      Expected[name] = Hex(entry.Digest);
+      Entries.push_back(entry);
     }
   }
 
@@ -132,7 +134,8 @@ class Md5sumOracleTest : public ::testing::Test {
       "#hash",
   };
   TempFolder Files;
-  std::map<std::string, std::string> Expected;
+  std::map<std::string, std::string> Expected;  // name: digest in hexadecimal
+  std::vector<core::TChecksumEntry> Entries;    // the same, as the page would write them
 };
 
 TEST_F(Md5sumOracleTest, ReadsEveryFormMd5sumWrites) {
@@ -161,13 +164,7 @@ TEST_F(Md5sumOracleTest, WritesWhatMd5sumWritesAndMd5sumChecksIt) {
   EXPECT_EQ(written, text.Output);
 
   // Written from our own entries and kept outside the folder it lists.
-  std::vector<core::TChecksumEntry> entries;
-  for (const auto& [name, hex] : Expected) {
-    core::TChecksumEntry entry;
-    entry.Name = name;
-    entry.Digest = *core::ParseExpectedDigest(hex).Digest;
-    entries.push_back(entry);
-  }
+  std::vector<core::TChecksumEntry> entries = Entries;
   TempFolder listFolder;
   const auto check = [&](const std::string& list) {
     std::ofstream(listFolder.Path / "list.md5", std::ios::binary) << list;

@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         TPathCase{"LongFormFolder", Windows, "\\\\?\\C:\\data", "C:\\data\\a", "a"},
         TPathCase{"LongFormShare", Windows, "\\\\?\\UNC\\srv\\share", "\\\\srv\\share\\a", "a"},
         TPathCase{"DriveCurrentFolder", Windows, "C:data", "C:\\data\\a", "C:\\data\\a"},
-        TPathCase{"LeavesAgain", Windows, "C:\\data", "C:\\data\\..\\a", "C:\\data\\..\\a"}),
+        TPathCase{"LeavesAgain", Windows, "C:\\data", "C:\\data\\..\\a", "C:\\data\\..\\a"},
+        TPathCase{"StreamLooksLikeADrive", Windows, "C:\\data", "C:\\data\\a:s", "C:\\data\\a:s"},
+        TPathCase{"ColonIsANameOnPosix", Posix, "/data", "/data/a:s", "a:s"}),
     CaseName);
 
 }  // namespace

@@ -16,12 +16,49 @@
 #if __has_include(<sys/mman.h>) && __has_include(<unistd.h>)
 #include <sys/mman.h>
 #include <unistd.h>
-#define MD5_TEST_HAS_MMAN 1
+#define MD5_TEST_HAS_GUARD_PAGES 1
+#elif defined(_WIN32)
+#include <windows.h>
+#define MD5_TEST_HAS_GUARD_PAGES 1
 #endif
 
 namespace {
 
-#ifdef MD5_TEST_HAS_MMAN
+#ifdef MD5_TEST_HAS_GUARD_PAGES
+
+// Pages that may not be touched, some of them then opened for reading and
+// writing; null when the system refuses.
+#ifdef _WIN32
+std::size_t PageSize() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwPageSize;
+}
+char* MapInaccessible(std::size_t size) {
+  return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+}
+bool OpenPages(char* at, std::size_t size) {
+  DWORD before = 0;
+  return VirtualProtect(at, size, PAGE_READWRITE, &before) != 0;
+}
+void Unmap(char* base, std::size_t) {
+  VirtualFree(base, 0, MEM_RELEASE);
+}
+#else
+std::size_t PageSize() {
+  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+char* MapInaccessible(std::size_t size) {
+  void* mapped = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+}
+bool OpenPages(char* at, std::size_t size) {
+  return mprotect(at, size, PROT_READ | PROT_WRITE) == 0;
+}
+void Unmap(char* base, std::size_t size) {
+  munmap(base, size);
+}
+#endif
 
 // Lengths around block and padding boundaries, one 16 KiB file chunk, and
 // lengths that leave a few bytes over after many whole blocks.
@@ -32,16 +69,15 @@ constexpr std::size_t Lengths[] = {0,   1,   3,   55,   56,   63,    64,    65, 
 class GuardedPages {
  public:
   explicit GuardedPages(std::size_t dataBytes) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t page = PageSize();
     dataSize_ = (dataBytes + page - 1) / page * page;
     mappedSize_ = dataSize_ + 2 * page;
-    void* mapped = mmap(nullptr, mappedSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
+    base_ = MapInaccessible(mappedSize_);
+    if (base_ == nullptr) {
       return;
     }
-    base_ = static_cast<char*>(mapped);
-    if (mprotect(base_ + page, dataSize_, PROT_READ | PROT_WRITE) != 0) {
-      munmap(base_, mappedSize_);
+    if (!OpenPages(base_ + page, dataSize_)) {
+      Unmap(base_, mappedSize_);
       base_ = nullptr;
       return;
     }
@@ -49,7 +85,7 @@ class GuardedPages {
   }
   ~GuardedPages() {
     if (base_ != nullptr) {
-      munmap(base_, mappedSize_);
+      Unmap(base_, mappedSize_);
     }
   }
   GuardedPages(const GuardedPages&) = delete;
@@ -107,7 +143,7 @@ TEST(DigestGuardPageTest, ReadsNoByteBeforeOrAfterTheMessage) {
 #else
 
 TEST(DigestGuardPageTest, ReadsNoByteBeforeOrAfterTheMessage) {
-  GTEST_SKIP() << "no mmap on this system";
+  GTEST_SKIP() << "no page protection on this system";
 }
 
 #endif

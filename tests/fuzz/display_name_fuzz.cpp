@@ -3,7 +3,7 @@
 // or U+2029 in it), it is valid UTF-8 (the widgets would otherwise replace
 // bytes and two names could look alike), and the shortened form used by
 // message boxes keeps those properties too. The escape is not undone here:
-// there is no unescaper yet, so that the shown name gives back the original
+// main has no unescaper yet, so that the shown name gives back the original
 // bytes is not checked.
 #include <cstddef>
 #include <cstdint>

@@ -5,11 +5,11 @@
 # the fuzzer with a non-zero code; the input that caused it is kept in
 # ARTIFACTS, and `FUZZER ARTIFACTS/crash-...` replays it. Further arguments go
 # to libFuzzer as they are (the Makefile gives each fuzzer its input lengths).
-# The engine's seeds are a merged corpus of longer runs, so that a short run
-# starts with every edge of its target reached. To make them anew (after a
-# change to the input format, say), fuzz into an empty RUN_FOLDER for a few
-# minutes with the fuzzer's flags from the Makefile, then merge into an empty
-# NEW_SEEDS what adds coverage:
+# The seeds are a merged corpus of longer runs, so that a short run starts with
+# every edge of its target reached. To make them anew (after a change to the
+# input format, say), fuzz into an empty RUN_FOLDER for a few minutes with the
+# fuzzer's flags from the Makefile, then merge into an empty NEW_SEEDS what
+# adds coverage:
 #   FUZZER FLAGS -max_total_time=300 RUN_FOLDER
 #   FUZZER FLAGS -merge=1 NEW_SEEDS RUN_FOLDER
 # usage: run_fuzz.sh FUZZER SECONDS ARTIFACTS SEEDS [LIBFUZZER_FLAG...]

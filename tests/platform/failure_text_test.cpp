@@ -1,8 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "platform/absolute_path.h"
 #include "platform/failure_text.h"
+#ifndef _WIN32
 #include "platform/posix/system_error_text.h"
-#include <gtest/gtest.h>
-#include "platform/posix/system_error_text.h"
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -44,8 +46,13 @@ TEST(ErrorTextTest, TrailingBlanksControlsAndFullStopsAreCut) {
   EXPECT_EQ(platform::TrimErrorText("...  "), "");
   EXPECT_EQ(platform::TrimErrorText("拒绝访问。"),
             "拒绝访问。");  // a wide full stop is no ASCII one
+#ifndef _WIN32
   EXPECT_EQ(platform::SystemErrorText(ENOENT), "No such file or directory");
+#endif
 }
+
+// Windows' paths: win32/file_stream_win32_test.cpp.
+#ifndef _WIN32
 
 TEST(ErrorTextTest, RelativePathsAreMadeAbsoluteAgainstTheCurrentFolder) {
   const std::string current = std::filesystem::current_path().string();
@@ -53,5 +60,6 @@ TEST(ErrorTextTest, RelativePathsAreMadeAbsoluteAgainstTheCurrentFolder) {
   EXPECT_EQ(platform::AbsolutePath("./a/../b.txt"), current + "/b.txt");
   EXPECT_EQ(platform::AbsolutePath("/x/y"), "/x/y");
 }
+#endif
 
 }  // namespace

@@ -21,7 +21,8 @@ std::string DigestInRandomPieces(std::string_view message, std::mt19937_64& rand
 // The whole message from an address `offset` bytes past an aligned one.
 std::string DigestMisaligned(std::string_view message, std::size_t offset);
 
-// OpenSSL's MD5 of the message, as the reference.
+// OpenSSL's MD5 of the message, as the reference. The Windows build has no
+// OpenSSL: there the system's own MD5 takes its place (system_digest_win32.cpp).
 std::string OpenSslDigest(std::string_view message);
 
 }  // namespace md5_test_support

@@ -1,0 +1,97 @@
+#include "platform/file_stream.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/failure_text.h"
+#include "platform/file_texts.h"
+#include "platform/win32/system_error_text.h"
+#include "platform/win32/wide_path.h"
+
+namespace platform {
+namespace {
+
+ReadFunction& CurrentRead() {
+  static ReadFunction function;
+  return function;
+}
+
+// ReadFile counts in 32 bits.
+constexpr std::size_t LargestRead = std::size_t{1} << 30;
+
+}  // namespace
+
+struct TFileStream::TNative {
+  HANDLE Handle = INVALID_HANDLE_VALUE;
+};
+
+void SetReadFunction(ReadFunction function) {
+  CurrentRead() = std::move(function);
+}
+
+TFileStream::TFileStream(const std::string& path)
+    : Path(path), Native(std::make_unique<TNative>()) {
+  const std::wstring name = SystemPath(path);
+  if (NamesDevice(name)) {
+    throw EFOpenError(OpenFailure(path, NotRegularText));
+  }
+  // Share mode 0: while the stream lives, nobody else opens the file, and a
+  // file that another program has open, for reading or writing, is refused.
+  const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // A folder is refused as "access denied"; say what it is instead.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      throw EFOpenError(OpenFailure(path, NotRegularText));
+    }
+    throw EFOpenError(OpenFailure(path, SystemErrorText(error)));
+  }
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    throw EFOpenError(OpenFailure(path, NotRegularText));
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle, &size)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    throw EFOpenError(OpenFailure(path, SystemErrorText(error)));
+  }
+  Native->Handle = handle;
+  FileSize = size.QuadPart;
+}
+
+TFileStream::~TFileStream() {
+  CloseHandle(Native->Handle);
+}
+
+void TFileStream::Read(void* buffer, std::size_t count) {
+  DWORD deviceError = ERROR_IO_DEVICE;  // what a failing test device reports
+  const DeviceRead device = [&](void* at, std::size_t size) -> std::int64_t {
+    DWORD got = 0;
+    if (!ReadFile(Native->Handle, at, static_cast<DWORD>(std::min(size, LargestRead)), &got,
+                  nullptr)) {
+      deviceError = GetLastError();
+      return ReadFailed;
+    }
+    return got;
+  };
+  const ReadFunction& hook = CurrentRead();
+  auto* at = static_cast<char*>(buffer);
+  while (count > 0) {
+    const std::int64_t got = hook ? hook(Position, at, count, device) : device(at, count);
+    if (got < 0) {
+      throw EReadError(ReadFailure(Path, SystemErrorText(deviceError)));
+    }
+    if (got == 0) {
+      throw EReadError(ReadFailure(Path, EndedEarlyText));
+    }
+    at += got;
+    Position += got;
+    count -= static_cast<std::size_t>(got);
+  }
+}
+
+}  // namespace platform
