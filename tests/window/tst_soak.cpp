@@ -445,7 +445,7 @@ void TSoakTest::Check() {
   Failures.Titles.clear();
   std::map<int, int> failed;  // per pool file: failures seen for it
   const auto quoted = [](const std::string& path) {
-    return Q("\"" + platform::MessagePath(path) + "\"");
+    return QLatin1Char('"') + Q(platform::MessagePath(path)) + QLatin1Char('"');
   };
   // The failure a file that cannot be read must meet; empty when it can be read.
   const auto mustFail = [&](int index, bool verify, const TRead& read) -> QString {
