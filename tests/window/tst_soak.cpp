@@ -423,13 +423,11 @@ void TSoakTest::Step() {
   Reads.clear();
   NestedThisStep = 0;
   Depth = 0;
-  const int failuresBefore = static_cast<int>(Failures.Texts.size());
   Action(0);
   // Whatever was posted (a drop, a nested click) is handled before the check.
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::processEvents();
   }
-  Q_UNUSED(failuresBefore);
 }
 
 void TSoakTest::Check() {
