@@ -4,6 +4,7 @@
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-win
 FUZZ_SECONDS ?= 60
@@ -34,7 +35,7 @@ WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-normal test-sanitize soak fuzz bench bench-2cores \
+.PHONY: all deps configure build run test test-normal test-sanitize test-tsan soak fuzz bench bench-2cores \
 	package clean windows-deps windows test-windows
 
 all: build
@@ -66,10 +67,10 @@ run: build
 	$(BUILD)/md5_test
 
 # The whole check, one stage after the other: the suite on the release build,
-# the same suite built with ASan and UBSan, the fuzzers, then the Windows
-# build's suite under Wine. The stages run in order (see .NOTPARALLEL) and the
-# first that fails stops it.
-test: test-normal test-sanitize fuzz test-windows
+# the same suite built with ASan and UBSan, the thread tests with TSan, the
+# fuzzers, then the Windows build's suite under Wine. The stages run in order
+# (see .NOTPARALLEL) and the first that fails stops it.
+test: test-normal test-sanitize test-tsan fuzz test-windows
 
 test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -81,6 +82,20 @@ test-sanitize: deps
 	  -DMD5_SANITIZE=ON -DMD5_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# The tests that run the file digest's worker thread, built with
+# ThreadSanitizer (cmake/Sanitizers.cmake): the digester's own, and the
+# window's file command on long files, with failures and nested runs. Left to
+# the other stages: the 4 GiB file (instrumented, it would take minutes) and
+# tst_do_calc, whose shown window starts Qt's pooled threads: Qt is not
+# instrumented, so their own locking reads as races to ThreadSanitizer.
+TSAN_TARGETS := chunk_digester_tests core_command_tests tst_do_calc_worker
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMD5_TSAN=ON -DMD5_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
+	  -R '^(core\.|tst_do_calc_worker$$)'
 
 # The window's soak test alone, sanitized, for SOAK_SECONDS (an hour unless
 # told); it prints its seed, and SOAK_SEED=N replays a run.
@@ -152,7 +167,7 @@ test-windows: windows
 	tests/wine/ctest.sh $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
 
 # One target at a time, even under make -j: the stages of `test` keep their
 # order, and each already uses every core through cmake and ctest.

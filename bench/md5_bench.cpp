@@ -2,7 +2,6 @@
 // window's read chunk), with the portable engine beside them. The digests are
 // run alternately within one round, so a change of clock speed or load
 // affects all alike; each round gives one value per figure.
-#include "digest/md5.h"
 #include <openssl/evp.h>
 
 #include <cstdint>
@@ -11,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
+#include "digest/md5.h"
 #include "portable_run.h"
 #include "series.h"
 #include "table.h"
@@ -20,7 +21,8 @@ namespace {
 
 using md5_bench::TMeasurement;
 
-constexpr std::size_t ChunkSize = 16384;
+// The updates are as large as the window's reads of a file.
+constexpr auto ChunkSize = static_cast<std::size_t>(core::ChunkSize);
 constexpr std::size_t BytesPerRound = std::size_t{256} << 20;  // 256 MiB
 constexpr int Rounds = 11;
 

@@ -35,15 +35,16 @@
 #include <thread>
 #include <vector>
 
-#include "window/application.h"
 #include "bench_file.h"
+#include "core/commands.h"
 #include "digest/md5.h"
 #include "series.h"
+#include "table.h"
+#include "timing.h"
+#include "window/application.h"
 #include "window/event_dispatch.h"
 #include "window/failure_display.h"
 #include "window/md5_test_main.h"
-#include "table.h"
-#include "timing.h"
 #include "x_server.h"
 
 namespace {
@@ -52,7 +53,8 @@ using Clock = std::chrono::steady_clock;
 using md5_bench::TMeasurement;
 using md5_bench::TSeries;
 
-constexpr std::size_t ChunkSize = 16384;  // the window's read chunk
+// The window's read chunk.
+constexpr auto ChunkSize = static_cast<std::size_t>(core::ChunkSize);
 constexpr std::size_t ChunkCount = 65536;
 constexpr double FileBytes = double{ChunkSize} * ChunkCount;  // 1 GiB
 // The window dispatches before every chunk but the last.

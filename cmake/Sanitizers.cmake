@@ -4,13 +4,23 @@
 # md5_target_defaults, so they reach our code only: Qt, GoogleTest and OpenSSL
 # come prebuilt from Debian and are not rebuilt, and find_package'd targets
 # must not pick up -fsanitize through folder-wide flags either.
+#
+# ThreadSanitizer (make test-tsan) has a build folder of its own, as it cannot
+# share a program with AddressSanitizer; it checks the digest's worker thread
+# against the thread that hands it the chunks.
 
 option(MD5_SANITIZE "Build every target of ours with ASan and UBSan" OFF)
 option(MD5_FUZZ "Build the libFuzzer target in tests/fuzz (clang only); sanitizes as MD5_SANITIZE does" OFF)
+option(MD5_TSAN "Build every target of ours with ThreadSanitizer" OFF)
 
-if(MD5_SANITIZE OR MD5_FUZZ)
+if(MD5_TSAN AND (MD5_SANITIZE OR MD5_FUZZ))
+  message(FATAL_ERROR "MD5_TSAN excludes MD5_SANITIZE and MD5_FUZZ: ThreadSanitizer cannot share a "
+    "program with AddressSanitizer")
+endif()
+
+if(MD5_SANITIZE OR MD5_FUZZ OR MD5_TSAN)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    message(FATAL_ERROR "MD5_SANITIZE and MD5_FUZZ need GCC or clang")
+    message(FATAL_ERROR "MD5_SANITIZE, MD5_FUZZ and MD5_TSAN need GCC or clang")
   endif()
   if(MD5_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "MD5_FUZZ needs clang for libFuzzer: configure with -DCMAKE_CXX_COMPILER=clang++-14")
@@ -19,7 +29,11 @@ if(MD5_SANITIZE OR MD5_FUZZ)
   # Any finding ends the program with a non-zero code, so a test that goes on
   # after a report cannot pass. The frame pointer keeps the report's stacks
   # whole at -O2.
-  set(MD5_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
+  if(MD5_TSAN)
+    set(MD5_SANITIZER_FLAGS -fsanitize=thread)
+  else()
+    set(MD5_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
+  endif()
   set(MD5_SANITIZER_COMPILE_FLAGS ${MD5_SANITIZER_FLAGS} -fno-omit-frame-pointer)
   if(MD5_FUZZ)
     # Coverage feedback from every unit, the engine above all; the fuzzer's
@@ -50,7 +64,7 @@ if(MD5_SANITIZE OR MD5_FUZZ)
 endif()
 
 function(md5_enable_sanitizers target)
-  if(NOT MD5_SANITIZE AND NOT MD5_FUZZ)
+  if(NOT MD5_SANITIZE AND NOT MD5_FUZZ AND NOT MD5_TSAN)
     return()
   endif()
   target_compile_options(${target} PRIVATE ${MD5_SANITIZER_COMPILE_FLAGS})
@@ -83,7 +97,7 @@ function(md5_check_every_target_sanitized directory)
   endforeach()
 endfunction()
 
-if(MD5_SANITIZE OR MD5_FUZZ)
+if(MD5_SANITIZE OR MD5_FUZZ OR MD5_TSAN)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
     CALL md5_check_every_target_sanitized ${CMAKE_SOURCE_DIR})
 endif()

@@ -7,11 +7,14 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
+#include "core/chunk_digester.h"
 #include "core/self_test.h"
 #include "core/texts.h"
 #include "digest/md5.h"
+#include "platform/absolute_path.h"
 #include "platform/display_name.h"
 #include "platform/failure_text.h"
 #include "platform/file_exists.h"
@@ -21,7 +24,6 @@
 namespace core {
 namespace {
 
-constexpr std::int64_t ChunkSize = 16384;
 constexpr std::int64_t ProgressScale = 100;
 // Milliseconds a drop may run between dispatches: well under what a user
 // notices as a stuck window.
@@ -30,12 +32,6 @@ constexpr std::uint32_t DropDispatchInterval = 50;
 constexpr std::size_t ListedDropFailures = 20;
 // The most one trial digests: its total is a signed 32-bit count.
 constexpr std::int64_t TrialLimit = std::numeric_limits<std::int32_t>::max();
-
-// The read buffer, on a page of its own: the kernel copies into a page-aligned
-// buffer fastest, and where the heap would put it is left to chance.
-struct alignas(4096) TChunkBuffer {
-  std::uint8_t Bytes[ChunkSize];
-};
 
 // Restores the normal cursor on every way out of a command.
 class TBusyCursor {
@@ -49,6 +45,8 @@ class TBusyCursor {
   TView& View;
 };
 
+}  // namespace
+
 std::string_view NotAFileReason(platform::TFileKind kind) {
   switch (kind) {
     case platform::TFileKind::Folder:
@@ -59,8 +57,6 @@ std::string_view NotAFileReason(platform::TFileKind kind) {
       return texts::NoSuchFile;
   }
 }
-
-}  // namespace
 
 std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
   const long double share =
@@ -167,7 +163,7 @@ void TCommands::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) 
     throw std::runtime_error(std::string(texts::OutOfMemory));
   }
   for (std::size_t i = 0; i < length; ++i) {
-    block[i] = static_cast<std::uint8_t>(i % 256);
+    block[i] = TrialByte(i);
   }
 
   md5::TDigestContext context;
@@ -214,7 +210,7 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
       lastDispatch = platform::GetTickCount();
     }
     try {
-      if (!DigestFile(name)) {
+      if (!DigestFile(name, true)) {
         failures.push_back(NotAFileFailure(name, NotAFileReason(platform::ProbeFile(name))));
       }
     } catch (const std::bad_alloc&) {
@@ -237,54 +233,67 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
   // The box gives the last line its full stop.
   std::string message = lines.front();
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    message += "\n" + (i + 1 < lines.size() ? platform::WithFullStop(lines[i]) : lines[i]);
+    message += '\n';
+    message += i + 1 < lines.size() ? platform::WithFullStop(lines[i]) : lines[i];
   }
   View.ShowFailure(message);
 }
 
 void TCommands::DoCalc(const std::string& path) {
-  DigestFile(path);
+  DigestFile(path, true);
 }
 
-bool TCommands::DigestFile(const std::string& path) {
-  const auto chunk = std::make_unique<TChunkBuffer>();
-  std::uint8_t* const buffer = chunk->Bytes;
-  if (!platform::FileExists(path)) {
-    View.SetPosition(100);
-    return false;
+void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest) {
+  // Absolute, so a list saved later names the same file whatever folder it is
+  // saved in.
+  std::string absolute = platform::AbsolutePath(path);
+  const auto [place, added] = DigestedIndex.try_emplace(absolute, DigestedFiles.size());
+  if (added) {
+    DigestedFiles.push_back({std::move(absolute), digest});
+  } else {
+    DigestedFiles[place->second].Digest = digest;
   }
-  md5::TDigestContext context;
+}
+
+std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool log) {
+  if (!platform::FileExists(path)) {
+    FilePosition(100);
+    return std::nullopt;
+  }
   md5::TDigest digest;
-  {
-    platform::TFileStream stream(path);
-    // Held per run: a run nested inside this one has its own.
-    const std::int64_t totalSize = stream.Size();
-    std::int64_t remaining = totalSize;
-    std::int64_t done = 0;
-    std::int32_t lastPosition = 0;
-    View.SetPosition(0);
-    md5::DigestInit(context);
-    while (remaining > ChunkSize) {
-      View.ProcessMessages();
-      stream.Read(buffer, ChunkSize);
-      remaining -= ChunkSize;
-      md5::DigestUpdate(context, buffer, ChunkSize);
-      done += ChunkSize;
-      const std::int32_t value = ProgressValue(done, totalSize);
-      if (value > lastPosition) {
-        View.SetPosition(value);
-        lastPosition = value;
-      }
+  std::optional<platform::TFileStream> stream(std::in_place, path);
+  // Held per run: a run nested inside this one has its own, and its own
+  // digester, whose worker digests each chunk while the next one is read.
+  const std::int64_t totalSize = stream->Size();
+  TChunkDigester digester(totalSize);
+  std::int64_t remaining = totalSize;
+  std::int64_t done = 0;
+  std::int32_t lastPosition = 0;
+  FilePosition(0);
+  while (remaining > ChunkSize) {
+    View.ProcessMessages();
+    stream->Read(digester.NextBuffer(), ChunkSize);
+    remaining -= ChunkSize;
+    digester.Submit(ChunkSize);
+    done += ChunkSize;
+    const std::int32_t value = ProgressValue(done, totalSize);
+    if (value > lastPosition) {
+      FilePosition(value);
+      lastPosition = value;
     }
-    stream.Read(buffer, static_cast<std::size_t>(remaining));
-    md5::DigestUpdate(context, buffer, static_cast<std::uint32_t>(remaining));
-  }  // the file is closed before the digest is finished
-  md5::DigestFinal(context, digest);
+  }
+  stream->Read(digester.NextBuffer(), static_cast<std::size_t>(remaining));
+  stream.reset();  // the file is closed before the digest is finished
+  digester.Submit(static_cast<std::uint32_t>(remaining));
+  digester.Finish(digest);
   // Shown escaped where the name holds line breaks, other control characters
   // or bytes that are not UTF-8; a plain name is shown as it is.
-  View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
-  View.SetPosition(100);
-  return true;
+  if (log) {
+    View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
+  }
+  RecordDigest(path, digest);
+  FilePosition(100);
+  return digest;
 }
 
 }  // namespace core

@@ -2,15 +2,30 @@
 // the drop, the self-test, the time trial and the log's rules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "core/chunk_digester.h"
 #include "core/view.h"
+#include "digest/md5.h"
+#include "platform/file_exists.h"
 #include "platform/number_format.h"
 
 namespace core {
+
+// A file is read and digested this many bytes at a time, with a dispatch
+// before every read but the last.
+inline constexpr std::int64_t ChunkSize = TChunkDigester::ChunkSize;
+
+// Byte `index` of the time trial's block: it counts from 0 and wraps at 256.
+constexpr std::uint8_t TrialByte(std::size_t index) {
+  return static_cast<std::uint8_t>(index % 256);
+}
 
 class TCommands {
  public:
@@ -53,6 +68,32 @@ class TCommands {
   // path and digest to the log; a path that names no file is skipped.
   void DoCalc(const std::string& path);
 
+  // The file command without its log entry, for the check page: reads and
+  // digests as DoCalc does (progress, dispatch, failures) and records the
+  // digest; nothing when the path names no regular file.
+  std::optional<md5::TDigest> DigestQuietly(const std::string& path) {
+    return DigestFile(path, false);
+  }
+  // The file command as DoCalc runs it, giving the digest too.
+  std::optional<md5::TDigest> DigestLogged(const std::string& path) {
+    return DigestFile(path, true);
+  }
+
+  // Whether the file command moves the progress bar. A checked list shows its
+  // progress over its names instead: the bar run from 0 to 100 for each of
+  // thousands of small files tells nothing, and painting it costs many times
+  // what their digests do.
+  void SetFileProgress(bool shown) { FileProgress = shown; }
+
+  // A file digested since the window opened.
+  struct TDigested {
+    std::string Path;  // absolute, bytes
+    md5::TDigest Digest;
+  };
+  // Every file digested so far, each once with its latest digest, in the order
+  // each was first digested.
+  const std::vector<TDigested>& Digested() const { return DigestedFiles; }
+
   // The separators of the trial's numbers, from the system's regional settings.
   const platform::NumberSeparators& Separators() const { return TrialSeparators; }
   void SetSeparators(platform::NumberSeparators separators) {
@@ -60,15 +101,25 @@ class TCommands {
   }
 
  private:
-  // DoCalc, telling whether the path named a regular file.
-  bool DigestFile(const std::string& path);
+  // DoCalc: the digest, or nothing when the path named no regular file; logs
+  // the entry when asked to.
+  std::optional<md5::TDigest> DigestFile(const std::string& path, bool log);
+  void RecordDigest(const std::string& path, const md5::TDigest& digest);
+  void FilePosition(int position) {
+    if (FileProgress) {
+      View.SetPosition(position);
+    }
+  }
   void ApplySeparatorRule();
   std::string Number(long double value, int decimals) const;
 
   TView& View;
+  std::vector<TDigested> DigestedFiles;
+  std::unordered_map<std::string, std::size_t> DigestedIndex;  // path to its place
   platform::NumberSeparators TrialSeparators;
   int Depth = 0;
   bool QuitRequested = false;
+  bool FileProgress = true;
 };
 
 // The rounded percentage of `done` in `total`, to nearest with ties to even
@@ -78,6 +129,9 @@ std::int32_t ProgressValue(std::int64_t done, std::int64_t total);
 // A trial's figure as typed into its field named `name`: digits only, at most
 // 2147483647. Throws with a message that says what is wrong.
 std::int32_t TrialField(const std::string& text, std::string_view name);
+
+// Why a path that names no regular file is not digested.
+std::string_view NotAFileReason(platform::TFileKind kind);
 
 // The failure for a path that names no regular file, with the reason.
 std::string NotAFileFailure(const std::string& path, std::string_view reason);

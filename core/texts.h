@@ -23,4 +23,23 @@ inline constexpr std::string_view BlockCountField = "块数";
 
 inline constexpr std::string_view OutOfMemory = "Out of memory";
 
+// The check page's verdicts: a mark that is not a colour, and the word.
+inline constexpr std::string_view MatchWord = "一致";
+inline constexpr std::string_view MismatchWord = "不一致";
+inline constexpr std::string_view MissingWord = "缺失";
+inline constexpr std::string_view UnreadableWord = "无法读取";
+inline constexpr std::string_view MalformedWord = "格式错误";
+inline constexpr std::string_view MatchMark = "✔";
+inline constexpr std::string_view MismatchMark = "✘";
+inline constexpr std::string_view MissingMark = "?";
+inline constexpr std::string_view UnreadableMark = "!";
+inline constexpr std::string_view ExpectedLabel = "应为";
+inline constexpr std::string_view ComputedLabel = "实际";
+inline constexpr std::string_view ResultHeading = "结果";
+inline constexpr std::string_view NameHeading = "文件";
+inline constexpr std::string_view ReasonHeading = "说明";
+inline constexpr std::string_view StoppedNote = "已停止";
+inline constexpr std::string_view NothingDigested = "还没有验证过任何文件，没有可保存的摘要";
+inline constexpr std::string_view ListTooLarge = "摘要文件太大，不像是校验清单";
+
 }  // namespace core::texts

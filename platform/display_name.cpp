@@ -8,17 +8,28 @@ namespace platform {
 namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
+// What follows the backslash in each escape written here.
+constexpr std::string_view EscapeLetters = "nrtxu\\";
 
-// One shown character: either a piece of the name or an escape.
+std::string ByteEscape(unsigned value) {
+  return {'\\', 'x', HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
+}
+
+// One shown character: either a piece of the name or an escape. A backslash
+// stands for itself in a plain name, but once anything is escaped, or where a
+// backslash in the name would read as the start of an escape, every backslash
+// is written as \\ too: otherwise a name holding the text "\xe9" and one
+// holding the byte 0xE9 would look the same.
 std::vector<std::string> ShownCharacters(std::string_view name) {
   std::vector<std::string> shown;
-  while (!name.empty()) {
+  bool escaped = false;
+  for (std::string_view rest = name; !rest.empty();) {
     char32_t codePoint = 0;
-    const std::size_t length = Utf8SequenceAt(name, codePoint);
+    const std::size_t length = Utf8SequenceAt(rest, codePoint);
     if (length == 0) {
-      const auto byte = static_cast<unsigned char>(name[0]);
-      shown.push_back({'\\', 'x', HexDigits[byte >> 4], HexDigits[byte & 15]});
-      name.remove_prefix(1);
+      shown.push_back(ByteEscape(static_cast<unsigned char>(rest[0])));
+      escaped = true;
+      rest.remove_prefix(1);
       continue;
     }
     if (codePoint == '\n') {
@@ -28,7 +39,7 @@ std::vector<std::string> ShownCharacters(std::string_view name) {
     } else if (codePoint == '\t') {
       shown.emplace_back("\\t");
     } else if (codePoint < 0x20 || codePoint == 0x7f) {
-      shown.push_back({'\\', 'x', HexDigits[codePoint >> 4], HexDigits[codePoint & 15]});
+      shown.push_back(ByteEscape(codePoint));
     } else if ((codePoint >= 0x80 && codePoint < 0xa0) || codePoint == 0x2028 ||
                codePoint == 0x2029) {
       // C1 controls (NEL among them) and the separators break lines in text views.
@@ -38,11 +49,64 @@ std::vector<std::string> ShownCharacters(std::string_view name) {
       }
       shown.push_back(escape);
     } else {
-      shown.emplace_back(name.substr(0, length));
+      if (codePoint == '\\' && rest.size() > 1 && EscapeLetters.find(rest[1]) != rest.npos) {
+        escaped = true;
+      }
+      shown.emplace_back(rest.substr(0, length));
+      rest.remove_prefix(length);
+      continue;
     }
-    name.remove_prefix(length);
+    escaped = true;
+    rest.remove_prefix(length);
+  }
+  if (escaped) {
+    for (std::string& character : shown) {
+      if (character == "\\") {
+        character = "\\\\";
+      }
+    }
   }
   return shown;
+}
+
+int HexValue(char digit) {
+  if (digit >= '0' && digit <= '9') {
+    return digit - '0';
+  }
+  if (digit >= 'a' && digit <= 'f') {
+    return digit - 'a' + 10;
+  }
+  return -1;
+}
+
+// The value of the `count` lowercase hex digits at the start of `text`; -1
+// where there are fewer or another character stands among them.
+long HexNumber(std::string_view text, std::size_t count) {
+  if (text.size() < count) {
+    return -1;
+  }
+  long value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int digit = HexValue(text[i]);
+    if (digit < 0) {
+      return -1;
+    }
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+void AppendUtf8(std::string& text, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    text += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text += static_cast<char>(0xC0 | (codePoint >> 6));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (codePoint >> 12));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
 }
 
 }  // namespace
@@ -53,6 +117,54 @@ std::string DisplayName(std::string_view name) {
     text += character;
   }
   return text;
+}
+
+std::string UnescapeDisplayName(std::string_view shown) {
+  std::string name;
+  while (!shown.empty()) {
+    std::size_t used = 0;
+    if (shown[0] == '\\' && shown.size() > 1) {
+      const std::string_view rest = shown.substr(2);
+      switch (shown[1]) {
+        case '\\':
+          name += '\\';
+          used = 2;
+          break;
+        case 'n':
+          name += '\n';
+          used = 2;
+          break;
+        case 'r':
+          name += '\r';
+          used = 2;
+          break;
+        case 't':
+          name += '\t';
+          used = 2;
+          break;
+        case 'x':
+          if (const long value = HexNumber(rest, 2); value >= 0) {
+            name += static_cast<char>(value);
+            used = 4;
+          }
+          break;
+        case 'u':
+          if (const long value = HexNumber(rest, 4); value >= 0) {
+            AppendUtf8(name, static_cast<char32_t>(value));
+            used = 6;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (used == 0) {  // a backslash that starts no escape stands for itself
+      name += shown[0];
+      used = 1;
+    }
+    shown.remove_prefix(used);
+  }
+  return name;
 }
 
 std::string ShortDisplayName(std::string_view name, std::size_t maxCharacters) {

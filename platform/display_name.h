@@ -11,8 +11,15 @@ namespace platform {
 // UTF-8 stays as it is, while control characters, the Unicode line and
 // paragraph separators and bytes that are not UTF-8 are written as escapes
 // (\n, \r, \t, \xNN, \u2028), so a name always stands on one line, shows what
-// it holds, and can never look like a further entry.
+// it holds, and can never look like a further entry. A name that needs an
+// escape, or holds a backslash that would read as one, also has each
+// backslash written as \\; a plain name stays exactly as it is. So no two
+// names are shown alike.
 std::string DisplayName(std::string_view name);
+
+// The name that DisplayName showed as `shown`. A backslash that starts no
+// escape stands for itself.
+std::string UnescapeDisplayName(std::string_view shown);
 
 // DisplayName with the middle cut out of a name longer than `maxCharacters`,
 // so that a message box stays on the screen.

@@ -47,4 +47,8 @@ std::string ReadFailure(const std::string& path, const std::string& cause) {
   return "Cannot read file \"" + MessagePath(path) + "\". " + cause;
 }
 
+std::string WriteFailure(const std::string& path, const std::string& cause) {
+  return "Cannot write file \"" + MessagePath(path) + "\". " + cause;
+}
+
 }  // namespace platform

@@ -23,5 +23,6 @@ std::string MessagePath(const std::string& path);
 // The failures on a file: the file made absolute, and the cause.
 std::string OpenFailure(const std::string& path, const std::string& cause);
 std::string ReadFailure(const std::string& path, const std::string& cause);
+std::string WriteFailure(const std::string& path, const std::string& cause);
 
 }  // namespace platform

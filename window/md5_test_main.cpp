@@ -25,7 +25,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "window/form_looks.h"
+#include "window/log_font.h"
+#include "core/texts.h"
 #include "ui_md5_test_main.h"
+#include "window/check_page.h"
 #include "window/drop_names.h"
 #include "window/event_dispatch.h"
 #include "window/failure_display.h"
@@ -40,9 +44,11 @@ const QEvent::Type DropFilesEvent = static_cast<QEvent::Type>(QEvent::registerEv
 
 class TDropFilesEvent : public QEvent {
  public:
-  explicit TDropFilesEvent(std::vector<std::string> names)
-      : QEvent(DropFilesEvent), Names(std::move(names)) {}
+  TDropFilesEvent(std::vector<std::string> names, bool onCheckPage)
+      : QEvent(DropFilesEvent), Names(std::move(names)), OnCheckPage(onCheckPage) {}
   const std::vector<std::string> Names;
+  // Dropped while the check page was shown: the page takes the names.
+  const bool OnCheckPage;
 };
 
 // A font of the named family where it is installed, else the given fallback.
@@ -90,6 +96,7 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
   TTBlockLength = Form->TTBlockLength;
   TTBlockCount = Form->TTBlockCount;
   TTStart = Form->TTStart;
+  TabCheck = Form->TabCheck;
   Dialog = std::make_unique<TOpenDialog>();
   OpenDlg = Dialog.get();
 
@@ -102,6 +109,9 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
   // Drops over the path box and the log go to the window, not into their text.
   Display->viewport()->setAcceptDrops(false);
   ApplyFonts();
+  AlignBaselines(*FLabel, *FEdit);
+  ShowButtonFocus(*this);
+  setWindowIconText(FromUtf8(core::texts::ApplicationTitle));
   PlaceOnScreen();
   ReadSeparators();
   // The trial's fields take digits only: keys go through TTKeyPress, and the
@@ -137,6 +147,10 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
     Pages->tabBar()->setAccessibleTabName(i, Pages->tabText(i));
   }
 
+  Check = std::make_unique<TCheckPage>(TabCheck, Commands, *this);
+  connect(Pages, &QTabWidget::currentChanged, this, &TMain::PageChanged);
+  PageChanged();
+
   FormCreate();
   FEdit->setFocus();
 }
@@ -149,11 +163,7 @@ void TMain::ApplyFonts() {
   const QFont desktop = QGuiApplication::font();
   setFont(PreferredFont({QStringLiteral("MS Sans Serif")}, desktop, 11));
   FLabel->setFont(PreferredFont({QStringLiteral("宋体"), QStringLiteral("SimSun")}, desktop, 13));
-  QFont fixed = PreferredFont({QStringLiteral("Courier New")},
-                              QFontDatabase::systemFont(QFontDatabase::FixedFont), 11);
-  fixed.setStyleHint(QFont::Monospace);
-  fixed.setFixedPitch(true);
-  Display->setFont(fixed);
+  Display->setFont(LogFont(11));
 }
 
 void TMain::PlaceOnScreen() {
@@ -168,6 +178,10 @@ void TMain::PlaceOnScreen() {
 
 void TMain::FormCreate() {
   setAcceptDrops(true);
+}
+
+void TMain::PageChanged() {
+  Display->setVisible(Pages->currentWidget() != TabCheck);
 }
 
 void TMain::ReadSeparators() {
@@ -219,6 +233,7 @@ void TMain::LogClear() {
 
 void TMain::SetPosition(int position) {
   ProgressBarCurrent->setValue(position);
+  Check->CProgress->setValue(position);
   emit PositionWritten(position);
 }
 
@@ -246,7 +261,11 @@ void TMain::SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) {
 bool TMain::event(QEvent* event) {
   if (event->type() == DropFilesEvent) {
     const auto* drop = static_cast<TDropFilesEvent*>(event);
-    Commands.Run([&] { dragdropfile(drop->Names); });
+    if (drop->OnCheckPage) {
+      Commands.Run([&] { Check->Drop(drop->Names); });
+    } else {
+      Commands.Run([&] { dragdropfile(drop->Names); });
+    }
     return true;
   }
   return QWidget::event(event);
@@ -296,7 +315,8 @@ void TMain::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
       if (!inLog) {
         auto* button = qobject_cast<QPushButton*>(focus);
-        (button != nullptr ? button : FDigest)->click();
+        QPushButton* verify = Pages->currentWidget() == TabCheck ? Check->CVerify : FDigest;
+        (button != nullptr ? button : verify)->click();
       }
       event->accept();
       return;
@@ -334,6 +354,7 @@ void TMain::dropEvent(QDropEvent* event) {
   std::vector<std::string> names = LocalFileNames(*event->mimeData());
   event->acceptProposedAction();
   if (!names.empty()) {
-    QCoreApplication::postEvent(this, new TDropFilesEvent(std::move(names)));
+    QCoreApplication::postEvent(
+        this, new TDropFilesEvent(std::move(names), Pages->currentWidget() == TabCheck));
   }
 }

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TCheckPage;
 class TOpenDialog;
 
 namespace Ui {
@@ -54,6 +55,8 @@ class TMain : public QWidget, public core::TView {
   QLineEdit* TTBlockLength;
   QLineEdit* TTBlockCount;
   QPushButton* TTStart;
+  // The page that checks files against expected digests and checksum lists.
+  QWidget* TabCheck;
 
   // The commands (core::TCommands has what each does).
   void SDigestClick() { Commands.SDigestClick(); }
@@ -81,6 +84,7 @@ class TMain : public QWidget, public core::TView {
   void Quit() override;
 
   core::TCommands& Command() { return Commands; }
+  TCheckPage& CheckPage() { return *Check; }
 
   // Replaces the open-file dialog (tests).
   void SetOpenDialog(std::unique_ptr<TOpenDialog> dialog);
@@ -110,6 +114,9 @@ class TMain : public QWidget, public core::TView {
   void ApplyFonts();
   void PlaceOnScreen();
   void ReadSeparators();
+  // The log lies over the lower part of every page but the check page, which
+  // needs that room for its table; it records all the same.
+  void PageChanged();
   // The trial with the figures from its page's fields.
   void TTStartFromFields();
   // Connects a button to a handler, run as a command.
@@ -118,5 +125,6 @@ class TMain : public QWidget, public core::TView {
   core::TCommands Commands{*this};
   std::unique_ptr<Ui::TMain> Form;
   std::unique_ptr<TOpenDialog> Dialog;
+  std::unique_ptr<TCheckPage> Check;
   int LogLines = 0;
 };

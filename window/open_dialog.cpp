@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "window/dialog_settings.h"
+
 bool TOpenDialog::Execute(QWidget* parent) {
   QString fileName = Confirmed;
   if (!Run(parent, fileName)) {
@@ -13,15 +15,26 @@ bool TOpenDialog::Execute(QWidget* parent) {
 }
 
 bool TOpenDialog::Run(QWidget* parent, QString& fileName) {
+  KeepSettingsOffTheDisk();
   QFileDialog dialog(parent);
+  // The desktop's own dialog would keep its recent files and places on disk.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // "*" lists every file; "*.*" would hide names without a dot here.
   dialog.setNameFilter(QStringLiteral("Any File (*)"));
+  // History, places, columns and size as the user left them in this run.
+  if (!State.isEmpty()) {
+    dialog.restoreState(State);
+    dialog.restoreGeometry(Geometry);
+  }
   if (!fileName.isEmpty()) {
     dialog.selectFile(fileName);
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+  const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  State = dialog.saveState();
+  Geometry = dialog.saveGeometry();
+  if (!confirmed) {
     return false;
   }
   fileName = dialog.selectedFiles().constFirst();

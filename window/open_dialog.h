@@ -1,6 +1,7 @@
 // The open-file dialog behind a small seam, so tests need not drive a real one.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -18,9 +19,13 @@ class TOpenDialog {
 
  protected:
   // Shows the dialog with `fileName` preselected; on confirm, sets it to the
-  // chosen file and returns true.
+  // chosen file and returns true. Writes nothing to disk.
   virtual bool Run(QWidget* parent, QString& fileName);
 
  private:
   QString Confirmed;
+  // The dialog's layout, history and size from its last run, for this run of
+  // the program only.
+  QByteArray State;
+  QByteArray Geometry;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,12 +18,21 @@ TEST_P(DisplayNameTest, ShowsANameOnOneLineAsWhatItHolds) {
   EXPECT_EQ(platform::DisplayName(GetParam().Bytes), GetParam().Shown);
 }
 
+TEST_P(DisplayNameTest, ShownNameGivesBackTheName) {
+  EXPECT_EQ(platform::UnescapeDisplayName(GetParam().Shown), GetParam().Bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Names, DisplayNameTest,
     ::testing::Values(
         NameCase{"Plain", "/tmp/some file (1).bin", "/tmp/some file (1).bin"},
         NameCase{"Chinese", "/tmp/文件.txt", "/tmp/文件.txt"},
-        NameCase{"Backslash", "/tmp/a\\nb", "/tmp/a\\nb"},
+        NameCase{"PlainBackslash", "/tmp/a\\b\\", "/tmp/a\\b\\"},
+        // A backslash before a letter of an escape would read as one.
+        NameCase{"BackslashBeforeN", "/tmp/a\\nb", "/tmp/a\\\\nb"},
+        NameCase{"TextOfAnEscape", "/tmp/esc\\xe9", "/tmp/esc\\\\xe9"},
+        NameCase{"ByteOfThatEscape", "/tmp/esc\xe9", "/tmp/esc\\xe9"},
+        NameCase{"BackslashInAnEscapedName", "/tmp/a\\b\n", "/tmp/a\\\\b\\n"},
         NameCase{"Newline", "/tmp/a\nb", "/tmp/a\\nb"},
         NameCase{"CarriageReturn", "/tmp/a\r\nb", "/tmp/a\\r\\nb"},
         NameCase{"Tab", "/tmp/a\tb", "/tmp/a\\tb"},
@@ -36,6 +46,26 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ParagraphSeparator", "/tmp/a\xe2\x80\xa9z", "/tmp/a\\u2029z"},
         NameCase{"FourByteCharacter", "/tmp/\xf0\x9f\x98\x80", "/tmp/\xf0\x9f\x98\x80"}),
     [](const auto& param) { return std::string(param.param.Name); });
+
+// Every name of up to four characters from those that escapes are made of
+// comes back from its shown form, so no two of them are shown alike.
+TEST(DisplayNameRoundTripTest, EveryShortNameOfEscapeCharactersComesBack) {
+  const std::string alphabet = std::string("\\xnu0e9 \n", 9) + "\xe9\xc2\x85";
+  std::vector<std::string> names = {""};
+  for (std::size_t begin = 0, length = 1; length <= 4; ++length) {
+    const std::size_t end = names.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const char byte : alphabet) {
+        names.push_back(names[i] + byte);
+      }
+    }
+    begin = end;
+  }
+  for (const std::string& name : names) {
+    ASSERT_EQ(platform::UnescapeDisplayName(platform::DisplayName(name)), name)
+        << "shown as " << platform::DisplayName(name);
+  }
+}
 
 TEST(ShortDisplayNameTest, CutsTheMiddleOfLongNamesOnly) {
   EXPECT_EQ(platform::ShortDisplayName("/tmp/short", 300), "/tmp/short");

@@ -1,17 +1,19 @@
-#include "failing_device.h"
-#include <fcntl.h>
-#include "platform/file_exists.h"
 #include "platform/file_stream.h"
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include "failing_device.h"
+#include "platform/file_exists.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
 class FileStreamTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     char pattern[] = "/tmp/md5_platform_XXXXXX";
     Folder = mkdtemp(pattern);
@@ -73,39 +75,85 @@ TEST_F(FileStreamTest, ReadsExactlyTheBytesAskedForAndTakesTheSize) {
   EXPECT_EQ(std::string(first, 10) + std::string(rest, 6), content);
 }
 
-TEST_F(FileStreamTest, ASecondOpenerIsRefusedUntilTheFirstIsReleased) {
-  const std::string path = Write("held", "x");
-  {
-    platform::TFileStream first(path);
-    try {
-      platform::TFileStream second(path);
-      FAIL() << "the second open went through";
-    } catch (const platform::EFOpenError& failure) {
-      EXPECT_EQ(std::string(failure.what()),
-                "Cannot open file \"" + path + "\". The file is in use by another process");
-    }
-  }
-  EXPECT_NO_THROW(platform::TFileStream again(path));
+// The ways an open fails: each says which file, made absolute, and why.
+struct TOpenFailureRow {
+  std::string Name;
+  // Makes the path to open; may hold a stream on it in `held`.
+  std::function<std::string(FileStreamTest& test, std::unique_ptr<platform::TFileStream>& held)>
+      Path;
+  std::string Shown;  // the path as the failure names it, below the folder
+  std::string Cause;
+};
+
+void PrintTo(const TOpenFailureRow& row, std::ostream* out) {
+  *out << row.Name;
 }
 
-TEST_F(FileStreamTest, OpenFailureNamesTheAbsolutePathAndTheCause) {
+class OpenFailureTest : public FileStreamTest,
+                        public ::testing::WithParamInterface<TOpenFailureRow> {};
+
+TEST_P(OpenFailureTest, NamesTheAbsolutePathAndTheCause) {
+  const TOpenFailureRow& row = GetParam();
   const fs::path before = fs::current_path();
   fs::current_path(Folder);
+  std::unique_ptr<platform::TFileStream> held;
+  const std::string path = row.Path(*this, held);
   try {
-    platform::TFileStream stream("sub/../missing.bin");
-    FAIL() << "opened a file that does not exist";
+    platform::TFileStream stream(path);
+    ADD_FAILURE() << "opened " << path;
   } catch (const platform::EFOpenError& failure) {
     EXPECT_EQ(std::string(failure.what()),
-              "Cannot open file \"" + Folder + "/missing.bin\". No such file or directory");
+              "Cannot open file \"" + Folder + "/" + row.Shown + "\". " + row.Cause);
   }
   fs::current_path(before);
+  if (held != nullptr) {
+    // Refused only until the first stream is released.
+    held.reset();
+    EXPECT_NO_THROW(platform::TFileStream again(path));
+  }
 }
 
-TEST_F(FileStreamTest, ANamedPipeIsRefusedWithoutWaiting) {
-  const std::string pipe = Folder + "/pipe";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_THROW(platform::TFileStream stream(pipe), platform::EFOpenError);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Opens, OpenFailureTest,
+    ::testing::Values(
+        TOpenFailureRow{"HeldByAnotherStream",
+                        [](FileStreamTest& test, std::unique_ptr<platform::TFileStream>& held) {
+                          const std::string path = test.Write("held", "x");
+                          held = std::make_unique<platform::TFileStream>(path);
+                          return path;
+                        },
+                        "held", "The file is in use by another process"},
+        TOpenFailureRow{"MissingRelativePath",
+                        [](FileStreamTest&, std::unique_ptr<platform::TFileStream>&) {
+                          return std::string("sub/../missing.bin");
+                        },
+                        "missing.bin", "No such file or directory"},
+        // A named pipe is refused without waiting for a writer.
+        TOpenFailureRow{"NamedPipe",
+                        [](FileStreamTest& test, std::unique_ptr<platform::TFileStream>&) {
+                          const std::string pipe = test.Folder + "/pipe";
+                          EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+                          return pipe;
+                        },
+                        "pipe", "The path no longer names a regular file"},
+        // A folder opens for reading and only read() would fail (EISDIR):
+        // the stream refuses it at the open, as everything that is not a
+        // regular file.
+        TOpenFailureRow{"Folder",
+                        [](FileStreamTest& test, std::unique_ptr<platform::TFileStream>&) {
+                          fs::create_directory(test.Folder + "/folder");
+                          return test.Folder + "/folder";
+                        },
+                        "folder", "The path no longer names a regular file"},
+        TOpenFailureRow{"VanishedAfterTheTest",
+                        [](FileStreamTest& test, std::unique_ptr<platform::TFileStream>&) {
+                          const std::string path = test.Write("vanishes", "x");
+                          EXPECT_TRUE(platform::FileExists(path));
+                          fs::remove(path);
+                          return path;
+                        },
+                        "vanishes", "No such file or directory"}),
+    [](const ::testing::TestParamInfo<TOpenFailureRow>& row) { return row.param.Name; });
 
 TEST_F(FileStreamTest, AFileThatEndsBeforeItsSizeFailsTheRead) {
   const std::string path = Write("shrinks", std::string(100, 'z'));
@@ -119,13 +167,6 @@ TEST_F(FileStreamTest, AFileThatEndsBeforeItsSizeFailsTheRead) {
     EXPECT_EQ(std::string(failure.what()),
               "Cannot read file \"" + path + "\". The file ended before its full size was read");
   }
-}
-
-TEST_F(FileStreamTest, AFolderIsRefusedAtTheOpen) {
-  // A folder opens for reading and only read() would fail (EISDIR): the stream
-  // refuses it at the open, as it does everything that is not a regular file.
-  fs::create_directory(Folder + "/folder");
-  EXPECT_THROW(platform::TFileStream stream(Folder + "/folder"), platform::EFOpenError);
 }
 
 TEST_F(FileStreamTest, AReadErrorFailsWithTheSystemsText) {
@@ -143,13 +184,6 @@ TEST_F(FileStreamTest, AReadErrorFailsWithTheSystemsText) {
                 "Cannot read file \"" + path + "\". Input/output error");
     }
   }
-}
-
-TEST_F(FileStreamTest, AFileThatVanishesAfterTheTestFailsTheOpen) {
-  const std::string path = Write("vanishes", "x");
-  ASSERT_TRUE(platform::FileExists(path));
-  fs::remove(path);
-  EXPECT_THROW(platform::TFileStream stream(path), platform::EFOpenError);
 }
 
 TEST_F(FileStreamTest, ANameTooLongToLookUpIsAFailureNotAMissingFile) {

@@ -1,8 +1,11 @@
 #include "known_answers.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "core/commands.h"
 
 namespace md5_test_support {
 namespace {
@@ -16,14 +19,6 @@ std::string HexToBytes(const std::string& hex) {
     bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   }
   return bytes;
-}
-
-std::string Pattern(int length) {
-  std::string block(static_cast<std::size_t>(length), '\0');
-  for (int i = 0; i < length; ++i) {
-    block[static_cast<std::size_t>(i)] = static_cast<char>(i % 256);
-  }
-  return block;
 }
 
 std::string Repeat(const std::string& text, long count) {
@@ -60,7 +55,7 @@ KnownAnswer ParseLine(const std::string& line, int lineNumber) {
     if (answer.BlockLength < 0 || answer.BlockCount < 0) {
       throw std::runtime_error("bad pattern at line " + std::to_string(lineNumber));
     }
-    answer.Message = Repeat(Pattern(answer.BlockLength), answer.BlockCount);
+    answer.Message = CountingPattern(answer.BlockLength, answer.BlockCount);
   } else {
     throw std::runtime_error("unknown kind '" + kind + "' at line " + std::to_string(lineNumber));
   }
@@ -93,6 +88,14 @@ std::vector<KnownAnswer> Load() {
 }
 
 }  // namespace
+
+std::string CountingPattern(int blockLength, int blockCount) {
+  std::string block(static_cast<std::size_t>(std::max(blockLength, 0)), '\0');
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    block[i] = static_cast<char>(core::TrialByte(i));
+  }
+  return Repeat(block, std::max(blockCount, 0));
+}
 
 std::string TestDataDir() {
   return MD5_TEST_DATA_DIR;

@@ -26,6 +26,10 @@ inline void PrintTo(const KnownAnswer& answer, std::ostream* out) {
 // file is missing or a line cannot be read, so a broken data file fails loudly.
 const std::vector<KnownAnswer>& KnownAnswers();
 
+// The time trial's message: blockCount blocks of the trial's counting
+// pattern, blockLength bytes each.
+std::string CountingPattern(int blockLength, int blockCount);
+
 // The directory of the shared test data.
 std::string TestDataDir();
 

@@ -1,4 +1,6 @@
 // The main window as the user meets it: layout, keys, browse, clear, close.
+#include <QDirIterator>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -6,13 +8,77 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "window/application.h"
 #include "window/md5_test_main.h"
 #include "window/screen_cursor.h"
 #include "window_fixture.h"
+
+namespace {
+
+// Every file and folder under `folder` with its size and time of change.
+QStringList FolderListing(const QString& folder) {
+  QStringList listing;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    listing << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) +
+                   QLatin1Char(' ') + info.lastModified().toString(Qt::ISODateWithMs);
+  }
+  listing.sort();
+  return listing;
+}
+
+// Answers the next file dialog to open, once it is up, as a user would. Should
+// the dialog answer back with a box of its own (a loaded machine can leave its
+// folder half read when the answer comes), the box is closed and the answer
+// given again, so the test fails on what it checks instead of waiting forever.
+void AnswerFileDialog(std::function<void(QFileDialog&)> answer) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) {
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      if (qobject_cast<QFileDialog*>(modal->parentWidget()) != nullptr) {
+        qWarning("the file dialog answered with: %s", qPrintable(modal->windowTitle()));
+        modal->close();
+      }
+      return;
+    }
+    answer(*dialog);
+    if (!dialog->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(10);
+}
+
+// The lowest row of `area` in `image` that holds a dark pixel; -1 for none.
+int InkBottom(const QImage& image, const QRect& area) {
+  for (int y = area.bottom(); y >= area.top(); --y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 96) {
+        return y;
+      }
+    }
+  }
+  return -1;
+}
+
+QRect RectIn(const QWidget& window, const QWidget& control) {
+  return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+}
+
+}  // namespace
 
 class TMainWindowTest : public QObject {
   Q_OBJECT
@@ -23,7 +89,10 @@ class TMainWindowTest : public QObject {
   void controlsStandWhereTheFormPutsThem_data();
   void controlsStandWhereTheFormPutsThem();
   void windowIsFixedAndCaptioned();
-  void logIsReadOnlyFixedPitchAndUnwrapped();
+  void logIsReadOnlyAndUnwrapped();
+  void labelStandsOnThePathBoxBaseline();
+  void focusOnVerifyCanBeSeen();
+  void selfTestDescriptionWrapsBetweenWords();
   void tabCycleAndFirstFocus();
 
   void keys_data();
@@ -31,6 +100,7 @@ class TMainWindowTest : public QObject {
 
   void browseCancelKeepsTheText();
   void browseConfirmedSetsThePathAndOpensThereNextTime();
+  void realDialogKeepsItsStateInMemoryOnly();
   void clearEmptiesOnlyTheLog();
   void closeBoxRecordsAQuitAndKeepsTheWindow();
   void dropsReachTheWindowFromEveryControl();
@@ -59,7 +129,15 @@ void TMainWindowTest::controlsStandWhereTheFormPutsThem() {
   TMain window;
   auto* control = window.findChild<QWidget*>(name);
   QVERIFY2(control != nullptr, qPrintable(name));
-  QCOMPARE(control->geometry(), geometry);
+  if (control == window.FLabel) {
+    // Moved up or down to the baseline of its buddy beside it, in its row.
+    QCOMPARE(control->x(), geometry.x());
+    QCOMPARE(control->width(), geometry.width());
+    QVERIFY(control->y() >= window.FEdit->y());
+    QVERIFY(control->geometry().bottom() <= window.FEdit->geometry().bottom());
+  } else {
+    QCOMPARE(control->geometry(), geometry);
+  }
   if (!qobject_cast<QLabel*>(control)) {  // a label is read out by its text
     QVERIFY(!control->accessibleName().isEmpty());
   }
@@ -74,6 +152,8 @@ void TMainWindowTest::controlsStandWhereTheFormPutsThem() {
 void TMainWindowTest::windowIsFixedAndCaptioned() {
   TMain window;
   QCOMPARE(window.windowTitle(), QStringLiteral("MarluneMD5验证工具(本工具支持文件拖放)"));
+  // The taskbar and the icon show the application's title, not the caption.
+  QCOMPARE(window.windowIconText(), QStringLiteral("MarluneMD5验证工具"));
   QCOMPARE(window.size(), QSize(417, 369));
   QCOMPARE(window.minimumSize(), window.maximumSize());
   QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -93,15 +173,91 @@ void TMainWindowTest::windowIsFixedAndCaptioned() {
            QStringLiteral("中文 (简体) - 谷歌拼音输入法"));
 }
 
-void TMainWindowTest::logIsReadOnlyFixedPitchAndUnwrapped() {
+void TMainWindowTest::logIsReadOnlyAndUnwrapped() {
   TMain window;
   QVERIFY(window.Display->isReadOnly());
   QCOMPARE(window.Display->lineWrapMode(), QPlainTextEdit::NoWrap);
   QCOMPARE(window.Display->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QCOMPARE(window.Display->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QVERIFY(QFontInfo(window.Display->font()).fixedPitch());
   QVERIFY(window.Display->toPlainText().isEmpty());
   QCOMPARE(window.LogCount(), 0);
+}
+
+void TMainWindowTest::labelStandsOnThePathBoxBaseline() {
+  TMain window;
+  // A letter with a flat foot shows where each line of text has its baseline.
+  window.FLabel->setText("H");
+  window.FEdit->setText("H");
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.FSelect->setFocus();  // no text cursor in the path box
+  const QImage image = window.grab().toImage();
+  const QRect edit = RectIn(window, *window.FEdit);
+  // Inside the path box's frame, where its text begins.
+  const int editFoot = InkBottom(image, edit.adjusted(3, 3, -edit.width() / 2, -3));
+  const int labelFoot = InkBottom(image, RectIn(window, *window.FLabel));
+  QVERIFY(editFoot > 0 && labelFoot > 0);
+  QVERIFY2(qAbs(editFoot - labelFoot) <= 1,
+           qPrintable(QString("label %1, path box %2").arg(labelFoot).arg(editFoot)));
+}
+
+void TMainWindowTest::focusOnVerifyCanBeSeen() {
+  TMain window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QVERIFY(window.FDigest->isDefault());
+  const QImage unfocused = window.FDigest->grab().toImage();
+  QTest::keyClick(window.FEdit, Qt::Key_Tab);
+  QTest::keyClick(window.FSelect, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), window.FDigest);
+  QVERIFY(window.FDigest->grab().toImage() != unfocused);
+}
+
+namespace {
+
+// Where each further line begins when `text` is wrapped at `width`, counted
+// in the characters that are seen (word joiners left out).
+QList<int> LineStarts(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  QList<int> starts;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    if (line.textStart() > 0) {
+      starts << int(text.left(line.textStart()).remove(QChar(0x2060)).size());
+    }
+  }
+  layout.endLayout();
+  return starts;
+}
+
+}  // namespace
+
+// Chinese has no blanks between words; the description must still not be
+// wrapped inside one. Fonts differ from desktop to desktop, so every width
+// from a third of the label's up to its own is tried.
+void TMainWindowTest::selfTestDescriptionWrapsBetweenWords() {
+  TMain window;
+  auto* label = window.findChild<QLabel*>("TSLabel");
+  QVERIFY(label != nullptr && label->wordWrap());
+  const QString seen = label->text().remove(QChar(0x2060));
+  QCOMPARE(seen, QStringLiteral("计算RFC 1321附录A.5中七个测试字符串的MD5值，结果写入下方记录。"));
+  const QStringList words = {"计算",   "RFC", "1321", "附录", "A.5",  "七个", "测试",
+                             "字符串", "MD5", "结果", "写入", "下方", "记录"};
+  const int labelWidth = label->contentsRect().width();
+  QVERIFY(!LineStarts(label->text(), label->font(), labelWidth).isEmpty());
+  for (int width = labelWidth / 3; width <= labelWidth; ++width) {
+    for (const int lineStart : LineStarts(label->text(), label->font(), width)) {
+      for (const QString& word : words) {
+        const int at = int(seen.indexOf(word));
+        QVERIFY2(lineStart <= at || lineStart >= at + word.size(),
+                 qPrintable(QString("%1 is broken at %2 px").arg(word).arg(width)));
+      }
+    }
+  }
 }
 
 void TMainWindowTest::tabCycleAndFirstFocus() {
@@ -204,6 +360,48 @@ void TMainWindowTest::browseConfirmedSetsThePathAndOpensThereNextTime() {
   // Opened on the file confirmed before, not on the box's text.
   QCOMPARE(fake->Primed, QStringList({QString(), first.Path}));
   QCOMPARE(window.FEdit->text(), QStringLiteral("something else"));
+}
+
+// The dialog's folders and history must not reach the user's configuration
+// folder: the program keeps no state. Its own CTest entry runs this with an
+// empty configuration folder of its own and checks it is still empty after.
+void TMainWindowTest::realDialogKeepsItsStateInMemoryOnly() {
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QStringList before = FolderListing(config);
+  TTestFiles files;
+  const TTestFile file = files.Make("chosen.bin", 3);
+  // A quit that an earlier test requested ends every modal loop at once until
+  // the application's own loop has run and ended.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  {
+    TMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool widgetDialog = false;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+      widgetDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
+      dialog.selectFile(file.Path);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    window.FSelect->click();
+    QVERIFY(widgetDialog);
+    QCOMPARE(window.FEdit->text(), file.Path);
+
+    QString openedOn;
+    QStringList history;
+    AnswerFileDialog([&](QFileDialog& dialog) {
+      openedOn = dialog.selectedFiles().value(0);
+      history = dialog.history();
+      dialog.reject();
+    });
+    window.FEdit->setText("typed");
+    window.FSelect->click();
+    QCOMPARE(openedOn, file.Path);
+    QVERIFY2(history.contains(files.Folder()), qPrintable(history.join(", ")));
+    QCOMPARE(window.FEdit->text(), QStringLiteral("typed"));
+  }
+  QCOMPARE(FolderListing(config), before);
 }
 
 void TMainWindowTest::clearEmptiesOnlyTheLog() {

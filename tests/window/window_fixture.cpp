@@ -5,22 +5,17 @@
 #include <QFile>
 #include <QWidget>
 
-#include "feeding.h"
+#include "core/texts.h"
+#include "window/application.h"
 
 TTestFile TTestFiles::Make(const QString& name, qint64 size) {
-  std::string content(static_cast<std::size_t>(size), '\0');
-  for (std::size_t i = 0; i < content.size(); ++i) {
-    content[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
-  }
-  TTestFile file;
-  file.Path = Dir.filePath(name);
-  file.Bytes = QFile::encodeName(file.Path).toStdString();
-  QFile out(file.Path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(content.data(), size) != size) {
-    qFatal("cannot write %s", qPrintable(file.Path));
-  }
-  file.Digest = QString::fromStdString(md5_test_support::OpenSslDigest(content));
-  return file;
+  const md5_test_support::TTestFile made = Files.Make(QFile::encodeName(name).toStdString(), size);
+  return {QFile::decodeName(QByteArray::fromStdString(made.Path)), made.Path,
+          QString::fromStdString(made.Digest)};
+}
+
+QString TTestFiles::Folder() const {
+  return QFile::decodeName(QByteArray::fromStdString(Files.Folder()));
 }
 
 bool SendDrop(QWidget& target, const QMimeData& data) {
@@ -32,15 +27,10 @@ bool SendDrop(QWidget& target, const QMimeData& data) {
   return drop.isAccepted();
 }
 
-TFailureCapture::TFailureCapture() {
-  platform::SetFailureDisplay([this](const QString& title, const QString& text) {
-    Titles << title;
-    Texts << text;
-  });
-}
-
-TFailureCapture::~TFailureCapture() {
-  platform::SetFailureDisplay({});
+void SetApplicationTitle() {
+  const std::string_view title = core::texts::ApplicationTitle;
+  platform::TApplication::SetTitle(
+      QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
 bool TFakeOpenDialog::Run(QWidget*, QString& fileName) {

@@ -1,19 +1,23 @@
-// What the window's tests share: files with known digests, a stand-in for the
-// open-file dialog, and the failures the window would have shown.
+// What the window's tests share: files with known digests, drops delivered as
+// the window system would, a stand-in for the open-file dialog, and (from the
+// shared support) the doubles of the failure box and the dispatch.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <string>
 
 class QMimeData;
 class QWidget;
 
-#include "window/event_dispatch.h"
-#include "window/failure_display.h"
+#include "dispatch_hook.h"
+#include "failure_capture.h"
+#include "test_files.h"
 #include "window/open_dialog.h"
+
+using md5_test_support::TDispatchHook;
+using md5_test_support::TFailureCapture;
 
 struct TTestFile {
   QString Path;
@@ -26,33 +30,18 @@ struct TTestFile {
 class TTestFiles {
  public:
   TTestFile Make(const QString& name, qint64 size);
-  QString Folder() const { return Dir.path(); }
+  QString Folder() const;
 
  private:
-  QTemporaryDir Dir;
+  md5_test_support::TTestFiles Files;
 };
 
 // Delivers a drop of `data` to `target` as the window system would: the drag
 // enters, then the drop. True when the drop was accepted.
 bool SendDrop(QWidget& target, const QMimeData& data);
 
-// Records the failures instead of showing a modal box.
-class TFailureCapture {
- public:
-  TFailureCapture();
-  ~TFailureCapture();
-  QStringList Titles;
-  QStringList Texts;
-};
-
-// Runs `hook` before every dispatch of pending events, for the length of a scope.
-class TDispatchHook {
- public:
-  explicit TDispatchHook(std::function<void()> hook) {
-    platform::SetBeforeDispatch(std::move(hook));
-  }
-  ~TDispatchHook() { platform::SetBeforeDispatch({}); }
-};
+// The application's title, as main() sets it, for the failure box's caption.
+void SetApplicationTitle();
 
 // The open-file dialog, answered by the test.
 class TFakeOpenDialog : public TOpenDialog {

@@ -1,0 +1,397 @@
+#include "core/check_commands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+
+#include "core/checksum_list.h"
+#include "core/texts.h"
+#include "digest/md5.h"
+#include "platform/absolute_path.h"
+#include "platform/display_name.h"
+#include "platform/failure_text.h"
+#include "platform/file_exists.h"
+#include "platform/file_stream.h"
+#include "platform/file_write.h"
+#include "platform/tick_count.h"
+
+namespace core {
+namespace {
+
+// Milliseconds a check may run between dispatches. Under the drop's 50: the
+// rows gathered meanwhile go to the table just before each dispatch, and the
+// window should not be held 50 ms with them either.
+constexpr std::uint32_t CheckDispatchInterval = 40;
+// The largest list read, in bytes: millions of lines, yet a file taken for a
+// list by mistake is refused before it fills the memory.
+constexpr std::int64_t MaxListSize = std::int64_t{1} << 30;
+// What a file read for a list is read in, so no single read is huge.
+constexpr std::size_t ListReadChunk = 1 << 20;
+
+// Restores the normal cursor on every way out of a command.
+class TBusyCursor {
+ public:
+  explicit TBusyCursor(TView& view) : View(view) { View.SetBusyCursor(true); }
+  ~TBusyCursor() { View.SetBusyCursor(false); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  TView& View;
+};
+
+// The cause alone of a failure on `path`: the table's row already names the
+// file, and the whole message would push the cause out of sight.
+std::string FailureCause(const std::string& message, const std::string& path) {
+  for (const std::string& prefix :
+       {platform::OpenFailure(path, ""), platform::ReadFailure(path, "")}) {
+    if (message.starts_with(prefix) && message.size() > prefix.size()) {
+      return message.substr(prefix.size());
+    }
+  }
+  return message;
+}
+
+std::string ReadList(const std::string& listPath) {
+  platform::TFileStream stream(listPath);
+  if (stream.Size() > MaxListSize) {
+    throw std::runtime_error(platform::MessagePath(listPath) + "：" +
+                             std::string(texts::ListTooLarge));
+  }
+  std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
+  for (std::size_t at = 0; at < bytes.size(); at += ListReadChunk) {
+    stream.Read(bytes.data() + at, std::min(ListReadChunk, bytes.size() - at));
+  }
+  return bytes;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return lower;
+}
+
+}  // namespace
+
+std::string_view ResultWord(TCheckResult result) {
+  switch (result) {
+    case TCheckResult::Match:
+      return texts::MatchWord;
+    case TCheckResult::Mismatch:
+      return texts::MismatchWord;
+    case TCheckResult::Missing:
+      return texts::MissingWord;
+    case TCheckResult::Unreadable:
+      return texts::UnreadableWord;
+    case TCheckResult::Malformed:
+      break;
+  }
+  return texts::MalformedWord;
+}
+
+std::string_view ResultMark(TCheckResult result) {
+  switch (result) {
+    case TCheckResult::Match:
+      return texts::MatchMark;
+    case TCheckResult::Mismatch:
+      return texts::MismatchMark;
+    case TCheckResult::Missing:
+      return texts::MissingMark;
+    case TCheckResult::Unreadable:
+    case TCheckResult::Malformed:
+      break;
+  }
+  return texts::UnreadableMark;
+}
+
+int FirstDifference(std::string_view expected, std::string_view computed) {
+  const auto [left, right] =
+      std::mismatch(expected.begin(), expected.end(), computed.begin(), computed.end());
+  if (left == expected.end() && right == computed.end()) {
+    return -1;
+  }
+  return static_cast<int>(left - expected.begin());
+}
+
+std::string VerdictDescription(const TVerdict& verdict) {
+  std::string text = std::string(ResultWord(verdict.Result)) + "：" + verdict.Path + "。" +
+                     std::string(texts::ExpectedLabel) + " " + verdict.Expected;
+  if (!verdict.Computed.empty()) {
+    text += "，" + std::string(texts::ComputedLabel) + " " + verdict.Computed;
+  }
+  if (verdict.FirstDifference >= 0 && !verdict.Computed.empty()) {
+    text += "，自第 " + std::to_string(verdict.FirstDifference + 1) + " 位起不同";
+  }
+  if (!verdict.Reason.empty()) {
+    text += "。" + verdict.Reason;
+  }
+  return text;
+}
+
+void TCheckCounts::Add(TCheckResult result) {
+  switch (result) {
+    case TCheckResult::Match:
+      ++Match;
+      break;
+    case TCheckResult::Mismatch:
+      ++Mismatch;
+      break;
+    case TCheckResult::Missing:
+      ++Missing;
+      break;
+    case TCheckResult::Unreadable:
+      ++Unreadable;
+      break;
+    case TCheckResult::Malformed:
+      ++Malformed;
+      break;
+  }
+}
+
+std::string CountsText(const TCheckCounts& counts) {
+  const auto part = [](TCheckResult result, std::size_t count) {
+    return std::string(ResultWord(result)) + " " + std::to_string(count);
+  };
+  return part(TCheckResult::Match, counts.Match) + "，" +
+         part(TCheckResult::Mismatch, counts.Mismatch) + "，" +
+         part(TCheckResult::Missing, counts.Missing) + "，" +
+         part(TCheckResult::Unreadable, counts.Unreadable) + "，" +
+         part(TCheckResult::Malformed, counts.Malformed);
+}
+
+bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style) {
+  const std::size_t cut = path.find_last_of(style == TPathStyle::Windows ? "/\\" : "/");
+  const std::string name = LowerAscii(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  for (const std::string_view whole : {"md5sums", "md5sum", "md5sums.txt", "md5sum.txt"}) {
+    if (name == whole) {
+      return true;
+    }
+  }
+  for (const std::string_view ending : {".md5", ".md5sum", ".md5sums"}) {
+    if (name.size() > ending.size() && name.ends_with(ending)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCheckCommands::FieldsChanged(const std::string& field, const std::string& path) {
+  const bool blank = field.find_first_not_of(" \t\r\n") == std::string::npos;
+  const TExpectedDigest expected = ParseExpectedDigest(field);
+  Page.ShowExpectedProblem(blank || expected.Digest ? std::string() : expected.Problem);
+  std::string file = path;
+  if (expected.Digest && file.empty() && !expected.Name.empty()) {
+    file = expected.Name;
+    Page.SetPath(file);
+  }
+  Page.SetVerifyEnabled(expected.Digest.has_value() && !file.empty() && !Running);
+}
+
+void TCheckCommands::VerifyClick(const std::string& field, const std::string& path) {
+  const TExpectedDigest expected = ParseExpectedDigest(field);
+  if (!expected.Digest) {
+    throw std::runtime_error(expected.Problem);
+  }
+  if (path.empty()) {
+    return;
+  }
+  const TBusyCursor busy(View);
+  TVerdict verdict;
+  verdict.Path = platform::DisplayName(path);
+  verdict.Expected = md5::DigestToHex(*expected.Digest);
+  std::optional<md5::TDigest> digest;
+  bool missing = false;
+  try {
+    const platform::TFileKind kind = platform::ProbeFile(path);
+    if (kind != platform::TFileKind::Regular) {
+      missing = kind == platform::TFileKind::Missing;
+      verdict.Reason = NotAFileReason(kind);
+      throw std::runtime_error(NotAFileFailure(path, NotAFileReason(kind)));
+    }
+    digest = Commands.DigestLogged(path);
+    if (!digest) {  // gone between the look and the open
+      missing = true;
+      verdict.Reason = texts::NoSuchFile;
+      throw std::runtime_error(NotAFileFailure(path, texts::NoSuchFile));
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& failure) {
+    verdict.Result = missing ? TCheckResult::Missing : TCheckResult::Unreadable;
+    if (verdict.Reason.empty()) {
+      verdict.Reason = FailureCause(failure.what(), path);
+    }
+    Page.ShowVerdict(verdict);
+    throw;
+  }
+  verdict.Computed = md5::DigestToHex(*digest);
+  verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
+  verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
+  Page.ShowVerdict(verdict);
+  std::string line =
+      std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
+  if (verdict.Result == TCheckResult::Mismatch) {
+    line += "，" + std::string(texts::ExpectedLabel) + " " + verdict.Expected;
+  }
+  View.LogAdd(line);
+}
+
+TCheckRow TCheckCommands::CheckEntry(const std::string& folder, const std::string& name,
+                                     const md5::TDigest& expected) {
+  TCheckRow row{platform::DisplayName(name), TCheckResult::Match, {}};
+  const std::string path = ResolveListedName(folder, name, Style);
+  try {
+    const platform::TFileKind kind = platform::ProbeFile(path);
+    if (kind == platform::TFileKind::Missing) {
+      row.Result = TCheckResult::Missing;
+      return row;
+    }
+    if (kind != platform::TFileKind::Regular) {
+      row.Result = TCheckResult::Unreadable;
+      row.Reason = std::string(NotAFileReason(kind));
+      return row;
+    }
+    const std::optional<md5::TDigest> digest = Commands.DigestQuietly(path);
+    if (!digest) {
+      row.Result = TCheckResult::Missing;
+    } else if (*digest != expected) {
+      row.Result = TCheckResult::Mismatch;
+      row.Reason = std::string(texts::ComputedLabel) + " " + md5::DigestToHex(*digest);
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& failure) {
+    row.Result = TCheckResult::Unreadable;
+    row.Reason = FailureCause(failure.what(), path);
+  }
+  return row;
+}
+
+void TCheckCommands::CheckList(const std::string& listPath) {
+  if (Running) {
+    return;  // one check at a time; Stop ends the running one
+  }
+  const TChecksumList list = ParseChecksumList(ReadList(listPath));
+  const std::string folder = FolderOf(listPath, Style);
+
+  // Entries and malformed lines both in the order of the list.
+  struct TItem {
+    std::size_t LineNumber;
+    const TChecksumEntry* Entry;
+    const TChecksumListError* Error;
+  };
+  std::vector<TItem> items;
+  items.reserve(list.Entries.size() + list.Errors.size());
+  for (const TChecksumEntry& entry : list.Entries) {
+    items.push_back({entry.LineNumber, &entry, nullptr});
+  }
+  for (const TChecksumListError& error : list.Errors) {
+    items.push_back({error.LineNumber, nullptr, &error});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const TItem& left, const TItem& right) {
+    return left.LineNumber < right.LineNumber;
+  });
+
+  struct TRunning {
+    TCheckCommands& Check;
+    explicit TRunning(TCheckCommands& check) : Check(check) {
+      Check.Running = true;
+      Check.StopRequested = false;
+      Check.Commands.SetFileProgress(false);
+      Check.View.SetPosition(0);
+      Check.Page.SetChecking(true);
+    }
+    ~TRunning() {
+      Check.Running = false;
+      Check.Commands.SetFileProgress(true);
+      Check.Page.SetChecking(false);
+    }
+  } running(*this);
+
+  Page.ClearRows();
+  TCheckCounts counts;
+  std::vector<TCheckRow> pending;
+  std::size_t done = 0;
+  const auto flush = [&] {
+    Page.AddRows(pending);
+    pending.clear();
+    Page.ShowSummary(CountsText(counts));
+    View.SetPosition(
+        ProgressValue(static_cast<std::int64_t>(done), static_cast<std::int64_t>(items.size())));
+  };
+  bool stopped = false;
+  // Reading and parsing a long list took a while already: show that the
+  // check has begun before the first name.
+  View.ProcessMessages();
+  // Missing names take no time to check, so a long list of them would hold the
+  // window; rows go to the table and messages are dispatched now and then.
+  std::uint32_t lastDispatch = platform::GetTickCount();
+  for (const TItem& item : items) {
+    if (platform::GetTickCount() - lastDispatch >= CheckDispatchInterval) {
+      flush();
+      View.ProcessMessages();
+      lastDispatch = platform::GetTickCount();
+    }
+    if (StopRequested || Commands.CloseRequested()) {
+      stopped = true;
+      break;
+    }
+    TCheckRow row;
+    if (item.Error != nullptr) {
+      row = {"第 " + std::to_string(item.LineNumber) + " 行", TCheckResult::Malformed,
+             item.Error->Message};
+    } else {
+      row = CheckEntry(folder, item.Entry->Name, item.Entry->Digest);
+    }
+    counts.Add(row.Result);
+    pending.push_back(std::move(row));
+    ++done;
+  }
+  std::string summary = CountsText(counts);
+  if (stopped) {
+    summary += "（" + std::string(texts::StoppedNote) + "）";
+  }
+  Page.AddRows(pending);
+  Page.ShowSummary(summary);
+  View.SetPosition(items.empty() ? 100
+                                 : ProgressValue(static_cast<std::int64_t>(done),
+                                                 static_cast<std::int64_t>(items.size())));
+  View.LogAdd(platform::DisplayName(listPath) + "：" + summary);
+}
+
+void TCheckCommands::Drop(const std::vector<std::string>& names, const std::string& field) {
+  if (names.empty()) {
+    return;
+  }
+  const std::string& first = names.front();
+  if (IsChecksumListName(first, Style)) {
+    CheckList(first);
+    return;
+  }
+  Page.SetPath(first);
+  FieldsChanged(field, first);
+}
+
+void TCheckCommands::SaveList(const std::string& path) {
+  const std::vector<TCommands::TDigested>& digested = Commands.Digested();
+  if (digested.empty()) {
+    throw std::runtime_error(std::string(texts::NothingDigested));
+  }
+  const std::string folder = FolderOf(platform::AbsolutePath(path), Style);
+  std::vector<TChecksumEntry> entries;
+  entries.reserve(digested.size());
+  for (const TCommands::TDigested& file : digested) {
+    TChecksumEntry entry;
+    entry.Name = RelativeToFolder(folder, file.Path, Style);
+    entry.Digest = file.Digest;
+    entries.push_back(std::move(entry));
+  }
+  platform::WriteWholeFile(path, WriteChecksumList(entries));
+  View.LogAdd("已保存 " + std::to_string(entries.size()) + " 项摘要到 " +
+              platform::DisplayName(path));
+}
+
+}  // namespace core

@@ -1,0 +1,136 @@
+// The check page's commands, on any window that implements TCheckView: one
+// file against one expected digest, a checksum list checked name by name, and
+// the digests of this run saved as a list that md5sum checks.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/commands.h"
+#include "core/list_paths.h"
+#include "core/view.h"
+
+namespace core {
+
+// How one file stood against its digest, or what kept a list's line from
+// being checked.
+enum class TCheckResult { Match, Mismatch, Missing, Unreadable, Malformed };
+
+// The word the page shows, and a mark beside it that tells the results apart
+// without their colours.
+std::string_view ResultWord(TCheckResult result);
+std::string_view ResultMark(TCheckResult result);
+
+// One file against one digest, as the page's verdict shows it.
+struct TVerdict {
+  TCheckResult Result = TCheckResult::Match;
+  std::string Path;          // the file as shown: escaped where it must be
+  std::string Expected;      // 32 lowercase hex digits
+  std::string Computed;      // 32 lowercase hex digits; empty when the file was not read
+  int FirstDifference = -1;  // the first digit, from 0, where the two differ; -1 if none
+  std::string Reason;        // why the file was not read
+};
+
+// What a screen reader says of the verdict: the result, the file and both
+// digests, and where they part.
+std::string VerdictDescription(const TVerdict& verdict);
+
+// The first digit, from 0, where two digests differ; -1 when they are equal.
+int FirstDifference(std::string_view expected, std::string_view computed);
+
+// One line of the page's table: a listed name and how it stood.
+struct TCheckRow {
+  std::string Name;  // as listed, shown escaped; "第 N 行" for a malformed line
+  TCheckResult Result = TCheckResult::Match;
+  std::string Reason;  // why not read, the digest found, or what is wrong with the line
+};
+
+struct TCheckCounts {
+  std::size_t Match = 0;
+  std::size_t Mismatch = 0;
+  std::size_t Missing = 0;
+  std::size_t Unreadable = 0;
+  std::size_t Malformed = 0;
+  void Add(TCheckResult result);
+};
+
+// The page's summary line, also the one the log gets after the list's path.
+std::string CountsText(const TCheckCounts& counts);
+
+// What the check page needs of a window.
+class TCheckView {
+ public:
+  virtual ~TCheckView() = default;
+
+  // Under the expected-digest field: what is wrong with it; empty to clear.
+  virtual void ShowExpectedProblem(const std::string& problem) = 0;
+  virtual void SetVerifyEnabled(bool enabled) = 0;
+  // Puts a path into the page's path box (bytes, as the file system has it).
+  virtual void SetPath(const std::string& path) = 0;
+  virtual void ShowVerdict(const TVerdict& verdict) = 0;
+  // Empties the table before a list is checked.
+  virtual void ClearRows() = 0;
+  // Appends rows to the table; called with batches, not row by row.
+  virtual void AddRows(std::span<const TCheckRow> rows) = 0;
+  virtual void ShowSummary(const std::string& summary) = 0;
+  // While a list is checked only Stop is offered.
+  virtual void SetChecking(bool checking) = 0;
+};
+
+#ifdef _WIN32
+inline constexpr TPathStyle NativePathStyle = TPathStyle::Windows;
+#else
+inline constexpr TPathStyle NativePathStyle = TPathStyle::Posix;
+#endif
+
+class TCheckCommands {
+ public:
+  TCheckCommands(TCommands& commands, TView& view, TCheckView& page,
+                 TPathStyle style = NativePathStyle)
+      : Commands(commands), View(view), Page(page), Style(style) {}
+  TCheckCommands(const TCheckCommands&) = delete;
+  TCheckCommands& operator=(const TCheckCommands&) = delete;
+
+  // The expected-digest field or the path box changed: says under the field
+  // what is wrong with it (nothing while it is blank), fills an empty path box
+  // with the name of a pasted list line, and offers Verify only for a digest
+  // and a path.
+  void FieldsChanged(const std::string& field, const std::string& path);
+  // Digests the file with the file command, logs its entry and the verdict,
+  // and shows the verdict. A file that is not there or cannot be read shows
+  // its verdict and then the failure, as on the file page.
+  void VerifyClick(const std::string& field, const std::string& path);
+  // Reads the list at `listPath` and checks every listed name in the list's
+  // folder, as `md5sum -c` run there does; the log gets one summary line.
+  void CheckList(const std::string& listPath);
+  // Ends a running check after the file being read.
+  void StopClick() { StopRequested = true; }
+  bool Checking() const { return Running; }
+  // A drop onto the page: its first name is checked as a list when it is
+  // named like one, else it becomes the file to verify.
+  void Drop(const std::vector<std::string>& names, const std::string& field);
+  // Writes every file digested since the window opened to `path` as md5sum
+  // writes a list: names under the list's folder relative to it, the others
+  // absolute.
+  void SaveList(const std::string& path);
+
+  // Whether a file's name says it is a checksum list: "*.md5", "*.md5sum",
+  // "*.md5sums", "MD5SUMS", "MD5SUM", "md5sum.txt", "md5sums.txt", in any case.
+  static bool IsChecksumListName(std::string_view path, TPathStyle style = NativePathStyle);
+
+ private:
+  TCheckRow CheckEntry(const std::string& folder, const std::string& name,
+                       const md5::TDigest& expected);
+
+  TCommands& Commands;
+  TView& View;
+  TCheckView& Page;
+  TPathStyle Style;
+  bool Running = false;
+  bool StopRequested = false;
+};
+
+}  // namespace core

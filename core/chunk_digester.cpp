@@ -1,0 +1,200 @@
+#include "core/chunk_digester.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace core {
+
+namespace {
+
+constexpr std::uint32_t Leave = 1;
+
+// Chunks submitted and not yet digested, from a Requests word and the count
+// digested; both counts wrap, the difference does not.
+std::uint32_t PendingChunks(std::uint32_t requests, std::uint32_t digested) {
+  return ((requests >> 1) - digested) & (~std::uint32_t{0} >> 1);
+}
+
+// Polls `word` for up to `spinTime`, then sleeps until it changes, until
+// `ready` accepts its value.
+template <class Ready>
+std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready,
+                    std::chrono::nanoseconds spinTime, std::uint64_t& waits,
+                    std::uint64_t& sleeps) {
+  std::uint32_t value = word.load(std::memory_order_acquire);
+  if (ready(value)) {
+    return value;
+  }
+  ++waits;
+  if (spinTime.count() > 0) {
+    // The clock is read once per batch of polls: a poll costs about a
+    // nanosecond, a reading of the clock some tens.
+    constexpr int PollsPerReading = 64;
+    const auto deadline = std::chrono::steady_clock::now() + spinTime;
+    do {
+      for (int poll = 0; poll < PollsPerReading; ++poll) {
+        value = word.load(std::memory_order_acquire);
+        if (ready(value)) {
+          return value;
+        }
+      }
+    } while (std::chrono::steady_clock::now() < deadline);
+  }
+  for (;;) {
+    ++sleeps;
+    word.wait(value, std::memory_order_acquire);
+    value = word.load(std::memory_order_acquire);
+    if (ready(value)) {
+      return value;
+    }
+  }
+}
+
+// On a single core a worker only takes turns with the caller, and a spinning
+// caller would hold up the worker it waits for.
+bool WorkerCanHelp() {
+  return std::thread::hardware_concurrency() != 1;
+}
+
+}  // namespace
+
+TChunkDigester::TChunkDigester(std::int64_t expectedLength, std::chrono::nanoseconds spinTime)
+    : Buffers{std::make_unique_for_overwrite<TBuffer>(), nullptr},
+      WorkerWanted(expectedLength >= WorkerThreshold && WorkerCanHelp()),
+      SpinTime(spinTime) {
+  md5::DigestInit(Context);
+}
+
+TChunkDigester::~TChunkDigester() {
+  StopWorker();
+}
+
+std::uint32_t TChunkDigester::BufferIndex(std::uint32_t chunk) const {
+  // Without a worker every chunk is digested as it is submitted, so one
+  // buffer serves them all.
+  return WorkerStarted ? chunk % 2 : 0;
+}
+
+std::uint8_t* TChunkDigester::NextBuffer() {
+  if (Finished) {
+    throw std::logic_error("TChunkDigester: NextBuffer after Finish");
+  }
+  BufferHandedOut = true;
+  if (!WorkerStarted) {
+    // The first chunk of a run that wants a worker waits in its buffer until
+    // a second one is asked for.
+    if (WorkerWanted && Submitted == 1 && Released.load(std::memory_order_relaxed) == 0) {
+      StartWorker();
+    }
+    return Buffers[BufferIndex(Submitted)]->Bytes;
+  }
+  // This chunk's buffer held the chunk before last: free once that one is
+  // digested.
+  Await(
+      Released, [this](std::uint32_t released) { return Submitted - released <= 1; }, SpinTime,
+      CallerWaits, CallerSleeps);
+  return Buffers[BufferIndex(Submitted)]->Bytes;
+}
+
+void TChunkDigester::Submit(std::uint32_t length) {
+  if (Finished) {
+    throw std::logic_error("TChunkDigester: Submit after Finish");
+  }
+  if (!BufferHandedOut) {
+    // Without NextBuffer's wait the buffer could still be the worker's.
+    throw std::logic_error("TChunkDigester: Submit without NextBuffer");
+  }
+  if (length > ChunkSize) {
+    throw std::length_error("TChunkDigester: a chunk is at most ChunkSize bytes");
+  }
+  BufferHandedOut = false;
+  const std::uint32_t chunk = Submitted;
+  Lengths[BufferIndex(chunk)] = length;
+  ++Submitted;
+  if (WorkerStarted) {
+    // Sequentially consistent, as is the worker's store: notify_one skips the
+    // system call when it sees no sleeper, and a plain release store could
+    // still be on its way when a sleeper checks the value and goes to sleep.
+    Requests.store(Submitted << 1, std::memory_order_seq_cst);
+    Requests.notify_one();
+  } else if (!WorkerWanted || chunk != 0) {
+    DigestChunk(chunk);
+  }
+}
+
+void TChunkDigester::Finish(md5::TDigest& digest) {
+  if (Finished) {
+    throw std::logic_error("TChunkDigester: Finish called twice");
+  }
+  Finished = true;
+  if (WorkerStarted) {
+    Await(
+        Released, [this](std::uint32_t released) { return released == Submitted; }, SpinTime,
+        CallerWaits, CallerSleeps);
+    // The worker polls for more until it sees this and leaves, so that the
+    // destructor's join finds it gone and does not have to sleep.
+    Requests.store((Submitted << 1) | Leave, std::memory_order_seq_cst);
+    Requests.notify_one();
+  } else if (Submitted != Released.load(std::memory_order_relaxed)) {
+    DigestChunk(Submitted - 1);
+  }
+  md5::DigestFinal(Context, digest);
+}
+
+THandOverCounts TChunkDigester::Counts() {
+  StopWorker();
+  return {CallerWaits, CallerSleeps, WorkerWaits, WorkerSleeps};
+}
+
+void TChunkDigester::DigestChunk(std::uint32_t chunk) {
+  const std::uint32_t index = BufferIndex(chunk);
+  md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
+  Released.store(chunk + 1, std::memory_order_relaxed);
+}
+
+void TChunkDigester::StartWorker() {
+  try {
+    Buffers[1] = std::make_unique_for_overwrite<TBuffer>();
+    // The first chunk counts as submitted, and the worker starts past it.
+    Requests.store(Submitted << 1, std::memory_order_relaxed);
+    // The worker takes over from the second chunk; the caller digests the
+    // first while the new thread gets going, which takes about as long.
+    Worker = std::thread(&TChunkDigester::WorkerLoop, this, std::uint32_t{1});
+  } catch (const std::exception&) {
+    // No thread to be had: the caller digests, as it does a short run.
+  }
+  DigestChunk(0);
+  WorkerStarted = Worker.joinable();
+}
+
+void TChunkDigester::StopWorker() noexcept {
+  if (!Worker.joinable()) {
+    return;
+  }
+  // On a failure the worker leaves after the chunk in hand, if any; the
+  // chunks after it are never digested.
+  Requests.store((Submitted << 1) | Leave, std::memory_order_seq_cst);
+  Requests.notify_one();
+  Worker.join();
+}
+
+void TChunkDigester::WorkerLoop(std::uint32_t digested) noexcept {
+  for (;;) {
+    const std::uint32_t requests = Await(
+        Requests,
+        [digested](std::uint32_t value) {
+          return PendingChunks(value, digested) != 0 || (value & Leave) != 0;
+        },
+        SpinTime, WorkerWaits, WorkerSleeps);
+    if ((requests & Leave) != 0) {
+      return;
+    }
+    const std::uint32_t index = digested % 2;
+    md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
+    ++digested;
+    Released.store(digested, std::memory_order_seq_cst);
+    Released.notify_one();
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,130 @@
+// Digests a file's chunks on a worker thread while the caller reads the next
+// one, so that the caller's thread (the window's, which also dispatches the
+// pending messages between chunks) spends its time reading, not digesting.
+//
+// Calling order, one digester per run: NextBuffer, fill it, Submit, as many
+// times as there are chunks; then Finish once. Chunks are digested in the
+// order submitted; the digest is the same as one thread's DigestUpdate calls
+// over the same chunks would give.
+//
+// A digester is used by one caller thread. The caller only ever waits for its
+// own worker, and the worker waits for nothing but the caller's submissions, so
+// a run nested in another (started from a dispatch of the outer run, with a
+// digester of its own) cannot hold up either run.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "digest/md5.h"
+
+namespace core {
+
+// How often each side of a digester found the other not ready, for the
+// benchmark. A wait spins first; a sleep is a wait whose spin ran out, so that
+// the thread slept until the other side woke it.
+struct THandOverCounts {
+  std::uint64_t CallerWaits = 0;
+  std::uint64_t CallerSleeps = 0;
+  std::uint64_t WorkerWaits = 0;
+  std::uint64_t WorkerSleeps = 0;
+};
+
+class TChunkDigester {
+ public:
+  static constexpr std::uint32_t ChunkSize = 16384;
+
+  // Starting a thread, and its first chunk on a cold core, cost more than
+  // handing a short run's chunks over saves the caller, so shorter runs are
+  // digested on the caller's thread (bench/chunk_digester_bench.cpp measures
+  // both).
+  static constexpr std::int64_t WorkerThreshold = std::int64_t{64} * ChunkSize;
+
+  // How long a wait polls before it sleeps. The caller waits for the worker
+  // about a chunk's digest less its own read and dispatch for every chunk
+  // (some 20 us), and a sleep is dear: the other side pays a system call to
+  // wake the sleeper, and then waits itself while the sleeper is scheduled
+  // again, which on a busy machine can take longer than the digest, so that
+  // one sleep tends to bring on the next. The spin is long enough to ride out
+  // the worker losing its core for a while, and the threads sleep only when
+  // the other side is truly held up (a nested run, a long dispatch).
+  static constexpr std::chrono::microseconds DefaultSpinTime{1000};
+
+  // `expectedLength` is the length of the whole run as far as the caller
+  // knows it (a file's size); it only decides whether a worker is worth
+  // starting, and the digest covers what is submitted, whatever it said.
+  explicit TChunkDigester(std::int64_t expectedLength,
+                          std::chrono::nanoseconds spinTime = DefaultSpinTime);
+  // Stops and joins the worker on every way out, a failure while the caller
+  // reads included; without Finish the digest is never finished.
+  ~TChunkDigester();
+  TChunkDigester(const TChunkDigester&) = delete;
+  TChunkDigester& operator=(const TChunkDigester&) = delete;
+
+  // A ChunkSize-byte, page-aligned buffer for the next chunk; the same one
+  // until it is submitted. Waits until the worker has released it (two
+  // buffers alternate). The worker starts here, once a second chunk is on its
+  // way, so a run of one chunk or less never starts a thread.
+  std::uint8_t* NextBuffer();
+
+  // Hands the first `length` bytes (at most ChunkSize) of the buffer that
+  // NextBuffer gave over to the digest.
+  void Submit(std::uint32_t length);
+
+  // Waits until every submitted chunk is digested, tells the worker to leave,
+  // then finishes the digest. Called once. The worker is joined by the
+  // destructor, by when it has long left.
+  void Finish(md5::TDigest& digest);
+
+  // Whether a worker thread was started for this run.
+  bool UsedWorker() const { return WorkerStarted; }
+
+  // After Finish; joins the worker first, as its half is its own until then.
+  THandOverCounts Counts();
+
+ private:
+  // The kernel copies into a page-aligned buffer fastest.
+  struct alignas(4096) TBuffer {
+    std::uint8_t Bytes[ChunkSize];
+  };
+
+  void StartWorker();
+  void StopWorker() noexcept;
+  void WorkerLoop(std::uint32_t digested) noexcept;
+  std::uint32_t BufferIndex(std::uint32_t chunk) const;
+  void DigestChunk(std::uint32_t chunk);
+
+  // The caller's own.
+  std::unique_ptr<TBuffer> Buffers[2];
+  std::uint32_t Lengths[2] = {0, 0};
+  std::uint32_t Submitted = 0;  // chunks handed over, modulo 2^32
+  const bool WorkerWanted;
+  bool WorkerStarted = false;
+  bool BufferHandedOut = false;
+  bool Finished = false;
+  const std::chrono::nanoseconds SpinTime;
+  std::uint64_t CallerWaits = 0;
+  std::uint64_t CallerSleeps = 0;
+
+  // The digest state: the caller's until the worker starts, then the
+  // worker's until the last chunk is released. Off the caller's cache line,
+  // which the caller writes for every chunk while the worker digests.
+  alignas(64) md5::TDigestContext Context;
+
+  // The hand-over, each word on a cache line of its own so that the side
+  // polling one does not slow the side writing the other. Requests holds the
+  // submitted count shifted left by one, its low bit set when the worker is to
+  // leave; Released is the count of chunks digested, whose buffers are free
+  // again.
+  alignas(64) std::atomic<std::uint32_t> Requests{0};
+  alignas(64) std::atomic<std::uint32_t> Released{0};
+  std::uint64_t WorkerWaits = 0;
+  std::uint64_t WorkerSleeps = 0;
+
+  std::thread Worker;
+};
+
+}  // namespace core

@@ -1,0 +1,605 @@
+#include "core/check_commands.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <errno.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/checksum_list.h"
+#include "core/texts.h"
+#include "failing_device.h"
+#include "feeding.h"
+#include "scoped_tick_source.h"
+
+extern char** environ;
+
+namespace {
+
+using core::TCheckResult;
+
+// The window, as far as the commands see it.
+class TFakeView : public core::TView {
+ public:
+  std::vector<std::string> Log;
+  std::vector<std::string> Failures;
+  std::vector<int> Positions;
+  int Dispatches = 0;
+  std::function<void()> OnDispatch;
+
+  void LogAdd(const std::string& entry) override { Log.push_back(entry); }
+  int LogCount() const override { return static_cast<int>(Log.size()); }
+  void LogClear() override { Log.clear(); }
+  void SetPosition(int position) override { Positions.push_back(position); }
+  void ProcessMessages() override {
+    ++Dispatches;
+    if (OnDispatch) {
+      OnDispatch();
+    }
+  }
+  void SetBusyCursor(bool /*busy*/) override {}
+  void ShowFailure(const std::string& message) override { Failures.push_back(message); }
+  void Quit() override {}
+};
+
+// The check page, as far as its commands see it.
+class TFakeCheckView : public core::TCheckView {
+ public:
+  std::string Problem;
+  bool VerifyEnabled = false;
+  std::string Path;
+  std::vector<core::TVerdict> Verdicts;
+  std::vector<core::TCheckRow> Rows;
+  int Batches = 0;
+  std::string Summary;
+  std::vector<bool> Checking;
+
+  void ShowExpectedProblem(const std::string& problem) override { Problem = problem; }
+  void SetVerifyEnabled(bool enabled) override { VerifyEnabled = enabled; }
+  void SetPath(const std::string& path) override { Path = path; }
+  void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
+  void ClearRows() override { Rows.clear(); }
+  void AddRows(std::span<const core::TCheckRow> rows) override {
+    if (!rows.empty()) {
+      ++Batches;
+    }
+    Rows.insert(Rows.end(), rows.begin(), rows.end());
+  }
+  void ShowSummary(const std::string& summary) override { Summary = summary; }
+  void SetChecking(bool checking) override { Checking.push_back(checking); }
+};
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "check_page.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("mkdtemp failed");
+    }
+    Path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // Writes a file of `size` bytes of a pattern that depends on its name, and
+  // gives OpenSSL's digest of it.
+  std::string Make(const std::string& name, std::size_t size) const {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+      bytes[i] = static_cast<char>((i * 131 + name.size() * 7 + i / 977) & 0xff);
+    }
+    std::ofstream(Path / name, std::ios::binary) << bytes;
+    return md5_test_support::OpenSslDigest(bytes);
+  }
+  std::string operator/(const std::string& name) const { return (Path / name).string(); }
+
+  std::filesystem::path Path;
+};
+
+// Another process holding a file exclusively, as `flock` does for as long as
+// its command runs.
+class TLockHolder {
+ public:
+  explicit TLockHolder(const std::string& path) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own: the lock is held by flock's child too, and both go.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<std::string> arguments = {"flock", "--exclusive", path, "sleep", "60"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+      argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const int spawned = posix_spawnp(&Pid, "flock", nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+      throw std::runtime_error("cannot run flock");
+    }
+    // Held once a lock of our own is refused.
+    for (int i = 0; i < 500; ++i) {
+      const int probe = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool held = flock(probe, LOCK_EX | LOCK_NB) != 0;
+      close(probe);
+      if (held) {
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    throw std::runtime_error("flock did not take the lock");
+  }
+  ~TLockHolder() {
+    kill(-Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+  }
+  TLockHolder(const TLockHolder&) = delete;
+  TLockHolder& operator=(const TLockHolder&) = delete;
+
+ private:
+  pid_t Pid = 0;
+};
+
+// Runs a shell command line; its exit status and what it printed.
+std::pair<int, std::string> Shell(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    throw std::runtime_error("popen failed");
+  }
+  char buffer[4096];
+  while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe)) {
+    output.append(buffer, got);
+  }
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+
+class CheckCommandsTest : public ::testing::Test {
+ protected:
+  TFakeView View;
+  TFakeCheckView Page;
+  core::TCommands Commands{View};
+  core::TCheckCommands Check{Commands, View, Page, core::TPathStyle::Posix};
+  TempFolder Folder;
+
+  // A command as the window runs it: a failure goes to the failure box.
+  void Run(const std::function<void()>& command) { Commands.Run(command); }
+  void WriteList(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Folder.Path / name, std::ios::binary) << bytes;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// One file against one digest.
+
+struct TVerdictCase {
+  const char* Name;
+  TCheckResult Result;
+  int FirstDifference;  // for a file that is read
+  const char* Cause;    // part of the reason, for one that is not
+};
+
+void PrintTo(const TVerdictCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class VerdictTest : public CheckCommandsTest, public ::testing::WithParamInterface<TVerdictCase> {};
+
+// The last digit changed to another digit, so the digest stays well formed.
+std::string LastDigitChanged(std::string hex) {
+  hex.back() = hex.back() == '0' ? '1' : '0';
+  return hex;
+}
+
+TEST_P(VerdictTest, IsShownLoggedAndCountedInAList) {
+  const TVerdictCase& c = GetParam();
+  // The system's text for the device's error, in the language the test runs in.
+  const std::string cause = std::string(c.Cause) == "EIO" ? std::strerror(EIO) : c.Cause;
+  const std::string name = "file.bin";
+  // Large enough to be read in several chunks, so a failing read falls
+  // inside the file.
+  const std::string digest = Folder.Make(name, 100000);
+  const std::string path = Folder / name;
+  std::string expected = digest;
+  if (c.Result == TCheckResult::Mismatch) {
+    expected = LastDigitChanged(digest);
+  }
+  if (c.Result == TCheckResult::Missing) {
+    std::filesystem::remove(path);
+  }
+  std::unique_ptr<TLockHolder> lock;
+  std::unique_ptr<md5_test_support::TFailingDevice> device;
+  if (std::string(c.Cause) == "in use") {
+    lock = std::make_unique<TLockHolder>(path);
+  } else if (c.Result == TCheckResult::Unreadable) {
+    device = std::make_unique<md5_test_support::TFailingDevice>(50000);
+  }
+
+  Run([&] { Check.VerifyClick("  " + expected + "\t", path); });
+
+  ASSERT_EQ(Page.Verdicts.size(), 1u);
+  const core::TVerdict& verdict = Page.Verdicts[0];
+  EXPECT_EQ(verdict.Result, c.Result);
+  EXPECT_EQ(verdict.Expected, expected);
+  const bool read = c.Result == TCheckResult::Match || c.Result == TCheckResult::Mismatch;
+  EXPECT_EQ(verdict.Computed, read ? digest : "");
+  EXPECT_EQ(verdict.FirstDifference, c.FirstDifference);
+  EXPECT_NE(verdict.Reason.find(cause), std::string::npos) << verdict.Reason;
+  const std::string description = core::VerdictDescription(verdict);
+  EXPECT_NE(description.find(core::ResultWord(c.Result)), std::string::npos) << description;
+  EXPECT_NE(description.find(expected), std::string::npos) << description;
+  if (read) {
+    // The file page's entry, then the verdict line.
+    ASSERT_EQ(View.Log.size(), 2u);
+    EXPECT_EQ(View.Log[0], path + "\r\n" + digest);
+    EXPECT_NE(View.Log[1].find(core::ResultWord(c.Result)), std::string::npos) << View.Log[1];
+    EXPECT_TRUE(View.Failures.empty());
+  } else {
+    // The file page's failure, and no entry.
+    EXPECT_TRUE(View.Log.empty());
+    ASSERT_EQ(View.Failures.size(), 1u);
+    EXPECT_NE(View.Failures[0].find(cause), std::string::npos) << View.Failures[0];
+  }
+
+  // The same file as the one name of a list.
+  WriteList("list.md5", expected + "  " + name + "\n");
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+  ASSERT_EQ(Page.Rows.size(), 1u);
+  EXPECT_EQ(Page.Rows[0].Name, name);
+  EXPECT_EQ(Page.Rows[0].Result, c.Result);
+  if (c.Result != TCheckResult::Missing) {  // the table's result says it all
+    EXPECT_NE(Page.Rows[0].Reason.find(cause), std::string::npos) << Page.Rows[0].Reason;
+  }
+  core::TCheckCounts counts;
+  counts.Add(c.Result);
+  EXPECT_EQ(Page.Summary, core::CountsText(counts));
+  EXPECT_EQ(View.Log.back(), Folder / "list.md5" + "：" + core::CountsText(counts));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VerdictTest,
+    ::testing::Values(
+        TVerdictCase{"Match", TCheckResult::Match, -1, ""},
+        TVerdictCase{"MismatchInTheLastDigit", TCheckResult::Mismatch, 31, ""},
+        TVerdictCase{"Missing", TCheckResult::Missing, -1, core::texts::NoSuchFile.data()},
+        TVerdictCase{"LockedByAnotherProcess", TCheckResult::Unreadable, -1, "in use"},
+        TVerdictCase{"ReadError", TCheckResult::Unreadable, -1, "EIO"}),
+    [](const ::testing::TestParamInfo<TVerdictCase>& row) { return row.param.Name; });
+
+TEST_F(CheckCommandsTest, FirstDifferenceIsTheFirstDigitThatDiffers) {
+  EXPECT_EQ(core::FirstDifference("0123", "0123"), -1);
+  EXPECT_EQ(core::FirstDifference("0123", "1123"), 0);
+  EXPECT_EQ(core::FirstDifference("0123", "0124"), 3);
+  EXPECT_EQ(core::FirstDifference("0123", "0223"), 1);
+}
+
+// What the field says as it is typed, and when Verify is offered.
+TEST_F(CheckCommandsTest, FieldSaysWhatIsWrongAndOffersVerifyOnlyForADigestAndAPath) {
+  const std::string digest = "D41D8CD98F00B204E9800998ECF8427E";
+  struct {
+    std::string Field;
+    std::string Path;
+    bool Problem;
+    bool Enabled;
+  } cases[] = {
+      {"", "", false, false},
+      {"   ", "/some/file", false, false},
+      {"d41d8cd9", "/some/file", true, false},
+      {digest + "0", "/some/file", true, false},
+      {"g41d8cd98f00b204e9800998ecf8427e", "/some/file", true, false},
+      {" " + digest + " ", "", false, false},
+      {" " + digest + " ", "/some/file", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("field \"" + c.Field + "\", path \"" + c.Path + "\"");
+    Page.Path.clear();
+    Check.FieldsChanged(c.Field, c.Path);
+    EXPECT_EQ(!Page.Problem.empty(), c.Problem) << Page.Problem;
+    EXPECT_EQ(Page.VerifyEnabled, c.Enabled);
+    EXPECT_EQ(Page.Path, "");
+  }
+}
+
+TEST_F(CheckCommandsTest, PastedLineFillsOnlyAnEmptyPath) {
+  const std::string line = "d41d8cd98f00b204e9800998ecf8427e *some name.iso";
+  Check.FieldsChanged(line, "");
+  EXPECT_EQ(Page.Path, "some name.iso");
+  EXPECT_TRUE(Page.VerifyEnabled);
+  EXPECT_TRUE(Page.Problem.empty());
+
+  Page.Path.clear();
+  Check.FieldsChanged("MD5 (other.iso) = d41d8cd98f00b204e9800998ecf8427e", "/chosen/file");
+  EXPECT_EQ(Page.Path, "");
+  EXPECT_TRUE(Page.VerifyEnabled);
+}
+
+// ---------------------------------------------------------------------------
+// Lists.
+
+// Names that trouble a list: md5sum escapes the backslash and the line break.
+const std::vector<std::string> AwkwardNames = {"plain.txt",   "with space.bin", "*star",
+                                               "back\\slash", "line\nbreak",    "caf\xe9.bin"};
+
+class ListFromMd5sumTest : public CheckCommandsTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ListFromMd5sumTest, VerifiesEveryName) {
+  std::string names;
+  for (const std::string& name : AwkwardNames) {
+    Folder.Make(name, 20000 + name.size());
+    names += " " + Quoted(name);
+  }
+  const auto [status, list] =
+      Shell("cd " + Quoted(Folder.Path.string()) + " && md5sum " + GetParam() + " --" + names);
+  ASSERT_EQ(status, 0);
+  WriteList("list.md5", list);
+
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+  EXPECT_TRUE(View.Failures.empty());
+  ASSERT_EQ(Page.Rows.size(), AwkwardNames.size());
+  for (const core::TCheckRow& row : Page.Rows) {
+    EXPECT_EQ(row.Result, TCheckResult::Match) << row.Name << ": " << row.Reason;
+  }
+  core::TCheckCounts counts;
+  counts.Match = AwkwardNames.size();
+  EXPECT_EQ(Page.Summary, core::CountsText(counts));
+  EXPECT_EQ(Page.Checking, (std::vector<bool>{true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Md5sum, ListFromMd5sumTest, ::testing::Values("", "-b", "--tag"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                           const std::string flag = row.param;
+                           return flag.empty()   ? std::string("Text")
+                                  : flag == "-b" ? std::string("Binary")
+                                                 : std::string("Tag");
+                         });
+
+TEST_F(CheckCommandsTest, ListReportsEveryResultInOrderAndSkipsMalformedLines) {
+  const std::string good = Folder.Make("good.bin", 300);
+  const std::string bad = Folder.Make("bad.bin", 300);
+  std::filesystem::create_directory(Folder.Path / "sub");
+  const std::string nested = Folder.Make("sub/nested.bin", 40000);
+  std::filesystem::create_directory(Folder.Path / "folder");
+  const std::string list = good + "  good.bin\n" + "not a line at all\n" + LastDigitChanged(bad) +
+                           "  bad.bin\n" + good + "  missing.bin\n" + good + "  folder\n" + nested +
+                           "  sub/nested.bin\n";
+  WriteList("list.md5", list);
+
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+  ASSERT_EQ(Page.Rows.size(), 6u);
+  const std::vector<std::pair<std::string, TCheckResult>> expected = {
+      {"good.bin", TCheckResult::Match},    {"第 2 行", TCheckResult::Malformed},
+      {"bad.bin", TCheckResult::Mismatch},  {"missing.bin", TCheckResult::Missing},
+      {"folder", TCheckResult::Unreadable}, {"sub/nested.bin", TCheckResult::Match}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(Page.Rows[i].Name, expected[i].first);
+    EXPECT_EQ(Page.Rows[i].Result, expected[i].second) << Page.Rows[i].Name;
+  }
+  EXPECT_NE(Page.Rows[1].Reason.find("第 2 行"), std::string::npos) << Page.Rows[1].Reason;
+  EXPECT_NE(Page.Rows[2].Reason.find(bad), std::string::npos) << Page.Rows[2].Reason;
+  core::TCheckCounts counts{2, 1, 1, 1, 1};
+  EXPECT_EQ(Page.Summary, core::CountsText(counts));
+  // The bar goes once over the list, not over each file in turn.
+  EXPECT_TRUE(std::is_sorted(View.Positions.begin(), View.Positions.end()));
+  EXPECT_EQ(View.Positions.back(), 100);
+  // No entry of the file page's for the names of a list: one line for it all.
+  ASSERT_EQ(View.Log.size(), 1u);
+  EXPECT_EQ(View.Log[0], Folder / "list.md5" + "：" + core::CountsText(counts));
+}
+
+TEST_F(CheckCommandsTest, StopEndsTheCheckAfterTheFileBeingRead) {
+  std::string list;
+  for (const char* name : {"one.bin", "two.bin", "three.bin"}) {
+    // Several chunks each, so the stop arrives while the first is read.
+    list += Folder.Make(name, 100000) + "  " + name + "\n";
+  }
+  WriteList("list.md5", list);
+  // The first dispatch comes before any name is checked; the next ones while
+  // the first file is read.
+  View.OnDispatch = [this] {
+    if (View.Dispatches > 1) {
+      Check.StopClick();
+    }
+  };
+
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+  ASSERT_EQ(Page.Rows.size(), 1u);
+  EXPECT_EQ(Page.Rows[0].Name, "one.bin");
+  EXPECT_EQ(Page.Rows[0].Result, TCheckResult::Match);
+  core::TCheckCounts counts;
+  counts.Match = 1;
+  EXPECT_NE(Page.Summary.find(core::CountsText(counts)), std::string::npos);
+  EXPECT_NE(Page.Summary.find(core::texts::StoppedNote), std::string::npos) << Page.Summary;
+  EXPECT_EQ(View.Log.back(), Folder / "list.md5" + "：" + Page.Summary);
+  EXPECT_FALSE(Check.Checking());
+
+  // The next check starts afresh.
+  View.OnDispatch = nullptr;
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+  EXPECT_EQ(Page.Rows.size(), 3u);
+}
+
+TEST_F(CheckCommandsTest, LongListDispatchesAndFillsTheTableInBatches) {
+  constexpr std::size_t Lines = 100000;
+  const std::string present = Folder.Make("present.bin", 100);
+  std::string list;
+  list.reserve(Lines * 50);
+  for (std::size_t i = 0; i < Lines; ++i) {
+    list += i % 25000 == 0 ? present + "  present.bin\n"
+                           : present + "  missing/file" + std::to_string(i) + ".bin\n";
+  }
+  WriteList("list.md5", list);
+  // A clock that moves a millisecond at every look, so the dispatches come
+  // from the count of names and not from how fast this machine is.
+  std::uint32_t now = 0;
+  const md5_test_support::ScopedTickSource clock([&now] { return now++; });
+  int rowsAtDispatch = -1;
+  View.OnDispatch = [&] { rowsAtDispatch = static_cast<int>(Page.Rows.size()); };
+
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+  EXPECT_TRUE(View.Failures.empty());
+  ASSERT_EQ(Page.Rows.size(), Lines);
+  EXPECT_GT(View.Dispatches, 100);
+  // Rows reached the table before the last dispatch, not only at the end.
+  EXPECT_GT(rowsAtDispatch, 0);
+  EXPECT_GT(Page.Batches, 100);
+  EXPECT_LT(Page.Batches, static_cast<int>(Lines / 10));
+  core::TCheckCounts counts;
+  counts.Match = 4;
+  counts.Missing = Lines - 4;
+  EXPECT_EQ(Page.Summary, core::CountsText(counts));
+  EXPECT_TRUE(std::is_sorted(View.Positions.begin(), View.Positions.end()));
+  EXPECT_GT(std::count_if(View.Positions.begin(), View.Positions.end(),
+                          [](int position) { return position > 0 && position < 100; }),
+            10);
+  EXPECT_EQ(View.Positions.back(), 100);
+}
+
+TEST_F(CheckCommandsTest, AListThatCannotBeOpenedIsAFailure) {
+  Run([&] { Check.CheckList(Folder / "no-such-list.md5"); });
+  ASSERT_EQ(View.Failures.size(), 1u);
+  EXPECT_NE(View.Failures[0].find("Cannot open file"), std::string::npos) << View.Failures[0];
+  EXPECT_TRUE(Page.Checking.empty());
+  EXPECT_FALSE(Check.Checking());
+}
+
+TEST_F(CheckCommandsTest, DropChecksAListAndChoosesAnyOtherFile) {
+  const std::string digest = Folder.Make("data.bin", 10);
+  WriteList("MD5SUMS", digest + "  data.bin\n");
+  Run([&] { Check.Drop({Folder / "MD5SUMS", Folder / "data.bin"}, ""); });
+  ASSERT_EQ(Page.Rows.size(), 1u);
+  EXPECT_EQ(Page.Rows[0].Result, TCheckResult::Match);
+  EXPECT_EQ(Page.Path, "");
+
+  Run([&] { Check.Drop({Folder / "data.bin"}, digest); });
+  EXPECT_EQ(Page.Path, Folder / "data.bin");
+  EXPECT_TRUE(Page.VerifyEnabled);
+  EXPECT_TRUE(Page.Verdicts.empty());
+}
+
+TEST(CheckListName, TellsListsByTheirNames) {
+  using core::TCheckCommands;
+  using core::TPathStyle;
+  for (const char* list :
+       {"/a/MD5SUMS", "md5sums", "/a/Files.MD5", "x.md5sum", "x.md5sums", "/a/md5sum.txt"}) {
+    EXPECT_TRUE(TCheckCommands::IsChecksumListName(list, TPathStyle::Posix)) << list;
+  }
+  for (const char* other : {"/a/file.iso", "/a/.md5", "/md5sums/file", "x.md5.iso", "md5"}) {
+    EXPECT_FALSE(TCheckCommands::IsChecksumListName(other, TPathStyle::Posix)) << other;
+  }
+  EXPECT_TRUE(TCheckCommands::IsChecksumListName("C:\\a\\MD5SUMS", TPathStyle::Windows));
+  EXPECT_FALSE(TCheckCommands::IsChecksumListName("C:\\MD5SUMS\\file", TPathStyle::Windows));
+}
+
+// ---------------------------------------------------------------------------
+// The digests of this run, saved.
+
+TEST_F(CheckCommandsTest, FileCommandRecordsEachFileOnceWithItsLatestDigest) {
+  Folder.Make("a.bin", 10);
+  const std::string b = Folder.Make("b.bin", 20);
+  Commands.DoCalc(Folder / "a.bin");
+  Commands.DoCalc(Folder / "b.bin");
+  Commands.DoCalc(Folder / "missing.bin");
+  const std::string changed = Folder.Make("a.bin", 11);
+  Commands.DoCalc(Folder / "a.bin");
+
+  ASSERT_EQ(Commands.Digested().size(), 2u);
+  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "a.bin");
+  EXPECT_EQ(md5::DigestToHex(Commands.Digested()[0].Digest), changed);
+  EXPECT_EQ(Commands.Digested()[1].Path, Folder / "b.bin");
+  EXPECT_EQ(md5::DigestToHex(Commands.Digested()[1].Digest), b);
+}
+
+TEST_F(CheckCommandsTest, SavedListPassesMd5sumCheck) {
+  std::filesystem::create_directory(Folder.Path / "saved");
+  std::filesystem::create_directory(Folder.Path / "saved" / "sub");
+  std::vector<std::string> inside;
+  for (const std::string& name : AwkwardNames) {
+    Folder.Make("saved/sub/" + name, 1000 + name.size());
+    inside.push_back("sub/" + name);
+  }
+  Folder.Make("outside.bin", 5000);
+  const std::string expected = Folder.Make("saved/expected.bin", 300);
+
+  for (const std::string& name : inside) {
+    Commands.DoCalc(Folder / ("saved/" + name));
+  }
+  Commands.DoCalc(Folder / "outside.bin");
+  Run([&] { Check.VerifyClick(expected, Folder / "saved/expected.bin"); });
+  const std::string listPath = Folder / "saved/all.md5";
+  Run([&] { Check.SaveList(listPath); });
+  ASSERT_TRUE(View.Failures.empty()) << View.Failures[0];
+
+  std::ifstream in(listPath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const core::TChecksumList list = core::ParseChecksumList(bytes);
+  EXPECT_TRUE(list.Errors.empty());
+  std::vector<std::string> names;
+  for (const core::TChecksumEntry& entry : list.Entries) {
+    names.push_back(entry.Name);
+  }
+  std::vector<std::string> expectedNames = inside;
+  expectedNames.push_back(Folder / "outside.bin");  // not under the list's folder
+  expectedNames.push_back("expected.bin");
+  EXPECT_EQ(names, expectedNames);
+
+  const auto [status, output] =
+      Shell("cd " + Quoted((Folder.Path / "saved").string()) + " && md5sum -c all.md5 2>&1");
+  EXPECT_EQ(status, 0) << output;
+
+  // And the page checks it as md5sum does, from another current folder.
+  Run([&] { Check.CheckList(listPath); });
+  ASSERT_EQ(Page.Rows.size(), expectedNames.size());
+  for (const core::TCheckRow& row : Page.Rows) {
+    EXPECT_EQ(row.Result, TCheckResult::Match) << row.Name << ": " << row.Reason;
+  }
+}
+
+TEST_F(CheckCommandsTest, SaveFailsClearly) {
+  Run([&] { Check.SaveList(Folder / "empty.md5"); });
+  ASSERT_EQ(View.Failures.size(), 1u);
+  EXPECT_EQ(View.Failures[0], core::texts::NothingDigested);
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path / "empty.md5"));
+
+  Folder.Make("a.bin", 10);
+  Commands.DoCalc(Folder / "a.bin");
+  const std::string into = Folder / "no-such-folder/list.md5";
+  Run([&] { Check.SaveList(into); });
+  ASSERT_EQ(View.Failures.size(), 2u);
+  EXPECT_EQ(View.Failures[1], "Cannot write file \"" + into + "\". No such file or directory");
+}
+
+}  // namespace

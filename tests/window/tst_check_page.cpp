@@ -1,0 +1,367 @@
+// The check page on the window: its field's message, Verify, the verdict, the
+// table and summary, and how it shares the window with the other pages.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextDocument>
+#include <QUrl>
+#include <QtTest>
+
+#include "core/check_commands.h"
+#include "core/texts.h"
+#include "window/check_page.h"
+#include "window/md5_test_main.h"
+#include "window/save_dialog.h"
+#include "window_fixture.h"
+
+namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString LastDigitChanged(QString hex) {
+  hex[31] = hex[31] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+  return hex;
+}
+
+// The digits marked in the digests' rich text, in order.
+QStringList MarkedDigits(const QString& html) {
+  QStringList marked;
+  const QRegularExpression span(QStringLiteral("underline\">(.)</span>"));
+  for (auto match = span.globalMatch(html); match.hasNext();) {
+    marked << match.next().captured(1);
+  }
+  return marked;
+}
+
+class TFakeSaveDialog : public TSaveDialog {
+ public:
+  QString Answer;
+
+ protected:
+  bool Run(QWidget* /*parent*/, QString& fileName) override {
+    fileName = Answer;
+    return true;
+  }
+};
+
+}  // namespace
+
+class TCheckPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fieldSaysWhatIsWrongAsItIsTyped_data();
+  void fieldSaysWhatIsWrongAsItIsTyped();
+  void pastedLineFillsAnEmptyPath();
+  void verdictShowsTheResultBothDigestsAndWhereTheyPart_data();
+  void verdictShowsTheResultBothDigestsAndWhereTheyPart();
+  void enterOnThePageVerifiesItsFile();
+  void tableAndSummaryOfAList();
+  void stopEndsTheCheckAfterTheFileBeingRead();
+  void dropOnThePageGoesToThePage();
+  void logGivesThePageItsRoomAndStillRecords();
+  void tabCycleOnThePage();
+  void saveWritesTheDigestsThroughTheDialog();
+};
+
+void TCheckPageTest::fieldSaysWhatIsWrongAsItIsTyped_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("problem");
+  QTest::addColumn<bool>("verify");
+  const QString digest = QStringLiteral("9E107D9D372BB6826BD81D3542A419D6");
+  QTest::newRow("nothing") << QString() << false << false;
+  QTest::newRow("blanks") << QStringLiteral("   ") << false << false;
+  QTest::newRow("too short") << digest.left(31) << true << false;
+  QTest::newRow("too long") << digest + QLatin1Char('0') << true << false;
+  QTest::newRow("not hex") << QStringLiteral("x") + digest.mid(1) << true << false;
+  QTest::newRow("upper case with blanks")
+      << QStringLiteral("  ") + digest + QStringLiteral(" ") << false << true;
+  QTest::newRow("lower case") << digest.toLower() << false << true;
+}
+
+void TCheckPageTest::fieldSaysWhatIsWrongAsItIsTyped() {
+  QFETCH(QString, typed);
+  QFETCH(bool, problem);
+  QFETCH(bool, verify);
+  const TFailureCapture failures;  // the path names no file
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  page.CEdit->setText(QStringLiteral("/some/file"));
+  window.Pages->setCurrentWidget(window.TabCheck);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(!page.CVerify->isEnabled());
+
+  page.CExpected->setFocus();
+  QTest::keyClicks(page.CExpected, typed);
+
+  QCOMPARE(!page.CExpectedProblem->text().isEmpty(), problem);
+  QCOMPARE(page.CExpectedProblem->isVisible(), true);
+  QCOMPARE(page.CVerify->isEnabled(), verify);
+  // A disabled Verify is not pressed by Enter either.
+  QTest::keyClick(page.CExpected, Qt::Key_Return);
+  QCOMPARE(page.CVerdict->text().isEmpty(), !verify);
+}
+
+void TCheckPageTest::pastedLineFillsAnEmptyPath() {
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  page.CExpected->setText(QStringLiteral("9e107d9d372bb6826bd81d3542a419d6  some file.iso"));
+  QCOMPARE(page.CEdit->text(), QStringLiteral("some file.iso"));
+  QVERIFY(page.CVerify->isEnabled());
+  QVERIFY(page.CExpectedProblem->text().isEmpty());
+}
+
+void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart_data() {
+  QTest::addColumn<bool>("match");
+  QTest::newRow("match") << true;
+  QTest::newRow("mismatch in the last digit") << false;
+}
+
+void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
+  QFETCH(bool, match);
+  TTestFiles files;
+  const TTestFile file = files.Make(QStringLiteral("file.bin"), 100000);
+  const QString expected = match ? file.Digest : LastDigitChanged(file.Digest);
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  page.CExpected->setText(expected.toUpper());
+  page.CEdit->setText(file.Path);
+
+  page.CVerify->click();
+
+  const core::TCheckResult result =
+      match ? core::TCheckResult::Match : core::TCheckResult::Mismatch;
+  const QString word = Text(core::ResultWord(result));
+  QCOMPARE(page.CVerdict->text(), Text(core::ResultMark(result)) + QLatin1Char(' ') + word);
+  QVERIFY(page.CVerdict->font().pixelSize() >= 20);
+  QCOMPARE(page.CVerdict->accessibleName(), QStringLiteral("校验结果"));
+  const QString description = page.CVerdict->accessibleDescription();
+  QVERIFY2(description.startsWith(word), qPrintable(description));
+  QVERIFY2(description.contains(expected) && description.contains(file.Digest),
+           qPrintable(description));
+  QCOMPARE(page.CProgress->value(), 100);
+
+  // Both digests one above the other, in a fixed-pitch font.
+  const QString html = page.CDigests->text();
+  QVERIFY(QFontInfo(page.CDigests->font()).fixedPitch());
+  QTextDocument document;
+  document.setHtml(html);
+  const QStringList lines =
+      document.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
+  QCOMPARE(lines.size(), 2);
+  QVERIFY2(lines[0].endsWith(expected), qPrintable(lines[0]));
+  QVERIFY2(lines[1].endsWith(file.Digest), qPrintable(lines[1]));
+  QCOMPARE(MarkedDigits(html),
+           match ? QStringList() : QStringList({expected.mid(31), file.Digest.mid(31)}));
+
+  // The file page's entry, then the verdict.
+  const QStringList log = window.Display->toPlainText().split(QLatin1Char('\n'));
+  QCOMPARE(log.size(), 3);
+  QCOMPARE(log[0] + QLatin1Char('\n') + log[1], file.Entry());
+  QVERIFY2(log[2].contains(word), qPrintable(log[2]));
+
+  // A verdict stands only for the digest shown above it.
+  page.CExpected->setText(file.Digest.left(5));
+  QVERIFY(page.CVerdict->text().isEmpty());
+  QVERIFY(page.CVerdict->accessibleDescription().isEmpty());
+}
+
+void TCheckPageTest::enterOnThePageVerifiesItsFile() {
+  TTestFiles files;
+  const TTestFile file = files.Make(QStringLiteral("file.bin"), 10);
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  window.FEdit->setText(QStringLiteral("/file/page/path/left/alone"));
+  window.Pages->setCurrentWidget(window.TabCheck);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  page.CEdit->setText(file.Path);
+  page.CExpected->setFocus();
+  QTest::keyClicks(page.CExpected, file.Digest);
+
+  QTest::keyClick(page.CExpected, Qt::Key_Return);
+
+  QCOMPARE(page.CVerdict->text(), Text(core::ResultMark(core::TCheckResult::Match)) +
+                                      QLatin1Char(' ') +
+                                      Text(core::ResultWord(core::TCheckResult::Match)));
+  QCOMPARE(window.LogCount(), 3);
+}
+
+void TCheckPageTest::tableAndSummaryOfAList() {
+  TTestFiles files;
+  const TTestFile good = files.Make(QStringLiteral("good.bin"), 100);
+  const TTestFile bad = files.Make(QStringLiteral("bad.bin"), 200);
+  const QString listPath = files.Folder() + QStringLiteral("/list.md5");
+  QFile list(listPath);
+  QVERIFY(list.open(QIODevice::WriteOnly));
+  list.write((good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) + "  bad.bin\n" +
+              good.Digest + "  gone.bin\n" + "no digest here\n")
+                 .toUtf8());
+  list.close();
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  auto dialog = std::make_unique<TFakeOpenDialog>();
+  dialog->Answer = listPath;
+  page.SetListDialog(std::move(dialog));
+
+  page.CListSelect->click();
+
+  const QAbstractItemModel* model = page.CTable->model();
+  QCOMPARE(model->rowCount(), 4);
+  const QStringList names = {"good.bin", "bad.bin", "gone.bin", "第 4 行"};
+  const std::vector<core::TCheckResult> results = {
+      core::TCheckResult::Match, core::TCheckResult::Mismatch, core::TCheckResult::Missing,
+      core::TCheckResult::Malformed};
+  for (int row = 0; row < 4; ++row) {
+    const QString shown = model->index(row, 0).data().toString();
+    QCOMPARE(shown, Text(core::ResultMark(results[static_cast<std::size_t>(row)])) +
+                        QLatin1Char(' ') +
+                        Text(core::ResultWord(results[static_cast<std::size_t>(row)])));
+    QCOMPARE(model->index(row, 1).data().toString(), names[row]);
+  }
+  QVERIFY(model->index(1, 2).data().toString().contains(bad.Digest));
+  QVERIFY(model->index(3, 2).data().toString().contains(QStringLiteral("第 4 行")));
+  QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), Text(core::texts::ResultHeading));
+  const core::TCheckCounts counts{1, 1, 1, 0, 1};
+  QCOMPARE(page.CSummary->text(), Text(core::CountsText(counts)));
+  QCOMPARE(window.Display->toPlainText(), listPath + QStringLiteral("：") + page.CSummary->text());
+  QVERIFY(!page.CStop->isEnabled());
+  QVERIFY(page.CListSelect->isEnabled());
+}
+
+void TCheckPageTest::stopEndsTheCheckAfterTheFileBeingRead() {
+  TTestFiles files;
+  QByteArray list;
+  for (const QString& name : {QStringLiteral("one.bin"), QStringLiteral("two.bin")}) {
+    list += (files.Make(name, 100000).Digest + QStringLiteral("  ") + name + "\n").toUtf8();
+  }
+  const QString listPath = files.Folder() + QStringLiteral("/list.md5");
+  QFile out(listPath);
+  QVERIFY(out.open(QIODevice::WriteOnly) && out.write(list) == list.size());
+  out.close();
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  QStringList offered;
+  // Stop is pressed while the first file is read, as a user would.
+  const TDispatchHook hook([&] {
+    offered << QStringLiteral("%1 %2 %3")
+                   .arg(page.CStop->isEnabled())
+                   .arg(page.CListSelect->isEnabled())
+                   .arg(page.CVerify->isEnabled());
+    // The first dispatch comes before any name is checked.
+    if (offered.size() > 1) {
+      page.CStop->click();
+    }
+  });
+
+  page.CheckList(QFile::encodeName(listPath).toStdString());
+
+  QVERIFY(!offered.isEmpty());
+  QCOMPARE(offered.first(), QStringLiteral("1 0 0"));
+  QCOMPARE(page.CTable->model()->rowCount(), 1);
+  QCOMPARE(page.CTable->model()->index(0, 1).data().toString(), QStringLiteral("one.bin"));
+  QVERIFY2(page.CSummary->text().contains(Text(core::texts::StoppedNote)),
+           qPrintable(page.CSummary->text()));
+  QVERIFY(!page.CStop->isEnabled());
+  QVERIFY(page.CListSelect->isEnabled());
+}
+
+void TCheckPageTest::dropOnThePageGoesToThePage() {
+  TTestFiles files;
+  const TTestFile file = files.Make(QStringLiteral("file.bin"), 10);
+  const TTestFile sums = files.Make(QStringLiteral("MD5SUMS"), 0);
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  window.Pages->setCurrentWidget(window.TabCheck);
+  QMimeData data;
+
+  // A file to check: it fills the path box and is not digested yet.
+  data.setUrls({QUrl::fromLocalFile(file.Path)});
+  QVERIFY(SendDrop(window, data));
+  QTRY_COMPARE(page.CEdit->text(), file.Path);
+  QCOMPARE(window.LogCount(), 0);
+
+  // A list: it is checked (here an empty one).
+  data.setUrls({QUrl::fromLocalFile(sums.Path)});
+  QVERIFY(SendDrop(window, data));
+  QTRY_COMPARE(page.CSummary->text(), Text(core::CountsText({})));
+
+  // On the file page a drop digests, as it always has.
+  window.Pages->setCurrentWidget(window.TabFile);
+  data.setUrls({QUrl::fromLocalFile(file.Path)});
+  QVERIFY(SendDrop(window, data));
+  QTRY_VERIFY(window.Display->toPlainText().endsWith(file.Entry()));
+}
+
+void TCheckPageTest::logGivesThePageItsRoomAndStillRecords() {
+  TMain window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(window.Pages->count(), 4);
+  QCOMPARE(window.Pages->widget(3), window.TabCheck);
+  QCOMPARE(window.Pages->tabText(3), QStringLiteral("校验"));
+  QVERIFY(window.Display->isVisible());
+  window.Pages->setCurrentWidget(window.TabCheck);
+  QVERIFY(!window.Display->isVisible());
+  TCheckPage& page = window.CheckPage();
+  // The table lies where the log would, inside the page.
+  QVERIFY(page.CTable->isVisible());
+  QVERIFY(window.TabCheck->rect().contains(page.CTable->geometry()));
+  QVERIFY(window.TabCheck->rect().contains(page.CSummary->geometry()));
+  window.LogAdd("recorded meanwhile");
+  window.Pages->setCurrentWidget(window.TabTestSuite);
+  QVERIFY(window.Display->isVisible());
+  QCOMPARE(window.Display->toPlainText(), QStringLiteral("recorded meanwhile"));
+}
+
+void TCheckPageTest::tabCycleOnThePage() {
+  TMain window;
+  window.CheckPage().CEdit->setText(QStringLiteral("/some/file"));
+  window.CheckPage().CExpected->setText(QStringLiteral("9e107d9d372bb6826bd81d3542a419d6"));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+  QCOMPARE(window.Pages->currentWidget(), window.TabCheck);
+  // The page's own controls in reading order, then the window's buttons; the
+  // hidden log and the pages behind are left out.
+  QStringList cycle;
+  for (int i = 0; i < 9; ++i) {
+    cycle << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(cycle, QStringList({"CExpected", "CEdit", "CSelect", "CVerify", "CListSelect", "CSave",
+                               "CTable", "ButtonClear", "ButtonClose"}));
+  QCOMPARE(QApplication::focusWidget(), window.CheckPage().CExpected);
+}
+
+void TCheckPageTest::saveWritesTheDigestsThroughTheDialog() {
+  TTestFiles files;
+  const TTestFile file = files.Make(QStringLiteral("file.bin"), 10);
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  auto dialog = std::make_unique<TFakeSaveDialog>();
+  dialog->Answer = files.Folder() + QStringLiteral("/saved.md5");
+  page.SetSaveDialog(std::move(dialog));
+  window.DoCalc(file.Bytes);
+
+  page.CSave->click();
+
+  QFile saved(files.Folder() + QStringLiteral("/saved.md5"));
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(saved.readAll()), file.Digest + QStringLiteral("  file.bin\n"));
+}
+
+QTEST_MAIN(TCheckPageTest)
+#include "tst_check_page.moc"

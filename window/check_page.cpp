@@ -1,0 +1,230 @@
+#include "window/check_page.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+
+#include "core/texts.h"
+#include "window/check_rows_model.h"
+#include "window/open_dialog.h"
+#include "window/save_dialog.h"
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A digest's digits with the one at `marked` standing out by more than its
+// colour: bold and underlined on a light ground.
+QString DigitsHtml(const std::string& hex, int marked) {
+  QString html;
+  for (int i = 0; i < static_cast<int>(hex.size()); ++i) {
+    const QChar digit = QLatin1Char(hex[static_cast<std::size_t>(i)]);
+    if (i == marked) {
+      html += QStringLiteral(
+                  "<span style=\"background-color:#ffd54f; font-weight:bold; "
+                  "text-decoration:underline\">") +
+              digit + QStringLiteral("</span>");
+    } else {
+      html += digit;
+    }
+  }
+  return html;
+}
+
+template <class T>
+T* Control(QWidget* page, const char* name) {
+  return page->findChild<T*>(QLatin1String(name));
+}
+
+}  // namespace
+
+TCheckPage::TCheckPage(QWidget* page, core::TCommands& commands, core::TView& view)
+    : QObject(page),
+      Page(page),
+      CExpected(Control<QLineEdit>(page, "CExpected")),
+      CExpectedProblem(Control<QLabel>(page, "CExpectedProblem")),
+      CEdit(Control<QLineEdit>(page, "CEdit")),
+      CSelect(Control<QPushButton>(page, "CSelect")),
+      CVerify(Control<QPushButton>(page, "CVerify")),
+      CProgress(Control<QProgressBar>(page, "CProgress")),
+      CVerdict(Control<QLabel>(page, "CVerdict")),
+      CDigests(Control<QLabel>(page, "CDigests")),
+      CListSelect(Control<QPushButton>(page, "CListSelect")),
+      CStop(Control<QPushButton>(page, "CStop")),
+      CSave(Control<QPushButton>(page, "CSave")),
+      CTable(Control<QTableView>(page, "CTable")),
+      CSummary(Control<QLabel>(page, "CSummary")),
+      WindowCommands(commands),
+      Check(commands, view, *this),
+      Model(new TCheckRowsModel(this)),
+      FileDialog(std::make_unique<TOpenDialog>()),
+      ListDialog(std::make_unique<TOpenDialog>()),
+      SaveDialog(std::make_unique<TSaveDialog>()) {
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setStyleHint(QFont::Monospace);
+  fixed.setFixedPitch(true);
+  fixed.setPixelSize(12);
+  CDigests->setFont(fixed);
+  QFont large = CVerdict->font();
+  large.setPixelSize(24);
+  large.setBold(true);
+  CVerdict->setFont(large);
+  CExpectedProblem->setStyleSheet(QStringLiteral("color:#c01c28"));
+
+  CTable->setModel(Model);
+  CTable->verticalHeader()->hide();
+  // Fixed row heights: the view then never measures 100,000 rows.
+  CTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  CTable->verticalHeader()->setDefaultSectionSize(CTable->fontMetrics().height() + 4);
+  QHeaderView* header = CTable->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->resizeSection(TCheckRowsModel::ResultColumn, 76);
+  header->resizeSection(TCheckRowsModel::NameColumn, 160);
+  header->setStretchLastSection(true);
+  CTable->setTextElideMode(Qt::ElideMiddle);
+
+  Bind(CSelect, &TCheckPage::CSelectClick);
+  Bind(CVerify, &TCheckPage::CVerifyClick);
+  Bind(CListSelect, &TCheckPage::CListSelectClick);
+  Bind(CStop, &TCheckPage::CStopClick);
+  Bind(CSave, &TCheckPage::CSaveClick);
+  for (QLineEdit* field : {CExpected, CEdit}) {
+    connect(field, &QLineEdit::textChanged, this,
+            [this] { WindowCommands.Run([this] { FieldsChanged(); }); });
+  }
+  FieldsChanged();
+}
+
+TCheckPage::~TCheckPage() = default;
+
+void TCheckPage::Bind(QPushButton* button, void (TCheckPage::*handler)()) {
+  connect(button, &QPushButton::clicked, this,
+          [this, handler] { WindowCommands.Run([this, handler] { (this->*handler)(); }); });
+}
+
+std::string TCheckPage::PathBytes() const {
+  return QFile::encodeName(CEdit->text()).toStdString();
+}
+
+void TCheckPage::FieldsChanged() {
+  // A verdict stands for the digest and the file above it; once either
+  // changes it would tell of something no longer shown.
+  CVerdict->clear();
+  CVerdict->setAccessibleDescription(QString());
+  CDigests->clear();
+  Check.FieldsChanged(CExpected->text().toStdString(), PathBytes());
+}
+
+void TCheckPage::CSelectClick() {
+  if (FileDialog->Execute(Page->window())) {
+    CEdit->setText(FileDialog->FileName());
+    CVerify->setFocus();
+  }
+}
+
+void TCheckPage::CVerifyClick() {
+  CVerdict->clear();
+  CDigests->clear();
+  Check.VerifyClick(CExpected->text().toStdString(), PathBytes());
+}
+
+void TCheckPage::CListSelectClick() {
+  if (ListDialog->Execute(Page->window())) {
+    Check.CheckList(QFile::encodeName(ListDialog->FileName()).toStdString());
+  }
+}
+
+void TCheckPage::CSaveClick() {
+  if (SaveDialog->Execute(Page->window())) {
+    Check.SaveList(QFile::encodeName(SaveDialog->FileName()).toStdString());
+  }
+}
+
+void TCheckPage::Drop(const std::vector<std::string>& names) {
+  Check.Drop(names, CExpected->text().toStdString());
+}
+
+void TCheckPage::SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) {
+  FileDialog = std::move(dialog);
+}
+
+void TCheckPage::SetListDialog(std::unique_ptr<TOpenDialog> dialog) {
+  ListDialog = std::move(dialog);
+}
+
+void TCheckPage::SetSaveDialog(std::unique_ptr<TSaveDialog> dialog) {
+  SaveDialog = std::move(dialog);
+}
+
+void TCheckPage::ShowExpectedProblem(const std::string& problem) {
+  const QString text = FromUtf8(problem);
+  CExpectedProblem->setText(text);
+  CExpectedProblem->setToolTip(text);
+  CExpected->setAccessibleDescription(text);
+}
+
+void TCheckPage::SetVerifyEnabled(bool enabled) {
+  CVerify->setEnabled(enabled);
+}
+
+void TCheckPage::SetPath(const std::string& path) {
+  const QString text = QFile::decodeName(QByteArray::fromStdString(path));
+  if (CEdit->text() != text) {
+    CEdit->setText(text);
+  }
+}
+
+void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
+  CVerdict->setText(ResultText(verdict.Result));
+  QPalette palette = CVerdict->palette();
+  palette.setColor(QPalette::WindowText, ResultColour(verdict.Result));
+  CVerdict->setPalette(palette);
+  const QString description = FromUtf8(core::VerdictDescription(verdict));
+  CVerdict->setAccessibleDescription(description);
+  CVerdict->setToolTip(description);
+
+  const QString expected = FromUtf8(core::texts::ExpectedLabel) + QStringLiteral("&nbsp;") +
+                           DigitsHtml(verdict.Expected, verdict.FirstDifference);
+  QString computed = FromUtf8(core::texts::ComputedLabel) + QStringLiteral("&nbsp;");
+  if (verdict.Computed.empty()) {
+    computed += FromUtf8(verdict.Reason).toHtmlEscaped();
+  } else {
+    computed += DigitsHtml(verdict.Computed, verdict.FirstDifference);
+  }
+  CDigests->setText(expected + QStringLiteral("<br>") + computed);
+  CDigests->setToolTip(description);
+}
+
+void TCheckPage::ClearRows() {
+  Model->Clear();
+  CSummary->clear();
+}
+
+void TCheckPage::AddRows(std::span<const core::TCheckRow> rows) {
+  Model->Append(rows);
+}
+
+void TCheckPage::ShowSummary(const std::string& summary) {
+  CSummary->setText(FromUtf8(summary));
+}
+
+void TCheckPage::SetChecking(bool checking) {
+  CStop->setEnabled(checking);
+  CListSelect->setEnabled(!checking);
+  CSave->setEnabled(!checking);
+  CSelect->setEnabled(!checking);
+  if (checking) {
+    CVerify->setEnabled(false);
+    CStop->setFocus();
+  } else {
+    Check.FieldsChanged(CExpected->text().toStdString(), PathBytes());
+  }
+}
