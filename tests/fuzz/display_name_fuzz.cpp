@@ -1,10 +1,9 @@
 // libFuzzer target for the escaper of shown file names. The input is a file
 // name's bytes. Properties: the shown name is one line (no CR, LF, NEL, U+2028
-// or U+2029 in it), it is valid UTF-8 (the widgets would otherwise replace
-// bytes and two names could look alike), and the shortened form used by
-// message boxes keeps those properties too. The escape is not undone here:
-// main has no unescaper yet, so that the shown name gives back the original
-// bytes is not checked.
+// or U+2029 in it) and valid UTF-8 (the widgets would otherwise replace bytes
+// and two names could look alike); unescaping it gives back the name's bytes
+// exactly, so no two names are shown alike; and the shortened form used by
+// message boxes is one line of UTF-8 too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +37,12 @@ void CheckOneLine(const std::string& shown, std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);
-  CheckOneLine(platform::DisplayName(name), name);
+  const std::string shown = platform::DisplayName(name);
+  CheckOneLine(shown, name);
+  if (platform::UnescapeDisplayName(shown) != name) {
+    std::fprintf(stderr, "the shown name of %zu bytes does not give them back\n", name.size());
+    std::abort();
+  }
   CheckOneLine(platform::ShortDisplayName(name, 1 + size % 64), name);
   return 0;
 }
