@@ -1,6 +1,7 @@
 // The window under a long run of random user actions, seeded so that a run can
 // be replayed: SOAK_SEED=N replays the run that printed seed N, SOAK_SECONDS=N
-// sets its length (60 by default).
+// sets its length (60 by default), and SOAK_TRACE=1 prints every action, so a
+// failing run's actions can be read back.
 //
 // The oracle, after every action and whatever arrived nested inside it:
 // - every entry logged names a file of the pool and carries a digest of a
