@@ -114,7 +114,6 @@ struct TRead {
   std::string Field;             // CheckVerify: the expected-digest field as pressed
   long FieldEdits = 0;           // CheckVerify: edits of the page's fields before it
   std::vector<TListLine> Lines;  // List: the list's lines when it was handed over
-  bool WhileChecking = false;    // List: another list was being checked then
   bool ViaDrop = false;          // List: dropped, so checked later from the queue
   bool Confirm = true;           // Save: the dialog was confirmed
 };
