@@ -1253,8 +1253,9 @@ void TSoakTest::CheckLog(TTally& tally) {
         known = explained[r] = true;
       }
       const std::string saved = " 项摘要到 " + shown;
-      if (read.What == TRead::Save && read.Confirm && entry.starts_with("已保存 ") &&
-          entry.ends_with(saved)) {
+      // A save that failed wrote nothing and logged nothing.
+      if (read.What == TRead::Save && read.Confirm && tally.SaveFailed.count(r) == 0 &&
+          entry.starts_with("已保存 ") && entry.ends_with(saved)) {
         const std::string count =
             entry.substr(std::string_view("已保存 ").size(),
                          entry.size() - saved.size() - std::string_view("已保存 ").size());
