@@ -107,6 +107,20 @@ std::string_view ResultMark(TCheckResult result) {
   return texts::UnreadableMark;
 }
 
+TColour ResultColour(TCheckResult result) {
+  switch (result) {
+    case TCheckResult::Match:
+      return {0x1b, 0x7a, 0x2e};
+    case TCheckResult::Mismatch:
+      return {0xc0, 0x1c, 0x28};
+    case TCheckResult::Missing:
+    case TCheckResult::Unreadable:
+    case TCheckResult::Malformed:
+      break;
+  }
+  return {0xa3, 0x55, 0x00};
+}
+
 int FirstDifference(std::string_view expected, std::string_view computed) {
   const auto [left, right] =
       std::mismatch(expected.begin(), expected.end(), computed.begin(), computed.end());

@@ -25,6 +25,15 @@ enum class TCheckResult { Match, Mismatch, Missing, Unreadable, Malformed };
 std::string_view ResultWord(TCheckResult result);
 std::string_view ResultMark(TCheckResult result);
 
+// The colour a result is drawn in, the same in every window: green, red, and
+// amber for what could not be checked; with the mark beside it, never alone.
+struct TColour {
+  std::uint8_t Red = 0;
+  std::uint8_t Green = 0;
+  std::uint8_t Blue = 0;
+};
+TColour ResultColour(TCheckResult result);
+
 // One file against one digest, as the page's verdict shows it.
 struct TVerdict {
   TCheckResult Result = TCheckResult::Match;

@@ -18,10 +18,9 @@ std::uint32_t PendingChunks(std::uint32_t requests, std::uint32_t digested) {
 // Polls `word` for up to `spinTime`, then sleeps until it changes, until
 // `ready` accepts its value.
 template <class Ready>
-std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready,
-                    std::chrono::nanoseconds spinTime, std::uint64_t& waits,
-                    std::uint64_t& sleeps) {
-  std::uint32_t value = word.load(std::memory_order_acquire);
+std::uint32_t Await(TWakeWord& word, Ready ready, std::chrono::nanoseconds spinTime,
+                    std::uint64_t& waits, std::uint64_t& sleeps) {
+  std::uint32_t value = word.Load(std::memory_order_acquire);
   if (ready(value)) {
     return value;
   }
@@ -33,7 +32,7 @@ std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready,
     const auto deadline = std::chrono::steady_clock::now() + spinTime;
     do {
       for (int poll = 0; poll < PollsPerReading; ++poll) {
-        value = word.load(std::memory_order_acquire);
+        value = word.Load(std::memory_order_acquire);
         if (ready(value)) {
           return value;
         }
@@ -42,8 +41,8 @@ std::uint32_t Await(const std::atomic<std::uint32_t>& word, Ready ready,
   }
   for (;;) {
     ++sleeps;
-    word.wait(value, std::memory_order_acquire);
-    value = word.load(std::memory_order_acquire);
+    word.SleepWhile(value);
+    value = word.Load(std::memory_order_acquire);
     if (ready(value)) {
       return value;
     }
@@ -57,6 +56,27 @@ bool WorkerCanHelp() {
 }
 
 }  // namespace
+
+void TWakeWord::Publish(std::uint32_t value) {
+  // Sequentially consistent on both sides: either the sleeper, counted in
+  // before it looks at the word, sees the new value, or this sees the sleeper.
+  Word.store(value, std::memory_order_seq_cst);
+  if (Sleepers.load(std::memory_order_seq_cst) != 0) {
+    // Taking the mutex waits until the sleeper is inside its wait, where the
+    // notification reaches it.
+    { const std::lock_guard lock(Mutex); }
+    Changed.notify_one();
+  }
+}
+
+void TWakeWord::SleepWhile(std::uint32_t old) {
+  std::unique_lock lock(Mutex);
+  Sleepers.fetch_add(1, std::memory_order_seq_cst);
+  while (Word.load(std::memory_order_seq_cst) == old) {
+    Changed.wait(lock);
+  }
+  Sleepers.fetch_sub(1, std::memory_order_relaxed);
+}
 
 TChunkDigester::TChunkDigester(std::int64_t expectedLength, std::chrono::nanoseconds spinTime)
     : Buffers{std::make_unique_for_overwrite<TBuffer>(), nullptr},
@@ -83,7 +103,7 @@ std::uint8_t* TChunkDigester::NextBuffer() {
   if (!WorkerStarted) {
     // The first chunk of a run that wants a worker waits in its buffer until
     // a second one is asked for.
-    if (WorkerWanted && Submitted == 1 && Released.load(std::memory_order_relaxed) == 0) {
+    if (WorkerWanted && Submitted == 1 && Released.Load(std::memory_order_relaxed) == 0) {
       StartWorker();
     }
     return Buffers[BufferIndex(Submitted)]->Bytes;
@@ -112,11 +132,7 @@ void TChunkDigester::Submit(std::uint32_t length) {
   Lengths[BufferIndex(chunk)] = length;
   ++Submitted;
   if (WorkerStarted) {
-    // Sequentially consistent, as is the worker's store: notify_one skips the
-    // system call when it sees no sleeper, and a plain release store could
-    // still be on its way when a sleeper checks the value and goes to sleep.
-    Requests.store(Submitted << 1, std::memory_order_seq_cst);
-    Requests.notify_one();
+    Requests.Publish(Submitted << 1);
   } else if (!WorkerWanted || chunk != 0) {
     DigestChunk(chunk);
   }
@@ -133,9 +149,8 @@ void TChunkDigester::Finish(md5::TDigest& digest) {
         CallerWaits, CallerSleeps);
     // The worker polls for more until it sees this and leaves, so that the
     // destructor's join finds it gone and does not have to sleep.
-    Requests.store((Submitted << 1) | Leave, std::memory_order_seq_cst);
-    Requests.notify_one();
-  } else if (Submitted != Released.load(std::memory_order_relaxed)) {
+    Requests.Publish((Submitted << 1) | Leave);
+  } else if (Submitted != Released.Load(std::memory_order_relaxed)) {
     DigestChunk(Submitted - 1);
   }
   md5::DigestFinal(Context, digest);
@@ -149,14 +164,14 @@ THandOverCounts TChunkDigester::Counts() {
 void TChunkDigester::DigestChunk(std::uint32_t chunk) {
   const std::uint32_t index = BufferIndex(chunk);
   md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
-  Released.store(chunk + 1, std::memory_order_relaxed);
+  Released.Store(chunk + 1, std::memory_order_relaxed);
 }
 
 void TChunkDigester::StartWorker() {
   try {
     Buffers[1] = std::make_unique_for_overwrite<TBuffer>();
     // The first chunk counts as submitted, and the worker starts past it.
-    Requests.store(Submitted << 1, std::memory_order_relaxed);
+    Requests.Store(Submitted << 1, std::memory_order_relaxed);
     // The worker takes over from the second chunk; the caller digests the
     // first while the new thread gets going, which takes about as long.
     Worker = std::thread(&TChunkDigester::WorkerLoop, this, std::uint32_t{1});
@@ -173,8 +188,7 @@ void TChunkDigester::StopWorker() noexcept {
   }
   // On a failure the worker leaves after the chunk in hand, if any; the
   // chunks after it are never digested.
-  Requests.store((Submitted << 1) | Leave, std::memory_order_seq_cst);
-  Requests.notify_one();
+  Requests.Publish((Submitted << 1) | Leave);
   Worker.join();
 }
 
@@ -192,8 +206,7 @@ void TChunkDigester::WorkerLoop(std::uint32_t digested) noexcept {
     const std::uint32_t index = digested % 2;
     md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
     ++digested;
-    Released.store(digested, std::memory_order_seq_cst);
-    Released.notify_one();
+    Released.Publish(digested);
   }
 }
 

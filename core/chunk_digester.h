@@ -15,8 +15,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "digest/md5.h"
@@ -31,6 +33,29 @@ struct THandOverCounts {
   std::uint64_t CallerSleeps = 0;
   std::uint64_t WorkerWaits = 0;
   std::uint64_t WorkerSleeps = 0;
+};
+
+// A word that one thread changes and another may sleep on until it does.
+// std::atomic's own wait would do where the C++ library waits on a futex, but
+// where it has none (the Windows build's GCC 12 library) it can miss a wake-up
+// and leave the sleeper asleep for good. A mutex and a condition variable,
+// touched only while somebody sleeps, cannot.
+class alignas(64) TWakeWord {
+ public:
+  std::uint32_t Load(std::memory_order order) const { return Word.load(order); }
+  // A store with nobody to wake: before the other thread exists, or by the
+  // thread that would wait.
+  void Store(std::uint32_t value, std::memory_order order) { Word.store(value, order); }
+  // Stores `value` and wakes the sleeper, if any.
+  void Publish(std::uint32_t value);
+  // Sleeps until the word no longer holds `old`; it may return early.
+  void SleepWhile(std::uint32_t old);
+
+ private:
+  std::atomic<std::uint32_t> Word{0};
+  std::atomic<std::uint32_t> Sleepers{0};
+  std::mutex Mutex;
+  std::condition_variable Changed;
 };
 
 class TChunkDigester {
@@ -119,8 +144,8 @@ class TChunkDigester {
   // submitted count shifted left by one, its low bit set when the worker is to
   // leave; Released is the count of chunks digested, whose buffers are free
   // again.
-  alignas(64) std::atomic<std::uint32_t> Requests{0};
-  alignas(64) std::atomic<std::uint32_t> Released{0};
+  TWakeWord Requests;
+  TWakeWord Released;
   std::uint64_t WorkerWaits = 0;
   std::uint64_t WorkerSleeps = 0;
 

@@ -1,5 +1,6 @@
 #include "platform/display_name.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/utf8.h"
@@ -8,65 +9,19 @@ namespace platform {
 namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
-// What follows the backslash in each escape written here.
-constexpr std::string_view EscapeLetters = "nrtxu\\";
+
+// Windows names cannot hold control characters, and there the backslash
+// separates folders: \n, \r and \t would turn up in every path under a
+// folder such as "temp" or "new". So the few line breaks a typed path may
+// carry are written as \xNN there, and a backslash before n, r or t is plain.
+#ifdef _WIN32
+constexpr bool LetterEscapes = false;
+#else
+constexpr bool LetterEscapes = true;
+#endif
 
 std::string ByteEscape(unsigned value) {
   return {'\\', 'x', HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
-}
-
-// One shown character: either a piece of the name or an escape. A backslash
-// stands for itself in a plain name, but once anything is escaped, or where a
-// backslash in the name would read as the start of an escape, every backslash
-// is written as \\ too: otherwise a name holding the text "\xe9" and one
-// holding the byte 0xE9 would look the same.
-std::vector<std::string> ShownCharacters(std::string_view name) {
-  std::vector<std::string> shown;
-  bool escaped = false;
-  for (std::string_view rest = name; !rest.empty();) {
-    char32_t codePoint = 0;
-    const std::size_t length = Utf8SequenceAt(rest, codePoint);
-    if (length == 0) {
-      shown.push_back(ByteEscape(static_cast<unsigned char>(rest[0])));
-      escaped = true;
-      rest.remove_prefix(1);
-      continue;
-    }
-    if (codePoint == '\n') {
-      shown.emplace_back("\\n");
-    } else if (codePoint == '\r') {
-      shown.emplace_back("\\r");
-    } else if (codePoint == '\t') {
-      shown.emplace_back("\\t");
-    } else if (codePoint < 0x20 || codePoint == 0x7f) {
-      shown.push_back(ByteEscape(codePoint));
-    } else if ((codePoint >= 0x80 && codePoint < 0xa0) || codePoint == 0x2028 ||
-               codePoint == 0x2029) {
-      // C1 controls (NEL among them) and the separators break lines in text views.
-      std::string escape = "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) {
-        escape += HexDigits[(codePoint >> shift) & 15];
-      }
-      shown.push_back(escape);
-    } else {
-      if (codePoint == '\\' && rest.size() > 1 && EscapeLetters.find(rest[1]) != rest.npos) {
-        escaped = true;
-      }
-      shown.emplace_back(rest.substr(0, length));
-      rest.remove_prefix(length);
-      continue;
-    }
-    escaped = true;
-    rest.remove_prefix(length);
-  }
-  if (escaped) {
-    for (std::string& character : shown) {
-      if (character == "\\") {
-        character = "\\\\";
-      }
-    }
-  }
-  return shown;
 }
 
 int HexValue(char digit) {
@@ -109,6 +64,100 @@ void AppendUtf8(std::string& text, char32_t codePoint) {
   }
 }
 
+// One escape read from the start of `shown`: the bytes it stands for and how
+// many characters it takes; nothing when `shown` starts no escape.
+struct TEscape {
+  std::string Bytes;
+  std::size_t Length = 0;
+};
+
+std::optional<TEscape> EscapeAt(std::string_view shown) {
+  if (shown.size() < 2 || shown[0] != '\\') {
+    return std::nullopt;
+  }
+  const std::string_view rest = shown.substr(2);
+  switch (shown[1]) {
+    case '\\':
+      return TEscape{"\\", 2};
+    case 'n':
+    case 'r':
+    case 't':
+      if (LetterEscapes) {
+        return TEscape{std::string(1, shown[1] == 'n' ? '\n' : shown[1] == 'r' ? '\r' : '\t'), 2};
+      }
+      return std::nullopt;
+    case 'x':
+      if (const long value = HexNumber(rest, 2); value >= 0) {
+        return TEscape{std::string(1, static_cast<char>(value)), 4};
+      }
+      return std::nullopt;
+    case 'u':
+      if (const long value = HexNumber(rest, 4); value >= 0) {
+        TEscape escape{{}, 6};
+        AppendUtf8(escape.Bytes, static_cast<char32_t>(value));
+        return escape;
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// One shown character: either a piece of the name or an escape. A backslash
+// stands for itself in a plain name, but once anything is escaped, or where a
+// backslash in the name would read as a whole escape, every backslash is
+// written as \\ too: otherwise a name holding the text "\xe9" and one holding
+// the byte 0xE9 would look the same. A backslash that starts no escape, as in
+// "\xyz" or "\users", leaves the name plain.
+std::vector<std::string> ShownCharacters(std::string_view name) {
+  std::vector<std::string> shown;
+  bool escaped = false;
+  for (std::string_view rest = name; !rest.empty();) {
+    char32_t codePoint = 0;
+    const std::size_t length = Utf8SequenceAt(rest, codePoint);
+    if (length == 0) {
+      shown.push_back(ByteEscape(static_cast<unsigned char>(rest[0])));
+      escaped = true;
+      rest.remove_prefix(1);
+      continue;
+    }
+    if (LetterEscapes && codePoint == '\n') {
+      shown.emplace_back("\\n");
+    } else if (LetterEscapes && codePoint == '\r') {
+      shown.emplace_back("\\r");
+    } else if (LetterEscapes && codePoint == '\t') {
+      shown.emplace_back("\\t");
+    } else if (codePoint < 0x20 || codePoint == 0x7f) {
+      shown.push_back(ByteEscape(codePoint));
+    } else if ((codePoint >= 0x80 && codePoint < 0xa0) || codePoint == 0x2028 ||
+               codePoint == 0x2029) {
+      // C1 controls (NEL among them) and the separators break lines in text views.
+      std::string escape = "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) {
+        escape += HexDigits[(codePoint >> shift) & 15];
+      }
+      shown.push_back(escape);
+    } else {
+      if (codePoint == '\\' && EscapeAt(rest)) {
+        escaped = true;
+      }
+      shown.emplace_back(rest.substr(0, length));
+      rest.remove_prefix(length);
+      continue;
+    }
+    escaped = true;
+    rest.remove_prefix(length);
+  }
+  if (escaped) {
+    for (std::string& character : shown) {
+      if (character == "\\") {
+        character = "\\\\";
+      }
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 std::string DisplayName(std::string_view name) {
@@ -122,47 +171,13 @@ std::string DisplayName(std::string_view name) {
 std::string UnescapeDisplayName(std::string_view shown) {
   std::string name;
   while (!shown.empty()) {
-    std::size_t used = 0;
-    if (shown[0] == '\\' && shown.size() > 1) {
-      const std::string_view rest = shown.substr(2);
-      switch (shown[1]) {
-        case '\\':
-          name += '\\';
-          used = 2;
-          break;
-        case 'n':
-          name += '\n';
-          used = 2;
-          break;
-        case 'r':
-          name += '\r';
-          used = 2;
-          break;
-        case 't':
-          name += '\t';
-          used = 2;
-          break;
-        case 'x':
-          if (const long value = HexNumber(rest, 2); value >= 0) {
-            name += static_cast<char>(value);
-            used = 4;
-          }
-          break;
-        case 'u':
-          if (const long value = HexNumber(rest, 4); value >= 0) {
-            AppendUtf8(name, static_cast<char32_t>(value));
-            used = 6;
-          }
-          break;
-        default:
-          break;
-      }
-    }
-    if (used == 0) {  // a backslash that starts no escape stands for itself
+    if (const std::optional<TEscape> escape = EscapeAt(shown)) {
+      name += escape->Bytes;
+      shown.remove_prefix(escape->Length);
+    } else {  // a backslash that starts no escape stands for itself
       name += shown[0];
-      used = 1;
+      shown.remove_prefix(1);
     }
-    shown.remove_prefix(used);
   }
   return name;
 }

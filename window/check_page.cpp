@@ -77,7 +77,9 @@ TCheckPage::TCheckPage(QWidget* page, core::TCommands& commands, core::TView& vi
   large.setPixelSize(24);
   large.setBold(true);
   CVerdict->setFont(large);
-  CExpectedProblem->setStyleSheet(QStringLiteral("color:#c01c28"));
+  // The field's problem in the colour of a mismatch.
+  CExpectedProblem->setStyleSheet(
+      QStringLiteral("color:%1").arg(ResultQColor(core::TCheckResult::Mismatch).name()));
 
   CTable->setModel(Model);
   CTable->verticalHeader()->hide();
@@ -185,7 +187,7 @@ void TCheckPage::SetPath(const std::string& path) {
 void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   CVerdict->setText(ResultText(verdict.Result));
   QPalette palette = CVerdict->palette();
-  palette.setColor(QPalette::WindowText, ResultColour(verdict.Result));
+  palette.setColor(QPalette::WindowText, ResultQColor(verdict.Result));
   CVerdict->setPalette(palette);
   const QString description = FromUtf8(core::VerdictDescription(verdict));
   CVerdict->setAccessibleDescription(description);

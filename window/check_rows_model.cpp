@@ -16,15 +16,9 @@ QString FromUtf8(std::string_view text) {
 
 }  // namespace
 
-QColor ResultColour(core::TCheckResult result) {
-  switch (result) {
-    case core::TCheckResult::Match:
-      return QColor(0x1b, 0x7a, 0x2e);
-    case core::TCheckResult::Mismatch:
-      return QColor(0xc0, 0x1c, 0x28);
-    default:
-      return QColor(0xa3, 0x55, 0x00);
-  }
+QColor ResultQColor(core::TCheckResult result) {
+  const core::TColour colour = core::ResultColour(result);
+  return QColor(colour.Red, colour.Green, colour.Blue);
 }
 
 QString ResultText(core::TCheckResult result) {
@@ -58,7 +52,7 @@ QVariant TCheckRowsModel::data(const QModelIndex& index, int role) const {
       }
     case Qt::ForegroundRole:
       if (index.column() == ResultColumn) {
-        return ResultColour(row.Result);
+        return ResultQColor(row.Result);
       }
       return {};
     default:

@@ -10,7 +10,7 @@
 
 // The colour of a result on the page. Never alone: the mark and the word say
 // the same.
-QColor ResultColour(core::TCheckResult result);
+QColor ResultQColor(core::TCheckResult result);
 
 // The mark and the word of a result, "✔ 一致".
 QString ResultText(core::TCheckResult result);

@@ -405,7 +405,8 @@ TEST_P(ListFromMd5sumTest, VerifiesEveryName) {
   std::string names;
   for (const std::string& name : AwkwardNames) {
     Folder.Make(name, 20000 + name.size());
-    names += " " + Quoted(name);
+    names += ' ';
+    names += Quoted(name);
   }
   const auto [status, list] =
       Shell("cd " + Quoted(Folder.Path.string()) + " && md5sum " + GetParam() + " --" + names);

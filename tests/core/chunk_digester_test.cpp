@@ -64,12 +64,18 @@ std::string DigestThrough(TChunkDigester& digester, std::string_view message) {
 
 // The threads of this process; -1 where the system does not list them.
 int ThreadCount() {
+#ifdef _WIN32
+  // Under Wine neither /proc nor the system's list of threads follows a
+  // process's threads as they come and go, so the count is left to Linux.
+  return -1;
+#else
   std::error_code error;
   std::filesystem::directory_iterator tasks("/proc/self/task", error);
   if (error) {
     return -1;
   }
   return static_cast<int>(std::distance(tasks, std::filesystem::directory_iterator()));
+#endif
 }
 
 // A joined thread may stay listed for a moment after it has ended; one that

@@ -203,8 +203,8 @@ TEST(Trial, StartsWithASeparatorAndTouchesNeitherBarNorEvents) {
 }
 
 TEST(Trial, OutOfMemoryEndsAfterTheHeading) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
   TFakeWindow window;
   window.Commands.SetSeparators(Plain);

@@ -1,6 +1,7 @@
-// The file stream and the file probe on Windows: share mode 0 against another
-// process, names outside the system's code page, paths past MAX_PATH, the
-// devices that must count as missing, and the read failures.
+// The file stream, the file probe and the whole-file write on Windows: share
+// mode 0 against another process, names outside the system's code page, paths
+// past MAX_PATH, the devices that must count as missing, and the read and
+// write failures.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
 #include "platform/file_texts.h"
+#include "platform/file_write.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/wide_path.h"
 
@@ -263,7 +265,7 @@ TEST_F(FileStreamWin32Test, NamesOutsideTheChineseCodePageOpen) {
       platform::TFileStream stream(missing);
       ADD_FAILURE() << "opened a file that does not exist";
     } catch (const platform::EFOpenError& failure) {
-      EXPECT_EQ(std::string(failure.what()).rfind("Cannot open file \"" + missing + "\". ", 0), 0u)
+      EXPECT_EQ(std::string(failure.what()).rfind(platform::OpenFailure(missing, ""), 0), 0u)
           << failure.what();
     }
   }
@@ -312,8 +314,11 @@ TEST_F(FileStreamWin32Test, OpenFailureNamesTheAbsolutePathAndTheSystemsText) {
     platform::TFileStream stream("sub/../missing.bin");
     ADD_FAILURE() << "opened a file that does not exist";
   } catch (const platform::EFOpenError& failure) {
-    EXPECT_EQ(std::string(failure.what()), "Cannot open file \"" + Folder + "\\missing.bin\". " +
-                                               platform::SystemErrorText(ERROR_FILE_NOT_FOUND));
+    // Absolute, and escaped as every failure shows a name: a user folder such
+    // as "\\root" would otherwise read as a line break.
+    EXPECT_EQ(std::string(failure.what()),
+              "Cannot open file \"" + platform::MessagePath(Folder + "\\missing.bin") + "\". " +
+                  platform::SystemErrorText(ERROR_FILE_NOT_FOUND));
   }
   SetCurrentDirectoryW(before);
 }
@@ -330,7 +335,7 @@ TEST_F(FileStreamWin32Test, AReadErrorFailsWithTheSystemsText) {
       ADD_FAILURE() << "a failing read went unnoticed";
     } catch (const platform::EReadError& failure) {
       EXPECT_EQ(std::string(failure.what()),
-                "Cannot read file \"" + path + "\". " + platform::SystemErrorText(ERROR_IO_DEVICE));
+                platform::ReadFailure(path, platform::SystemErrorText(ERROR_IO_DEVICE)));
     }
   }
 }
@@ -349,11 +354,73 @@ TEST_F(FileStreamWin32Test, AReadThatEndsBeforeTheSizeFails) {
     stream.Read(buffer, 100);
     ADD_FAILURE() << "a short read was taken as whole";
   } catch (const platform::EReadError& failure) {
-    EXPECT_EQ(std::string(failure.what()),
-              "Cannot read file \"" + path + "\". " + platform::EndedEarlyText);
+    EXPECT_EQ(std::string(failure.what()), platform::ReadFailure(path, platform::EndedEarlyText));
   }
   platform::SetReadFunction({});
   EXPECT_EQ(ReadWhole(path), std::string(100, 's'));
+}
+
+// Bytes as they are: no CR added before LF, a zero byte kept, and more than
+// one write's worth of the cache; each write replaces the whole of the last.
+TEST_F(FileStreamWin32Test, WriteWholeFileWritesTheBytesAndReplacesWhatTheFileHeld) {
+  std::string large(3 << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) {
+    large[i] = static_cast<char>(i * 7 + i / 4096);
+  }
+  const std::string path = Folder + "\\清单 😀.md5";
+  for (const std::string& content :
+       {std::string("d41d8cd98f00b204e9800998ecf8427e  a\nline two\r\n"), large,
+        std::string("x\0y", 3), std::string()}) {
+    SCOPED_TRACE(content.size());
+    platform::WriteWholeFile(path, content);
+    EXPECT_EQ(ReadWhole(path), content);
+  }
+}
+
+TEST_F(FileStreamWin32Test, WriteWholeFileTakesPathsLongerThanMaxPath) {
+  std::string folder = Folder;
+  for (const char letter : {'a', 'b', 'c'}) {
+    folder += "\\" + std::string(100, letter);
+    ASSERT_TRUE(CreateDirectoryW(Extended(folder).c_str(), nullptr));
+  }
+  const std::string path = folder + "\\list.md5";
+  ASSERT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
+  platform::WriteWholeFile(path, "long");
+  EXPECT_EQ(ReadWhole(path), "long");
+}
+
+// Every way a list can fail to be saved is told, with the file and the cause;
+// a file another program holds is left as it was. (A read-only file is not
+// among them: Wine run as root writes it all the same.)
+TEST_F(FileStreamWin32Test, WriteWholeFileFailuresNameTheFileAndTheCause) {
+  const std::string folder = MakeFolder("folder");
+  const std::string held = Write("held.md5", "held");
+  THolder holder(held);
+  ASSERT_EQ(holder.Said(), "held\n");
+  struct TCase {
+    const char* Name;
+    std::string Path;
+    std::string Cause;
+  };
+  const TCase cases[] = {
+      {"a folder", folder, platform::NotRegularText},
+      {"a device", "NUL", platform::NotRegularText},
+      {"a device in a folder", folder + "\\con.md5", platform::NotRegularText},
+      {"no such folder", Folder + "\\none\\list.md5",
+       platform::SystemErrorText(ERROR_PATH_NOT_FOUND)},
+      {"a file another process holds", held, platform::SystemErrorText(ERROR_SHARING_VIOLATION)},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Name);
+    try {
+      platform::WriteWholeFile(row.Path, "new");
+      ADD_FAILURE() << "wrote " << row.Path;
+    } catch (const platform::EFWriteError& failure) {
+      EXPECT_EQ(std::string(failure.what()), platform::WriteFailure(row.Path, row.Cause));
+    }
+  }
+  holder.Release();
+  EXPECT_EQ(ReadWhole(held), "held");
 }
 
 TEST(ErrorTextWin32Test, SystemTextsAreTrimmedUtf8) {

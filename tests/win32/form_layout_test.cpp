@@ -1,0 +1,240 @@
+// The Win32 window's table of controls against the Qt form it copies: every
+// control of window/md5_test_main.ui with the same place, page, text, hint,
+// limit and enabled state, the pages' titles, the client size, the caption and
+// the Tab order.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/texts.h"
+#include "win32/form_layout.h"
+
+namespace form {
+
+// Test names and failures show a control by its name.
+void PrintTo(const TControl& control, std::ostream* out) {
+  *out << control.Name;
+}
+
+}  // namespace form
+
+namespace {
+
+struct TUiWidget {
+  std::string Class;
+  std::string Page;  // the tab page it sits on; empty for the window itself
+  form::TRect Rect{};
+  std::string Text;   // its text property, or a page's title
+  int MaxLength = 0;  // 0 where the form sets none
+  std::string Placeholder;
+  bool Enabled = true;
+};
+
+struct TUiForm {
+  std::map<std::string, TUiWidget> Widgets;
+  std::vector<std::string> PageOrder;
+  std::vector<std::string> TabStops;
+  std::vector<std::string> Order;  // every widget, in the order of the file
+  std::string Root;
+  std::string WindowTitle;
+};
+
+TUiForm ReadForm() {
+  TUiForm form;
+  QFile file(QStringLiteral(MD5_FORM_FILE));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << MD5_FORM_FILE;
+  QXmlStreamReader xml(&file);
+  std::vector<std::string> widgets;  // the open <widget> elements, outermost first
+  std::string property;              // the <property> or <attribute> being read
+  std::string rectField;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    const std::string element = xml.name().toString().toStdString();
+    if (xml.isStartElement()) {
+      if (element == "widget") {
+        const std::string name =
+            xml.attributes().value(QStringLiteral("name")).toString().toStdString();
+        TUiWidget widget;
+        widget.Class = xml.attributes().value(QStringLiteral("class")).toString().toStdString();
+        if (widgets.size() == 2) {
+          form.PageOrder.push_back(name);  // a page of the tab widget
+        }
+        if (widgets.size() >= 3) {
+          widget.Page = widgets[2];
+        }
+        if (widgets.empty()) {
+          form.Root = name;
+        }
+        form.Widgets[name] = widget;
+        form.Order.push_back(name);
+        widgets.push_back(name);
+      } else if (element == "property" || element == "attribute") {
+        property = xml.attributes().value(QStringLiteral("name")).toString().toStdString();
+      } else if (element == "tabstop") {
+        form.TabStops.push_back(xml.readElementText().toStdString());
+      } else if (!widgets.empty() && property == "geometry" &&
+                 (element == "x" || element == "y" || element == "width" || element == "height")) {
+        const int value = xml.readElementText().toInt();
+        form::TRect& rect = form.Widgets[widgets.back()].Rect;
+        (element == "x"       ? rect.X
+         : element == "y"     ? rect.Y
+         : element == "width" ? rect.Width
+                              : rect.Height) = value;
+      } else if (!widgets.empty() && element == "string" &&
+                 (property == "text" || property == "title" || property == "windowTitle" ||
+                  property == "placeholderText")) {
+        const std::string text = xml.readElementText().toStdString();
+        if (property == "windowTitle") {
+          form.WindowTitle = text;
+        } else if (property == "placeholderText") {
+          form.Widgets[widgets.back()].Placeholder = text;
+        } else {
+          form.Widgets[widgets.back()].Text = text;
+        }
+      } else if (!widgets.empty() && element == "number" && property == "maxLength") {
+        form.Widgets[widgets.back()].MaxLength = xml.readElementText().toInt();
+      } else if (!widgets.empty() && element == "bool" && property == "enabled") {
+        form.Widgets[widgets.back()].Enabled = xml.readElementText() == QStringLiteral("true");
+      }
+    } else if (xml.isEndElement()) {
+      if (element == "widget") {
+        widgets.pop_back();
+      } else if (element == "property" || element == "attribute") {
+        property.clear();
+      }
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return form;
+}
+
+const TUiForm& Form() {
+  static const TUiForm form = ReadForm();
+  return form;
+}
+
+std::string PageName(form::TParent parent) {
+  for (const form::TPage& page : form::Pages) {
+    if (page.Parent == parent) {
+      return std::string(page.Name);
+    }
+  }
+  return {};
+}
+
+std::string QtClass(form::TKind kind) {
+  switch (kind) {
+    case form::TKind::Tabs:
+      return "QTabWidget";
+    case form::TKind::Label:
+      return "QLabel";
+    case form::TKind::Edit:
+      return "QLineEdit";
+    case form::TKind::Button:
+      return "QPushButton";
+    case form::TKind::Progress:
+      return "QProgressBar";
+    case form::TKind::Log:
+      return "QPlainTextEdit";
+    case form::TKind::Table:
+      return "QTableView";
+  }
+  return {};
+}
+
+class FormControl : public testing::TestWithParam<form::TControl> {};
+
+TEST_P(FormControl, MatchesTheQtForm) {
+  const form::TControl& control = GetParam();
+  const auto found = Form().Widgets.find(std::string(control.Name));
+  ASSERT_NE(found, Form().Widgets.end()) << "not in the Qt form";
+  const TUiWidget& widget = found->second;
+  EXPECT_EQ(widget.Class, QtClass(control.Kind));
+  EXPECT_EQ(widget.Page, PageName(control.Parent));
+  EXPECT_EQ(widget.Rect.X, control.Rect.X);
+  EXPECT_EQ(widget.Rect.Y, control.Rect.Y);
+  EXPECT_EQ(widget.Rect.Width, control.Rect.Width);
+  EXPECT_EQ(widget.Rect.Height, control.Rect.Height);
+  EXPECT_EQ(widget.Text, control.Text);
+  EXPECT_EQ(widget.MaxLength, control.MaxLength);
+  EXPECT_EQ(widget.Placeholder, control.Placeholder);
+  EXPECT_EQ(widget.Enabled, control.Enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, FormControl, testing::ValuesIn(form::Controls),
+                         [](const testing::TestParamInfo<form::TControl>& row) {
+                           return std::string(row.param.Name);
+                         });
+
+TEST(FormLayout, EveryControlOfTheQtFormIsInTheTable) {
+  for (const auto& [name, widget] : Form().Widgets) {
+    const bool page =
+        std::find(Form().PageOrder.begin(), Form().PageOrder.end(), name) != Form().PageOrder.end();
+    if (name == Form().Root || page) {
+      continue;
+    }
+    EXPECT_TRUE(std::any_of(std::begin(form::Controls), std::end(form::Controls),
+                            [&](const form::TControl& control) { return control.Name == name; }))
+        << name << " is missing from the Win32 window";
+  }
+}
+
+TEST(FormLayout, PagesAreTheQtFormsInTheirOrder) {
+  ASSERT_EQ(Form().PageOrder.size(), std::size(form::Pages));
+  for (std::size_t i = 0; i < std::size(form::Pages); ++i) {
+    EXPECT_EQ(Form().PageOrder[i], form::Pages[i].Name);
+    EXPECT_EQ(Form().Widgets.at(Form().PageOrder[i]).Text, form::Pages[i].Title);
+  }
+}
+
+TEST(FormLayout, ClientSizeAndCaptionAreTheQtForms) {
+  const TUiWidget& root = Form().Widgets.at(Form().Root);
+  EXPECT_EQ(root.Rect.Width, form::ClientWidth);
+  EXPECT_EQ(root.Rect.Height, form::ClientHeight);
+  EXPECT_EQ(Form().WindowTitle, core::texts::Caption);
+}
+
+bool TakesFocus(const std::string& qtClass) {
+  return qtClass == "QLineEdit" || qtClass == "QPushButton" || qtClass == "QPlainTextEdit" ||
+         qtClass == "QTableView";
+}
+
+// The Qt window's Tab order: the form's list of tab stops, and each control
+// the list leaves out right after the one made before it, as Qt chains
+// controls in the order they are made.
+std::vector<std::string> QtTabOrder() {
+  std::vector<std::string> order = Form().TabStops;
+  std::string previous;
+  for (const std::string& name : Form().Order) {
+    if (!TakesFocus(Form().Widgets.at(name).Class)) {
+      continue;
+    }
+    if (std::find(order.begin(), order.end(), name) == order.end()) {
+      const auto after = std::find(order.begin(), order.end(), previous);
+      order.insert(after == order.end() ? order.begin() : after + 1, name);
+    }
+    previous = name;
+  }
+  return order;
+}
+
+// The Win32 window takes its Tab order from the table's order.
+TEST(FormLayout, TabOrderIsTheQtForms) {
+  std::vector<std::string> order;
+  for (const form::TControl& control : form::Controls) {
+    if (control.Kind == form::TKind::Edit || control.Kind == form::TKind::Button ||
+        control.Kind == form::TKind::Log || control.Kind == form::TKind::Table) {
+      order.emplace_back(control.Name);
+    }
+  }
+  EXPECT_EQ(order, QtTabOrder());
+}
+
+}  // namespace

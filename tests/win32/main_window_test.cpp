@@ -1,0 +1,739 @@
+// The Win32 window as its commands see it, with the keys handed to it as the
+// message loop would: no display is drawn on, the failure box and the
+// open-file dialog are replaced.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/check_commands.h"
+#include "core/checksum_list.h"
+#include "core/texts.h"
+#include "feeding.h"
+#include "platform/display_name.h"
+#include "platform/win32/wide_path.h"
+#include "scoped_tick_source.h"
+#include "win32/check_page.h"
+#include "win32/form_layout.h"
+#include "win32/md5_test_main.h"
+
+namespace {
+
+// Confirms the name it is given, and notes what it was opened on.
+class TFakeDialog : public TOpenDialog {
+ public:
+  explicit TFakeDialog(std::wstring answer, std::vector<std::wstring>& openedOn)
+      : Answer(std::move(answer)), OpenedOn(openedOn) {}
+
+ protected:
+  bool Run(HWND /*owner*/, std::wstring& fileName) override {
+    OpenedOn.push_back(fileName);
+    fileName = Answer;
+    return true;
+  }
+
+ private:
+  std::wstring Answer;
+  std::vector<std::wstring>& OpenedOn;
+};
+
+// Confirms the name it is given, for saving.
+class TFakeSaveDialog : public TSaveDialog {
+ public:
+  explicit TFakeSaveDialog(std::wstring answer) : Answer(std::move(answer)) {}
+
+ protected:
+  bool Run(HWND /*owner*/, std::wstring& fileName) override {
+    fileName = Answer;
+    return true;
+  }
+
+ private:
+  std::wstring Answer;
+};
+
+std::wstring Text(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring LongForm(const std::string& path) {
+  return platform::Widen("\\\\?\\" + path);
+}
+
+RECT ClientRect(HWND control, HWND parent) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Main.Create(GetModuleHandleW(nullptr));
+    Main.Show(SW_SHOW);
+    SetForegroundWindow(Main.Handle());
+    Main.SetFailureDisplay(
+        [this](HWND owner, const std::wstring& caption, const std::wstring& text) {
+          EXPECT_EQ(owner, Main.Handle());
+          Captions.push_back(caption);
+          Failures.push_back(platform::Narrow(text));
+        });
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    Folder = platform::Narrow(temp) + "md5_window_test_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryW(platform::Widen(Folder).c_str(), nullptr);
+  }
+
+  void TearDown() override {
+    for (const std::string& file : Files) {
+      DeleteFileW(LongForm(file).c_str());
+    }
+    for (const std::string& folder : Folders) {
+      RemoveDirectoryW(LongForm(folder).c_str());
+    }
+    RemoveDirectoryW(platform::Widen(Folder).c_str());
+  }
+
+  std::string MakeFile(const std::string& name, const std::string& content) {
+    const std::string path = Folder + "\\" + name;
+    // The long form, for names past MAX_PATH.
+    const HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    EXPECT_TRUE(
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr));
+    CloseHandle(file);
+    Files.push_back(path);
+    return path;
+  }
+
+  // A key as the message loop hands it on: to the window's own keys first.
+  void Press(UINT key, bool control = false, bool shift = false) {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_CONTROL] = control ? 0x80 : 0;
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(state);
+    MSG message{};
+    message.hwnd = GetFocus() != nullptr ? GetFocus() : Main.Handle();
+    message.message = WM_KEYDOWN;
+    message.wParam = key;
+    if (!Main.PreTranslate(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    state[VK_CONTROL] = 0;
+    state[VK_SHIFT] = 0;
+    SetKeyboardState(state);
+  }
+
+  bool QuitPosted() {
+    MSG message;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+  }
+
+  TMain Main;
+  std::vector<std::wstring> Captions;
+  std::vector<std::string> Failures;
+  std::string Folder;
+  std::vector<std::string> Files;
+  std::vector<std::string> Folders;
+};
+
+TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
+  Main.LogAdd("first");
+  Main.LogAdd("path\r\ndigest");
+  Main.LogAdd("");
+  Main.LogAdd("last");
+  EXPECT_EQ(Main.LogCount(), 5);
+  EXPECT_EQ(Text(Main.Display), L"first\r\npath\r\ndigest\r\n\r\nlast");
+  Main.LogClear();
+  EXPECT_EQ(Main.LogCount(), 0);
+  EXPECT_EQ(Text(Main.Display), L"");
+  // An empty entry on an empty log is a line of its own.
+  Main.LogAdd("");
+  Main.LogAdd("next");
+  EXPECT_EQ(Main.LogCount(), 2);
+  EXPECT_EQ(Text(Main.Display), L"\r\nnext");
+}
+
+TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
+  const std::string content(100000, 'x');
+  const std::string path = MakeFile("日本語 file.bin", content);
+  SetWindowTextW(Main.FEdit, platform::Widen(path).c_str());
+  SetFocus(Main.FEdit);
+  Press(VK_RETURN);
+  EXPECT_EQ(Text(Main.Display), platform::Widen(platform::DisplayName(path) + "\r\n" +
+                                                md5_test_support::OpenSslDigest(content)));
+  EXPECT_TRUE(Failures.empty());
+}
+
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndBelongsToTheLog) {
+  Main.LogAdd("entry");
+  SetFocus(Main.Display);
+  Press(VK_RETURN);
+  EXPECT_EQ(Main.LogCount(), 1) << "Enter in the log ran Verify";
+  SetFocus(Main.ButtonClear);
+  Press(VK_RETURN);
+  EXPECT_EQ(Main.LogCount(), 0);
+}
+
+TEST_F(MainWindowTest, EscapeClosesExceptInTheLog) {
+  SetFocus(Main.Display);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Main.Command().CloseRequested());
+  // The multi-line edit control's own way of closing on Escape.
+  SendMessageW(Main.Display, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(Main.Display));
+  EXPECT_FALSE(Main.Command().CloseRequested());
+  SetFocus(Main.FEdit);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Main.Command().CloseRequested());
+  EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(MainWindowTest, CloseDuringACommandQuitsAfterIt) {
+  bool quitInside = true;
+  Main.Command().Run([&] {
+    SendMessageW(Main.Handle(), WM_CLOSE, 0, 0);
+    Main.ProcessMessages();
+    quitInside = QuitPosted();
+    EXPECT_TRUE(IsWindowVisible(Main.Handle()));
+  });
+  EXPECT_FALSE(quitInside);
+  EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(MainWindowTest, TabWalksTheVisibleControlsInTheFormsOrder) {
+  SetFocus(Main.FEdit);
+  const std::vector<HWND> expected = {Main.FSelect,     Main.FDigest,     Main.Display,
+                                      Main.ButtonClear, Main.ButtonClose, Main.FEdit};
+  for (HWND next : expected) {
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), next);
+  }
+  Press(VK_TAB, false, true);
+  EXPECT_EQ(GetFocus(), Main.ButtonClose);
+}
+
+TEST_F(MainWindowTest, PageKeysSwitchPagesAndMoveTheFocusOntoTheNewPage) {
+  SetFocus(Main.FEdit);
+  Press(VK_TAB, true);
+  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(IsWindowVisible(Main.TSExecute));
+  EXPECT_FALSE(IsWindowVisible(Main.FEdit));
+  EXPECT_EQ(GetFocus(), Main.TSExecute);
+  Press(VK_NEXT, true);
+  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 2);
+  Press(VK_NEXT, true);
+  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(GetFocus(), Main.CExpected);
+  Press(VK_NEXT, true);
+  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 0);
+  Press(VK_PRIOR, true);
+  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 3);
+  Press(VK_PRIOR, true);
+  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 2);
+  Press(VK_TAB, true, true);
+  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(MainWindowTest, TrialFieldsTakeDigitsOnly) {
+  SetWindowTextW(Main.TTBlockLength, L"");
+  for (wchar_t typed : std::wstring(L"1a2 -3.\x4e2d"
+                                    L"4")) {
+    SendMessageW(Main.TTBlockLength, WM_CHAR, typed, 0);
+  }
+  EXPECT_EQ(Text(Main.TTBlockLength), L"1234");
+  SendMessageW(Main.TTBlockLength, WM_CHAR, VK_BACK, 0);
+  EXPECT_EQ(Text(Main.TTBlockLength), L"123");
+  SendMessageW(Main.TTBlockCount, EM_SETSEL, 0, -1);
+  for (wchar_t typed : std::wstring(L"12345678901234")) {
+    SendMessageW(Main.TTBlockCount, WM_CHAR, typed, 0);
+  }
+  EXPECT_EQ(Text(Main.TTBlockCount), L"1234567890") << "the form's limit of 10";
+}
+
+TEST_F(MainWindowTest, BrowseFillsThePathBoxAndReopensOnTheLastFile) {
+  std::vector<std::wstring> openedOn;
+  Main.SetOpenDialog(std::make_unique<TFakeDialog>(L"C:\\data\\chosen.bin", openedOn));
+  SetFocus(Main.FSelect);
+  Press(VK_RETURN);
+  EXPECT_EQ(Text(Main.FEdit), L"C:\\data\\chosen.bin");
+  EXPECT_EQ(GetFocus(), Main.FDigest) << "the next Enter verifies the chosen file";
+  Press(VK_TAB, false, true);
+  Press(VK_RETURN);
+  ASSERT_EQ(openedOn.size(), 2U);
+  EXPECT_EQ(openedOn[0], L"");
+  EXPECT_EQ(openedOn[1], L"C:\\data\\chosen.bin");
+}
+
+// Builds the shell's drop record: wide names, each ending in a zero, and one
+// more zero after the last.
+HDROP MakeDrop(const std::vector<std::wstring>& names) {
+  std::wstring list;
+  for (const std::wstring& name : names) {
+    list += name;
+    list += L'\0';
+  }
+  list += L'\0';
+  const std::size_t size = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+  const HGLOBAL memory = GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::copy(list.begin(), list.end(),
+            reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES)));
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+TEST_F(MainWindowTest, DropRunsFromTheQueueWithWholeNames) {
+  const std::string first = MakeFile("first.bin", "abc");
+  // Far past MAX_PATH: the name must reach the digest whole.
+  const std::string folder = Folder + "\\" + std::string(150, 'd');
+  ASSERT_TRUE(CreateDirectoryW(LongForm(folder).c_str(), nullptr));
+  Folders.push_back(folder);
+  const std::string longName = MakeFile(std::string(150, 'd') + "\\第二" + std::string(150, 'f'),
+                                        std::string(20000, '\x7f'));
+  const std::string missing = Folder + "\\absent.bin";
+  SendMessageW(Main.Handle(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop(
+                   {platform::Widen(first), platform::Widen(missing), platform::Widen(longName)})),
+               0);
+  EXPECT_EQ(Main.LogCount(), 0) << "the drop ran before its message was taken from the queue";
+  Main.ProcessMessages();
+  EXPECT_EQ(platform::Narrow(Text(Main.Display)),
+            platform::DisplayName(first) + "\r\n" + md5_test_support::OpenSslDigest("abc") +
+                "\r\n" + platform::DisplayName(longName) + "\r\n" +
+                md5_test_support::OpenSslDigest(std::string(20000, '\x7f')));
+  ASSERT_EQ(Failures.size(), 1U);
+  EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
+  EXPECT_EQ(Captions[0], platform::Widen(core::texts::ApplicationTitle));
+}
+
+TEST_F(MainWindowTest, FailureBoxGetsTheFullStop) {
+  SetWindowTextW(Main.FEdit, platform::Widen(Folder + "\\absent.bin").c_str());
+  SetFocus(Main.FEdit);
+  Press(VK_RETURN);
+  ASSERT_EQ(Failures.size(), 1U);
+  EXPECT_EQ(Failures[0].back(), '.');
+  EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos);
+  EXPECT_EQ(Main.LogCount(), 0);
+}
+
+TEST_F(MainWindowTest, ControlsAreTheFormsScaledByTheDensity) {
+  for (const UINT dpi : {96U, 144U, 192U}) {
+    RECT suggested;
+    GetWindowRect(Main.Handle(), &suggested);
+    SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(Main.Density(), dpi);
+    const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
+    const form::TControl& close = form::Controls[std::size(form::Controls) - 1];
+    const RECT rect = ClientRect(Main.ButtonClose, Main.Handle());
+    EXPECT_EQ(rect.left, scale(close.Rect.X)) << dpi;
+    EXPECT_EQ(rect.top, scale(close.Rect.Y)) << dpi;
+    EXPECT_EQ(rect.right - rect.left, scale(close.Rect.Width)) << dpi;
+    EXPECT_EQ(rect.bottom - rect.top, scale(close.Rect.Height)) << dpi;
+    // A control on a page keeps its distance from its neighbour on the page.
+    const RECT edit = ClientRect(Main.FEdit, Main.Handle());
+    const RECT select = ClientRect(Main.FSelect, Main.Handle());
+    EXPECT_EQ(select.left - edit.left, scale(240) - scale(64)) << dpi;
+  }
+}
+
+bool DrawnAsDefault(HWND button) {
+  return (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+TEST_F(MainWindowTest, TheButtonEnterPressesIsDrawnAsTheDefault) {
+  SetFocus(Main.FEdit);
+  EXPECT_TRUE(DrawnAsDefault(Main.FDigest));
+  SetFocus(Main.ButtonClear);
+  EXPECT_TRUE(DrawnAsDefault(Main.ButtonClear));
+  EXPECT_FALSE(DrawnAsDefault(Main.FDigest));
+  SetFocus(Main.Display);
+  EXPECT_TRUE(DrawnAsDefault(Main.FDigest));
+  EXPECT_FALSE(DrawnAsDefault(Main.ButtonClear));
+}
+
+TEST_F(MainWindowTest, SeparatorsFollowTheRegionalSettings) {
+  wchar_t thousands[8] = {};
+  wchar_t decimal[8] = {};
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousands, 8);
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, L"'"));
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
+  SendMessageW(Main.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  EXPECT_EQ(Main.Command().Separators().Thousands, "'");
+  EXPECT_EQ(Main.Command().Separators().Decimal, ",");
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousands);
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal);
+  SendMessageW(Main.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  EXPECT_EQ(Main.Command().Separators().Thousands, platform::Narrow(thousands));
+}
+
+// The check page, reached as a user does: the page key from the first page.
+class CheckPageTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SetFocus(Main.FEdit);
+    Press(VK_PRIOR, true);
+    ASSERT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 3);
+  }
+
+  TCheckPage& Page() { return Main.CheckPage(); }
+
+  void Type(HWND field, const std::string& text) {
+    SetWindowTextW(field, platform::Widen(text).c_str());
+  }
+
+  // One cell of the list's table, as the table itself gives it.
+  static std::string Cell(HWND table, int row, int column) {
+    wchar_t buffer[1024] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = static_cast<int>(std::size(buffer));
+    SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
+    return platform::Narrow(buffer);
+  }
+
+  // Every row of the table: the result's mark and word, and the name.
+  std::vector<std::string> TableRows() {
+    std::vector<std::string> rows;
+    const auto count = static_cast<int>(SendMessageW(Main.CTable, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      rows.push_back(Cell(Main.CTable, row, 0) + " " + Cell(Main.CTable, row, 1));
+    }
+    return rows;
+  }
+
+  // The colours the window draws a control of the page in.
+  std::set<COLORREF> DrawnColours(HWND control) {
+    RECT area;
+    GetClientRect(control, &area);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_STATIC;
+    item.hwndItem = control;
+    item.hDC = memory;
+    item.rcItem = area;
+    SendMessageW(Main.Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    std::set<COLORREF> colours;
+    for (int y = 0; y < area.bottom; ++y) {
+      for (int x = 0; x < area.right; ++x) {
+        colours.insert(GetPixel(memory, x, y));
+      }
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return colours;
+  }
+
+  static std::string LogLastLine(const std::wstring& log) {
+    const std::size_t cut = log.rfind(L'\n');
+    return platform::Narrow(cut == std::wstring::npos ? log : log.substr(cut + 1));
+  }
+};
+
+TEST_F(CheckPageTest, TheFieldsMessageAndVerifyFollowWhatTheFieldsHold) {
+  const std::string path = MakeFile("file.bin", "abc");
+  const std::string digest = md5_test_support::OpenSslDigest("abc");
+  struct TCase {
+    const char* Name;
+    std::string Field;
+    std::string Path;
+    bool Verify;
+    std::string PathAfter;  // what the path box then holds
+  };
+  const TCase cases[] = {
+      {"blank: no message", "", path, false, path},
+      {"not a digest", "12345", path, false, path},
+      {"a digest with no path", digest, "", false, ""},
+      {"a digest and a path", digest, path, true, path},
+      {"a pasted line names the file", digest + "  " + path, "", true, path},
+      {"capitals and blanks", " " + std::string(32, 'A') + " ", path, true, path},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Name);
+    Type(Main.CEdit, row.Path);
+    Type(Main.CExpected, row.Field);
+    const bool blank = row.Field.find_first_not_of(' ') == std::string::npos;
+    const core::TExpectedDigest parsed = core::ParseExpectedDigest(row.Field);
+    EXPECT_EQ(platform::Narrow(Text(Main.CExpectedProblem)),
+              blank || parsed.Digest ? "" : parsed.Problem);
+    EXPECT_EQ(IsWindowEnabled(Main.CVerify) != FALSE, row.Verify);
+    EXPECT_EQ(platform::Narrow(Text(Main.CEdit)), row.PathAfter);
+  }
+  // Refused: Enter presses a grey Verify no more than a click does.
+  Type(Main.CExpected, "12345");
+  SetFocus(Main.CExpected);
+  Press(VK_RETURN);
+  EXPECT_EQ(Main.LogCount(), 0);
+  EXPECT_TRUE(Failures.empty());
+  EXPECT_EQ(Text(Main.CVerdict), L"");
+}
+
+TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
+  const std::string content(70000, 'v');
+  const std::string path = MakeFile("verdict.bin", content);
+  const std::string digest = md5_test_support::OpenSslDigest(content);
+  std::string wrong = digest;
+  wrong[5] = wrong[5] == '0' ? '1' : '0';
+  struct TCase {
+    const char* Name;
+    std::string Expected;
+    core::TCheckResult Result;
+  };
+  for (const TCase& row : {TCase{"match", digest, core::TCheckResult::Match},
+                           TCase{"mismatch", wrong, core::TCheckResult::Mismatch}}) {
+    SCOPED_TRACE(row.Name);
+    Main.LogClear();
+    Type(Main.CEdit, path);
+    Type(Main.CExpected, row.Expected);
+    SetFocus(Main.CExpected);
+    Press(VK_RETURN);  // Enter on the page is its Verify
+    EXPECT_TRUE(Failures.empty());
+
+    const bool match = row.Result == core::TCheckResult::Match;
+    const std::string word(core::ResultWord(row.Result));
+    const std::string verdict = platform::Narrow(Text(Main.CVerdict));
+    EXPECT_EQ(verdict.rfind(word + "：", 0), 0U) << verdict;
+    EXPECT_NE(verdict.find(digest), std::string::npos) << verdict;
+    EXPECT_EQ(verdict.find("自第 6 位起不同") != std::string::npos, !match) << verdict;
+    EXPECT_EQ(platform::Narrow(Text(Main.CDigests)), "应为 " + row.Expected + "\r\n实际 " + digest);
+    // The log has the file's entry and the verdict after it.
+    EXPECT_EQ(
+        platform::Narrow(Text(Main.Display)).find(platform::DisplayName(path) + "\r\n" + digest),
+        0U);
+    EXPECT_EQ(LogLastLine(Text(Main.Display))
+                  .rfind(std::string(core::ResultMark(row.Result)) + " " + word, 0),
+              0U);
+
+    // Drawn in the result's colour; a differing digit on its light ground.
+    const std::set<COLORREF> verdictColours = DrawnColours(Main.CVerdict);
+    EXPECT_TRUE(verdictColours.contains(ResultColorRef(row.Result)));
+    EXPECT_FALSE(verdictColours.contains(
+        ResultColorRef(match ? core::TCheckResult::Mismatch : core::TCheckResult::Match)));
+    EXPECT_EQ(DrawnColours(Main.CDigests).contains(MarkedDigitGround), !match);
+  }
+  // Changing the field takes the verdict away.
+  Type(Main.CExpected, digest);
+  EXPECT_EQ(Text(Main.CVerdict), L"");
+  EXPECT_EQ(DrawnColours(Main.CVerdict).size(), 1U) << "the page's ground alone";
+}
+
+TEST_F(CheckPageTest, AFileThatIsNotThereShowsItsVerdictAndTheFailure) {
+  Type(Main.CEdit, Folder + "\\absent.bin");
+  Type(Main.CExpected, std::string(32, '0'));
+  SetFocus(Main.CEdit);
+  Press(VK_RETURN);
+  ASSERT_EQ(Failures.size(), 1U);
+  EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
+  EXPECT_EQ(platform::Narrow(Text(Main.CVerdict)).rfind(std::string(core::texts::MissingWord), 0),
+            0U);
+  EXPECT_EQ(platform::Narrow(Text(Main.CDigests)),
+            "应为 " + std::string(32, '0') + "\r\n实际 " + std::string(core::texts::NoSuchFile));
+}
+
+TEST_F(CheckPageTest, AListWithAMismatchAndAMissingNameFillsTheTableAndTheSummary) {
+  MakeFile("good.bin", "good");
+  MakeFile("bad.bin", "bad");
+  const std::string list =
+      MakeFile("sums.md5", md5_test_support::OpenSslDigest("good") + "  good.bin\n" +
+                               md5_test_support::OpenSslDigest("other") + "  bad.bin\n" +
+                               md5_test_support::OpenSslDigest("gone") + "  gone.bin\n" +
+                               "not a line of a list\n");
+  std::vector<std::wstring> openedOn;
+  Page().SetListDialog(std::make_unique<TFakeDialog>(platform::Widen(list), openedOn));
+  SetFocus(Main.CListSelect);
+  Press(VK_RETURN);
+  EXPECT_TRUE(Failures.empty());
+  const auto row = [](core::TCheckResult result, const std::string& name) {
+    return std::string(core::ResultMark(result)) + " " + std::string(core::ResultWord(result)) +
+           " " + name;
+  };
+  EXPECT_EQ(TableRows(), (std::vector<std::string>{
+                             row(core::TCheckResult::Match, "good.bin"),
+                             row(core::TCheckResult::Mismatch, "bad.bin"),
+                             row(core::TCheckResult::Missing, "gone.bin"),
+                             row(core::TCheckResult::Malformed, "第 4 行"),
+                         }));
+  EXPECT_EQ(Cell(Main.CTable, 1, 2), "实际 " + md5_test_support::OpenSslDigest("bad"));
+  core::TCheckCounts counts;
+  for (const core::TCheckResult result :
+       {core::TCheckResult::Match, core::TCheckResult::Mismatch, core::TCheckResult::Missing,
+        core::TCheckResult::Malformed}) {
+    counts.Add(result);
+  }
+  EXPECT_EQ(platform::Narrow(Text(Main.CSummary)), core::CountsText(counts));
+  // The log, out of sight on this page, has the list's one line.
+  EXPECT_EQ(Main.LogCount(), 1);
+  EXPECT_EQ(LogLastLine(Text(Main.Display)),
+            platform::DisplayName(list) + "：" + core::CountsText(counts));
+  EXPECT_EQ(SendMessageW(Main.CProgress, PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(GetFocus(), Main.CListSelect) << "Stop went grey with the focus on it";
+  EXPECT_FALSE(IsWindowEnabled(Main.CStop));
+}
+
+TEST_F(CheckPageTest, ASavedListIsCheckedBackWhenDroppedOnThePage) {
+  const std::string first = MakeFile("first.bin", "one");
+  const std::string second = MakeFile("第二.bin", std::string(5000, '2'));
+  Page().SetSaveDialog(std::make_unique<TFakeSaveDialog>(L""));
+  SetFocus(Main.CSave);
+  Press(VK_RETURN);
+  ASSERT_EQ(Failures.size(), 1U) << "nothing digested yet";
+  EXPECT_EQ(Failures[0].rfind(std::string(core::texts::NothingDigested), 0), 0U) << Failures[0];
+
+  for (const std::string& file : {first, second}) {
+    Main.Command().DoCalc(file);
+  }
+  const std::string saved = Folder + "\\saved.md5";
+  Files.push_back(saved);
+  Page().SetSaveDialog(std::make_unique<TFakeSaveDialog>(platform::Widen(saved)));
+  Press(VK_RETURN);
+  ASSERT_EQ(Failures.size(), 1U) << Failures.back();
+  const HANDLE file = CreateFileW(platform::Widen(saved).c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  char bytes[256] = {};
+  DWORD got = 0;
+  ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(std::string(bytes, got), md5_test_support::OpenSslDigest("one") + "  first.bin\n" +
+                                         md5_test_support::OpenSslDigest(std::string(5000, '2')) +
+                                         "  第二.bin\n");
+
+  SendMessageW(Main.Handle(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop({platform::Widen(saved)})), 0);
+  Main.ProcessMessages();
+  const std::string match =
+      std::string(core::texts::MatchMark) + " " + std::string(core::texts::MatchWord) + " ";
+  EXPECT_EQ(TableRows(), (std::vector<std::string>{match + "first.bin", match + "第二.bin"}));
+  EXPECT_EQ(Failures.size(), 1U);
+}
+
+TEST_F(CheckPageTest, AFileDroppedOnThePageBecomesTheFileToVerify) {
+  const std::string path = MakeFile("dropped.bin", "dropped");
+  Type(Main.CExpected, md5_test_support::OpenSslDigest("dropped"));
+  SendMessageW(Main.Handle(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop({platform::Widen(path)})), 0);
+  Main.ProcessMessages();
+  EXPECT_EQ(platform::Narrow(Text(Main.CEdit)), path);
+  EXPECT_TRUE(IsWindowEnabled(Main.CVerify));
+  EXPECT_EQ(Main.LogCount(), 0) << "a drop on the check page digests nothing by itself";
+}
+
+TEST_F(CheckPageTest, StopEndsTheCheckAfterTheNameBeingChecked) {
+  std::string lines;
+  constexpr int Names = 30;
+  for (int i = 0; i < Names; ++i) {
+    lines += std::string(32, '0') + "  gone" + std::to_string(i) + ".bin\n";
+  }
+  const std::string list = MakeFile("long.md5", lines);
+  // Every tick 50 ms on: the check dispatches before every name. Stop is
+  // clicked a few names in, as the user would while the check runs.
+  std::uint32_t now = 0;
+  int ticks = 0;
+  const md5_test_support::ScopedTickSource clock([&] {
+    if (++ticks == 8) {
+      PostMessageW(Main.CStop, BM_CLICK, 0, 0);
+    }
+    return now += 50;
+  });
+  Page().CheckList(list);
+  const std::size_t checked = Page().Rows().size();
+  EXPECT_GT(checked, 0U);
+  EXPECT_LT(checked, static_cast<std::size_t>(Names));
+  const std::string summary = platform::Narrow(Text(Main.CSummary));
+  EXPECT_NE(summary.find(std::string(core::texts::StoppedNote)), std::string::npos) << summary;
+  EXPECT_FALSE(Page().Commands().Checking());
+  EXPECT_FALSE(IsWindowEnabled(Main.CStop));
+  EXPECT_TRUE(IsWindowEnabled(Main.CListSelect));
+  EXPECT_TRUE(IsWindowEnabled(Main.CSave));
+}
+
+TEST_F(CheckPageTest, TheLogYieldsItsRoomAndTabWalksThePage) {
+  EXPECT_FALSE(IsWindowVisible(Main.Display));
+  EXPECT_TRUE(IsWindowVisible(Main.CTable));
+  EXPECT_EQ(GetFocus(), Main.CExpected);
+  Type(Main.CEdit, "C:\\some.bin");
+  Type(Main.CExpected, std::string(32, 'a'));
+  const std::vector<HWND> expected = {Main.CEdit,       Main.CSelect,     Main.CVerify,
+                                      Main.CListSelect, Main.CSave,       Main.CTable,
+                                      Main.ButtonClear, Main.ButtonClose, Main.CExpected};
+  for (HWND next : expected) {
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), next);
+  }
+  // Verify grey: Tab passes it by.
+  Type(Main.CExpected, "");
+  SetFocus(Main.CSelect);
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), Main.CListSelect);
+  // The page key away from it brings the log back.
+  Press(VK_NEXT, true);
+  EXPECT_TRUE(IsWindowVisible(Main.Display));
+  EXPECT_FALSE(IsWindowVisible(Main.CTable));
+  Press(VK_PRIOR, true);
+  SetFocus(Main.CEdit);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Main.Command().CloseRequested());
+}
+
+// The reasons' column takes what the other two leave: a column cut to a few
+// pixels would show only dots.
+TEST_F(CheckPageTest, TheTablesColumnsFillItsWidthAtEveryDensity) {
+  for (const UINT dpi : {96U, 144U, 192U}) {
+    RECT suggested;
+    GetWindowRect(Main.Handle(), &suggested);
+    SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT table;
+    GetClientRect(Main.CTable, &table);
+    int widths = 0;
+    for (WPARAM column = 0; column < 3; ++column) {
+      widths += static_cast<int>(SendMessageW(Main.CTable, LVM_GETCOLUMNWIDTH, column, 0));
+    }
+    EXPECT_LE(widths, table.right) << dpi;
+    EXPECT_GE(widths, table.right - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi)) << dpi;
+  }
+}
+
+TEST_F(CheckPageTest, EnterPressesTheFocusedButtonElseVerify) {
+  const std::string path = MakeFile("enter.bin", "enter");
+  Type(Main.CEdit, path);
+  Type(Main.CExpected, md5_test_support::OpenSslDigest("enter"));
+  SetFocus(Main.CExpected);
+  EXPECT_TRUE(DrawnAsDefault(Main.CVerify));
+  EXPECT_FALSE(DrawnAsDefault(Main.FDigest));
+  SetFocus(Main.ButtonClear);
+  EXPECT_TRUE(DrawnAsDefault(Main.ButtonClear));
+  SetFocus(Main.CTable);
+  Press(VK_RETURN);
+  EXPECT_EQ(platform::Narrow(Text(Main.CVerdict)).rfind(std::string(core::texts::MatchWord), 0),
+            0U);
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+#!/bin/sh
+# The Windows program under Wine in an X server of its own, driven as a user
+# would with xdotool and xclip. Each scenario ends with Escape, which must end
+# the program with code 0.
+#   window_test.sh BUILD_FOLDER LOCK_FILE_EXE SCENARIO [ARGUMENT]
+# Scenarios: verify (typed path, Enter, the Tab order, the log's keys, Clear),
+# locked (a file another process holds gives the failure box and no entry),
+# selftest, trial (the digit-only fields and the page keys), drop DRAG_SOURCE
+# (files dragged from an X program onto the log and the path box; the Linux
+# build's tests/e2e/drag_source; exit code 77 without it), check (the check
+# page: a typed digest verified against md5sum's, a list with a mismatch and a
+# missing name opened through the file dialog), screenshot OUT.png (the file
+# page after a file and the self-test), check-screenshot OUT.png (the check
+# page after a list and a mismatch).
+# Each run has a desktop of its own (wine_desktop.sh).
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+lock_file=$2
+scenario=$3
+argument=${4:-}
+if [ "$scenario" = drop ] && [ ! -x "$argument" ]; then
+  echo "SKIP: no drag source at $argument (make build makes it)"
+  exit 77
+fi
+. "$here/wine_desktop.sh"
+
+work=$(mktemp -d "$build/window_test.XXXXXX")
+pids=
+program_pid=
+cleanup() {
+  for pid in $program_pid $pids; do kill "$pid" 2>/dev/null || true; done
+  stop_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_desktop "$work"
+
+# The test's files sit in a folder on Wine's drive C:, under names that begin
+# with capitals: a backslash before a small n, r, t, u or x would read as the
+# start of an escape, and the log would show every backslash doubled.
+files="$WINEPREFIX/drive_c/Md5Test"
+mkdir -p "$files"
+
+# The Windows name of a file there.
+windows_name() {
+  printf 'C:\\Md5Test\\%s' "$1"
+}
+
+# Starts the program and waits for its window, which then has the focus.
+start_program() {
+  /usr/lib/wine/wine64 "$build/md5_test.exe" </dev/null >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the window did not appear: $(cat "$work/program.log")"
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus)" = "$window" ] && break
+    sleep 0.1
+  done
+  # Keys typed before the window answers would be lost.
+  sleep 0.3
+}
+
+# Copies what has the focus (Ctrl+A, Ctrl+C) until CHECK [ARGUMENTS...] accepts
+# it, for up to ten seconds: a loaded machine may take a while to digest or to
+# answer keys. The last text read is left in `copied`.
+copy_until() {
+  copied=
+  for _ in $(seq 20); do
+    xdotool key ctrl+a ctrl+c
+    sleep 0.3
+    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || copied=
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+copied_is() {
+  [ "$copied" = "$1" ]
+}
+
+# The copied text has this many lines.
+copied_lines() {
+  [ "$(printf '%s\n' "$copied" | wc -l)" = "$1" ]
+}
+
+expect_copied() {
+  copy_until copied_is "$1" || fail "$2 reads
+$copied
+instead of
+$1"
+}
+
+# A visible window of the program other than the main one: the failure box.
+wait_for_box() {
+  box=
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$window" |
+      head -n 1) || true
+    [ -n "$box" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+still_running() {
+  kill -0 "$program_pid" 2>/dev/null
+}
+
+# Escape from a control other than the log must end the program with code 0.
+escape_ends_program() {
+  xdotool key Escape
+  for _ in $(seq 100); do
+    still_running || break
+    sleep 0.1
+  done
+  still_running && fail "Escape did not end the program"
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" = 0 ] || fail "the program ended with code $status"
+}
+
+# The window with the window manager's frame round it, into the file named,
+# then Escape.
+take_screenshot() {
+  geometry=$(xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+  set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
+    +repage "$argument"
+  xdotool key Escape
+  for _ in $(seq 100); do
+    still_running || break
+    sleep 0.1
+  done
+  echo "screenshot in $argument"
+}
+
+case "$scenario" in
+verify)
+  file="$files/Some file.bin"
+  head -c 1000000 /dev/urandom >"$file"
+  name=$(windows_name "Some file.bin")
+  entry=$(printf '%s\n%s' "$name" "$(md5sum "$file" | cut -d' ' -f1)")
+  start_program
+  xdotool type --delay 5 "$name"
+  xdotool key Return
+  # FSelect, FDigest, then the log: the trial's and the self-test's controls
+  # on the hidden pages are passed over.
+  xdotool key Tab Tab Tab
+  expect_copied "$entry" "the log"
+  # Both keys are the log's while it has the focus: no second run, no close.
+  xdotool key Return Escape
+  sleep 0.5
+  still_running || fail "Escape in the log ended the program"
+  expect_copied "$entry" "the log after Enter and Escape in it"
+  # Clear has the focus and Enter presses it; Verify again then gives one
+  # entry with no separator, as on an empty log.
+  xdotool key Tab Return shift+Tab shift+Tab Return Tab
+  expect_copied "$entry" "the log after Clear and Verify"
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: typed path verified, Tab order, the log's keys, Clear, exit code 0"
+  ;;
+locked)
+  file="$files/Locked.bin"
+  head -c 5000 /dev/urandom >"$file"
+  name=$(windows_name Locked.bin)
+  /usr/lib/wine/wine64 "$lock_file" "$name" 60 </dev/null >"$work/hold.log" 2>&1 &
+  holder=$!
+  pids="$pids $holder"
+  for _ in $(seq 200); do
+    grep -q held "$work/hold.log" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q held "$work/hold.log" || fail "the file could not be held: $(cat "$work/hold.log")"
+  start_program
+  xdotool type --delay 5 "$name"
+  xdotool key Return
+  wait_for_box || fail "no failure box for a file held by another process"
+  # Wine's message box has no Ctrl+C to copy its text out; its caption is
+  # the application's title.
+  title=$(sed -n 's/.*ApplicationTitle = "\(.*\)";/\1/p' "$here/../../core/texts.h")
+  [ "$(xdotool getwindowname "$box")" = "$title" ] ||
+    fail "the failure box's caption is $(xdotool getwindowname "$box")"
+  sleep 0.3
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+  # Once the file is free, Verify logs one entry and no separator: the
+  # failed run logged nothing.
+  kill "$holder"
+  wait "$holder" 2>/dev/null || true
+  sleep 0.5
+  xdotool key Return Tab Tab Tab
+  expect_copied "$(printf '%s\n%s' "$name" "$(md5sum "$file" | cut -d' ' -f1)")" "the log"
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: a held file gives the failure box and no entry; exit code 0"
+  ;;
+selftest)
+  expected=
+  lines=$(mktemp "$work/suite.XXXXXX")
+  for subject in "" a abc "message digest" abcdefghijklmnopqrstuvwxyz \
+    ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 \
+    12345678901234567890123456789012345678901234567890123456789012345678901234567890; do
+    printf '%s\n%s\n' "$subject" "$(printf '%s' "$subject" | md5sum | cut -d' ' -f1)" >>"$lines"
+  done
+  start_program
+  # Ctrl+Tab to the self-test's page, whose button takes the focus.
+  xdotool key ctrl+Tab Return Tab
+  # The heading, seven strings with their digests, the verdict.
+  copy_until copied_lines 16 || fail "the self-test logged
+$copied"
+  printf '%s\n' "$copied" | sed -n '2,15p' | cmp -s - "$lines" ||
+    fail "the self-test's log reads
+$copied"
+  printf '%s\n' "$copied" | tail -n 1 | grep -q '^全部' || fail "the verdict reads
+$copied"
+  # Escape is the log's: Clear has the focus when Escape closes.
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: the self-test logged every string with md5sum's digest; exit code 0"
+  ;;
+trial)
+  digest=$(python3 -c 'import hashlib,sys; block=bytes(i % 256 for i in range(1234)); print(hashlib.md5(block * 10).hexdigest())')
+  start_program
+  # Ctrl+PgUp wraps round to the check page, then the trial's; its first
+  # field takes the focus. The letters never reach the fields.
+  xdotool key ctrl+Prior ctrl+Prior ctrl+a
+  xdotool type --delay 20 "12ab34"
+  xdotool key Tab ctrl+a
+  xdotool type --delay 20 "1x0"
+  xdotool key Return Tab Tab
+  # The heading, digest, time and speed.
+  copy_until copied_lines 4 || fail "the trial logged
+$copied"
+  # The thousands separator is the regional setting's.
+  printf '%s\n' "$copied" | sed -n 1p | grep -qx 'Digesting 10 1[^0-9]\{0,3\}234-byte blocks \.\.\.' ||
+    fail "the trial's log reads
+$copied"
+  printf '%s\n' "$copied" | sed -n 2p | grep -qx "   Digest = $digest" || fail "the trial's digest reads
+$copied"
+  printf '%s\n' "$copied" | sed -n 3p | grep -q '^   Time   = [0-9]' || fail "the trial's time reads
+$copied"
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: the trial took digits only and logged the engine's digest; exit code 0"
+  ;;
+check)
+  head -c 300000 /dev/urandom >"$files/Good.bin"
+  head -c 2000 /dev/urandom >"$files/Bad.bin"
+  good=$(md5sum "$files/Good.bin" | cut -d' ' -f1)
+  # The list as md5sum writes it, with Bad.bin's digest that of other bytes
+  # and a name that is not there.
+  {
+    printf '%s  Good.bin\n' "$good"
+    printf '%s  Bad.bin\n' "$(printf 'other' | md5sum | cut -d' ' -f1)"
+    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
+  } >"$files/Sums.md5"
+  start_program
+  # Ctrl+PgUp wraps round to the check page; the expected field takes the
+  # focus. Enter in the path box is the page's Verify.
+  xdotool key ctrl+Prior
+  xdotool type --delay 5 "$good"
+  xdotool key Tab
+  xdotool type --delay 5 "$(windows_name Good.bin)"
+  xdotool key Return
+  sleep 0.5
+  # The log sits on the other pages: the file's entry, then the verdict.
+  xdotool key ctrl+Next Tab Tab Tab
+  expect_copied "$(printf '%s\n%s\n%s' "$(windows_name Good.bin)" "$good" "✔ 一致")" \
+    "the log after Verify on the check page"
+  # Back on the page, Tab from the expected field to the list's button (Verify
+  # and the path's Browse between), and the list through the open dialog.
+  xdotool key ctrl+Prior Tab Tab Tab Tab Return
+  wait_for_box || fail "no open dialog for the list"
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name Sums.md5)"
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool key ctrl+Next Tab Tab Tab
+  copy_until copied_lines 4 || fail "the log after the list reads
+$copied"
+  summary="$(windows_name Sums.md5)：一致 1，不一致 1，缺失 1，无法读取 0，格式错误 0"
+  [ "$(printf '%s\n' "$copied" | tail -n 1)" = "$summary" ] || fail "the list's line reads
+$copied
+instead of
+$summary"
+  # Escape on the check page, from its first field.
+  xdotool key ctrl+Prior
+  escape_ends_program
+  echo "PASS: the check page verified a typed digest and checked a list; exit code 0"
+  ;;
+drop)
+  drag_source=$argument
+  printf 'abc' >"$files/First.bin"
+  head -c 40000 /dev/urandom >"$files/Second file.bin"
+  head -c 123 /dev/urandom >"$files/Third.bin"
+  start_program
+  geometry=$(xwininfo -id "$window" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+  # Drags the files named from the source onto the window at (x, y) of its
+  # client area.
+  drag() {
+    x=$1
+    y=$2
+    shift 2
+    "$drag_source" "$@" >"$work/source.log" 2>&1 &
+    source_pid=$!
+    source=$(timeout 20 xdotool search --sync --onlyvisible --pid "$source_pid" | head -n 1) ||
+      fail "the drag source did not appear"
+    set -- $geometry
+    xdotool mousemove --window "$source" 60 60 mousedown 1
+    # The pointer travels in steps, as a hand would, so the target sees it
+    # enter and move before the release.
+    sleep 0.5
+    for step in 40 20 0; do
+      xdotool mousemove $(($1 + x - step)) $(($2 + y - step))
+      sleep 0.3
+    done
+    xdotool mouseup 1
+    sleep 0.5
+    kill "$source_pid" 2>/dev/null || true
+    wait "$source_pid" 2>/dev/null || true
+  }
+  drag 150 200 "$files/First.bin" "$files/Second file.bin" # onto the log
+  drag 120 45 "$files/Third.bin"                           # onto the path box
+  expected=
+  for name in First.bin "Second file.bin" Third.bin; do
+    expected="$expected$(windows_name "$name")
+$(md5sum "$files/$name" | cut -d' ' -f1)
+"
+  done
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  sleep 0.3
+  xdotool key Tab Tab Tab
+  expect_copied "$(printf '%s' "$expected")" "the log after the drops"
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: dropped files logged in order with md5sum's digests; exit code 0"
+  ;;
+screenshot)
+  printf 'message digest' >"$files/Report.txt"
+  start_program
+  xdotool type --delay 5 "$(windows_name Report.txt)"
+  xdotool key Return
+  sleep 0.5
+  # The self-test's entries below it, then back to the file's page.
+  xdotool key ctrl+Tab Return ctrl+shift+Tab
+  sleep 1
+  take_screenshot
+  ;;
+check-screenshot)
+  head -c 300000 /dev/urandom >"$files/Report.bin"
+  head -c 2000 /dev/urandom >"$files/Notes.bin"
+  good=$(md5sum "$files/Report.bin" | cut -d' ' -f1)
+  {
+    printf '%s  Report.bin\n' "$good"
+    printf '%s  Notes.bin\n' "$(printf 'other' | md5sum | cut -d' ' -f1)"
+    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
+    printf 'not a line of a list\n'
+  } >"$files/Sums.md5"
+  # Report.bin's digest with its eighth digit changed.
+  wrong=$(printf '%s' "$good" | awk '{
+    d = substr($0, 8, 1); printf "%s%s%s", substr($0, 1, 7), d == "0" ? "1" : "0", substr($0, 9) }')
+  start_program
+  xdotool key ctrl+Prior
+  xdotool type --delay 5 "$wrong"
+  xdotool key Tab
+  xdotool type --delay 5 "$(windows_name Report.bin)"
+  # The list first, through the dialog; then Verify, just before the list's
+  # button.
+  xdotool key Tab Tab Tab Return
+  wait_for_box || fail "no open dialog for the list"
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name Sums.md5)"
+  xdotool key Return
+  sleep 1
+  xdotool key shift+Tab Return
+  sleep 1
+  take_screenshot
+  ;;
+*)
+  fail "no scenario $scenario"
+  ;;
+esac

@@ -1,0 +1,48 @@
+#include "win32/save_dialog.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Room for a name of any length the system takes, as in the open dialog.
+constexpr DWORD NameCapacity = 32768;
+
+}  // namespace
+
+bool TSaveDialog::Execute(HWND owner) {
+  std::wstring fileName = Confirmed;
+  if (!Run(owner, fileName)) {
+    return false;
+  }
+  Confirmed = fileName;
+  return true;
+}
+
+bool TSaveDialog::Run(HWND owner, std::wstring& fileName) {
+  // The name md5sum's lists are usually given, in the current folder.
+  const std::wstring offered = fileName.empty() ? L"checksums.md5" : fileName;
+  std::vector<wchar_t> buffer(NameCapacity, L'\0');
+  offered.copy(buffer.data(), std::min<std::size_t>(offered.size(), NameCapacity - 1));
+  // Pairs of text and pattern, the list ending in an empty pair.
+  static constexpr wchar_t Filter[] = L"MD5 checksum list (*.md5)\0*.md5\0Any File (*.*)\0*.*\0";
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = Filter;
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = NameCapacity;
+  // A name typed without an ending gets ".md5": dropped later, the page then
+  // takes it for a list.
+  dialog.lpstrDefExt = L"md5";
+  dialog.Flags =
+      OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
+  if (GetSaveFileNameW(&dialog) == 0) {
+    return false;
+  }
+  fileName = buffer.data();
+  return true;
+}
