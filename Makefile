@@ -9,6 +9,7 @@ FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-win
 WINDOWS_BENCH_ROUNDS ?= 5
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 3600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -36,7 +37,7 @@ WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-normal test-sanitize test-tsan fuzz bench bench-2cores \
+.PHONY: all deps configure build run test test-normal test-sanitize test-tsan soak fuzz bench bench-2cores \
 	package clean windows-deps windows windows-package test-windows bench-windows
 
 all: build
@@ -98,29 +99,49 @@ test-tsan: deps
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) \
 	  -R '^(core\.|tst_do_calc_worker$$)'
 
-# The two fuzzers in turn, FUZZ_SECONDS in all: the engine against OpenSSL for
-# half of it, the check page's list reader and writer for the rest. Only the
+# The window's soak test alone, sanitized, for SOAK_SECONDS (an hour unless
+# told); it prints its seed, and SOAK_SEED=N replays a run.
+soak: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMD5_SANITIZE=ON -DMD5_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target tst_soak
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen SOAK_SECONDS=$(SOAK_SECONDS) \
+	  tests/window/tst_soak
+
+# The fuzzers in turn, FUZZ_SECONDS in all: the engine against OpenSSL for
+# half of it, the check page's list reader and writer for half the rest, and
+# the parsers of the window's outside input (the drop's uri-list, the shown
+# file names, the trial's fields) a third each of what is left. Only the
 # libraries they test and the fuzzers are built. An input that fails is kept
-# in $(FUZZ_BUILD)/artifacts (the engine's) or $(FUZZ_BUILD)/artifacts/checksum_list.
+# in $(FUZZ_BUILD)/artifacts (the engine's) or $(FUZZ_BUILD)/artifacts/NAME.
 # The engine's inputs reach twice its longest piece, so a message can span the
 # window's read chunk in more than one call, and at that length from the start:
 # left to grow by itself, the length limit stays below 3 KB for most of a
 # minute. The lists' reach past the longest line a list may hold, and the
 # dictionary gives their fuzzer a digest and the marks of the line forms, which
 # it would seldom guess.
-ENGINE_FUZZ_SECONDS = $$(( $(FUZZ_SECONDS) / 2 > 0 ? $(FUZZ_SECONDS) / 2 : 1 ))
-LIST_FUZZ_SECONDS = $$(( $(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2 ))
+at_least_1 = $$(( $(1) > 0 ? $(1) : 1 ))
+ENGINE_FUZZ_SECONDS = $(call at_least_1,$(FUZZ_SECONDS) / 2)
+LIST_FUZZ_SECONDS = $(call at_least_1,($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2) / 2)
+PARSER_FUZZ_SECONDS = $(call at_least_1,($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2 - \
+	($(FUZZ_SECONDS) - $(FUZZ_SECONDS) / 2) / 2) / 3)
+PARSER_FUZZERS := drop_names display_name trial_field
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMD5_FUZZ=ON \
 	  -DMD5_BUILD_TESTS=OFF -DMD5_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz checksum_list_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz checksum_list_fuzz \
+	  $(PARSER_FUZZERS:%=%_fuzz)
 	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/md5_fuzz $(ENGINE_FUZZ_SECONDS) \
 	  $(FUZZ_BUILD)/artifacts tests/fuzz/corpus -max_len=33000 -len_control=0
 	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/checksum_list_fuzz $(LIST_FUZZ_SECONDS) \
 	  $(FUZZ_BUILD)/artifacts/checksum_list tests/fuzz/checksum_list_corpus -max_len=70000 \
 	  -dict=tests/fuzz/checksum_list.dict
+	for name in $(PARSER_FUZZERS); do \
+	  tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/$${name}_fuzz $(PARSER_FUZZ_SECONDS) \
+	    $(FUZZ_BUILD)/artifacts/$$name tests/fuzz/$${name}_corpus -max_len=4096 || exit 1; \
+	done
 
 package: build
 	cmake --build $(BUILD) --target package

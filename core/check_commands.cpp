@@ -201,6 +201,9 @@ void TCheckCommands::FieldsChanged(const std::string& field, const std::string& 
     file = expected.Name;
     Page.SetPath(file);
   }
+  ShownField = field;
+  ShownPath = file;
+  ++FieldReports;
   Page.SetVerifyEnabled(expected.Digest.has_value() && !file.empty() && !Running);
 }
 
@@ -213,6 +216,12 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
     return;
   }
   const TBusyCursor busy(View);
+  const std::uint64_t reports = FieldReports;
+  const auto show = [&](const TVerdict& verdict) {
+    if (FieldReports == reports || (ShownField == field && ShownPath == path)) {
+      Page.ShowVerdict(verdict);
+    }
+  };
   TVerdict verdict;
   verdict.Path = platform::DisplayName(path);
   verdict.Expected = md5::DigestToHex(*expected.Digest);
@@ -238,13 +247,13 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
     if (verdict.Reason.empty()) {
       verdict.Reason = FailureCause(failure.what(), path);
     }
-    Page.ShowVerdict(verdict);
+    show(verdict);
     throw;
   }
   verdict.Computed = md5::DigestToHex(*digest);
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
-  Page.ShowVerdict(verdict);
+  show(verdict);
   std::string line =
       std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
   if (verdict.Result == TCheckResult::Mismatch) {

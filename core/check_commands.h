@@ -111,7 +111,10 @@ class TCheckCommands {
   void FieldsChanged(const std::string& field, const std::string& path);
   // Digests the file with the file command, logs its entry and the verdict,
   // and shows the verdict. A file that is not there or cannot be read shows
-  // its verdict and then the failure, as on the file page.
+  // its verdict and then the failure, as on the file page. A verdict is shown
+  // only while the fields still hold what was verified: they may be edited
+  // while a long file is read, and the verdict would then stand beside a
+  // digest or a file it is not about.
   void VerifyClick(const std::string& field, const std::string& path);
   // Reads the list at `listPath` and checks every listed name in the list's
   // folder, as `md5sum -c` run there does; the log gets one summary line.
@@ -138,6 +141,10 @@ class TCheckCommands {
   TCommands& Commands;
   TView& View;
   TCheckView& Page;
+  // The fields as FieldsChanged last heard of them, and how often it has.
+  std::string ShownField;
+  std::string ShownPath;
+  std::uint64_t FieldReports = 0;
   TPathStyle Style;
   bool Running = false;
   bool StopRequested = false;

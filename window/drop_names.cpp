@@ -23,6 +23,9 @@ std::vector<std::string> LocalFileNamesFromUriList(const QByteArray& uriList) {
       continue;  // a file on another host is not ours to open
     }
     const QByteArray path = QByteArray::fromPercentEncoding(rest);
+    if (path.contains('\0')) {
+      continue;  // the system would cut the name there and open another file
+    }
     names.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
   }
   return names;

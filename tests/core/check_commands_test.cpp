@@ -295,6 +295,55 @@ INSTANTIATE_TEST_SUITE_P(
         TVerdictCase{"ReadError", TCheckResult::Unreadable, -1, "EIO"}),
     [](const ::testing::TestParamInfo<TVerdictCase>& row) { return row.param.Name; });
 
+// The fields edited while the file is read, as the window allows: the verdict
+// is shown only when they hold what was verified once it is ready.
+struct TFieldsEditCase {
+  const char* Name;
+  const char* Typed;  // typed after the digest in its field during the read
+  bool OtherPath;     // the path box changed during the read
+  bool TakenBack;     // and then both as they were
+  bool Shown;
+};
+
+void PrintTo(const TFieldsEditCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class FieldsEditedDuringTheReadTest : public CheckCommandsTest,
+                                      public ::testing::WithParamInterface<TFieldsEditCase> {};
+
+TEST_P(FieldsEditedDuringTheReadTest, VerdictIsShownOnlyBesideWhatWasVerified) {
+  const TFieldsEditCase& c = GetParam();
+  const std::string digest = Folder.Make("file.bin", 100000);
+  const std::string path = Folder / "file.bin";
+  Check.FieldsChanged(digest, path);
+  View.OnDispatch = [&] {
+    if (View.Dispatches == 1) {
+      Check.FieldsChanged(digest + c.Typed, c.OtherPath ? Folder / "other.bin" : path);
+      if (c.TakenBack) {
+        Check.FieldsChanged(digest, path);
+      }
+    }
+  };
+
+  Run([&] { Check.VerifyClick(digest, path); });
+
+  EXPECT_GT(View.Dispatches, 1);
+  EXPECT_EQ(Page.Verdicts.size(), c.Shown ? 1u : 0u);
+  // The log records the check all the same.
+  ASSERT_EQ(View.Log.size(), 2u);
+  EXPECT_EQ(View.Log[0], path + "\r\n" + digest);
+  EXPECT_NE(View.Log[1].find(core::ResultWord(TCheckResult::Match)), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, FieldsEditedDuringTheReadTest,
+    ::testing::Values(TFieldsEditCase{"ReportedUnchanged", "", false, false, true},
+                      TFieldsEditCase{"DigitTypedAfterTheDigest", "F", false, false, false},
+                      TFieldsEditCase{"OtherPath", "", true, false, false},
+                      TFieldsEditCase{"BothEditedAndTakenBack", "F", true, true, true}),
+    [](const ::testing::TestParamInfo<TFieldsEditCase>& row) { return row.param.Name; });
+
 TEST_F(CheckCommandsTest, FirstDifferenceIsTheFirstDigitThatDiffers) {
   EXPECT_EQ(core::FirstDifference("0123", "0123"), -1);
   EXPECT_EQ(core::FirstDifference("0123", "1123"), 0);

@@ -20,7 +20,6 @@
 #include "core/texts.h"
 #include "window/check_page.h"
 #include "window/md5_test_main.h"
-#include "window/save_dialog.h"
 #include "window_fixture.h"
 
 namespace {
@@ -44,17 +43,6 @@ QStringList MarkedDigits(const QString& html) {
   return marked;
 }
 
-class TFakeSaveDialog : public TSaveDialog {
- public:
-  QString Answer;
-
- protected:
-  bool Run(QWidget* /*parent*/, QString& fileName) override {
-    fileName = Answer;
-    return true;
-  }
-};
-
 }  // namespace
 
 class TCheckPageTest : public QObject {
@@ -67,6 +55,7 @@ class TCheckPageTest : public QObject {
   void verdictShowsTheResultBothDigestsAndWhereTheyPart_data();
   void verdictShowsTheResultBothDigestsAndWhereTheyPart();
   void enterOnThePageVerifiesItsFile();
+  void verdictOfADigestTypedIntoDuringTheReadIsNotShown();
   void tableAndSummaryOfAList();
   void stopEndsTheCheckAfterTheFileBeingRead();
   void dropOnThePageGoesToThePage();
@@ -197,6 +186,32 @@ void TCheckPageTest::enterOnThePageVerifiesItsFile() {
                                       QLatin1Char(' ') +
                                       Text(core::ResultWord(core::TCheckResult::Match)));
   QCOMPARE(window.LogCount(), 3);
+}
+
+void TCheckPageTest::verdictOfADigestTypedIntoDuringTheReadIsNotShown() {
+  // Found by the soak test: a key typed into the field while a long file was
+  // read cleared the verdict, and the finished read then showed the verdict
+  // for the digest no longer in the field.
+  TTestFiles files;
+  const TTestFile file = files.Make(QStringLiteral("file.bin"), 100000);
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  page.CExpected->setText(file.Digest);
+  page.CEdit->setText(file.Path);
+  int dispatches = 0;
+  const TDispatchHook hook([&] {
+    if (++dispatches == 1) {
+      QTest::keyClick(page.CExpected, 'F');
+    }
+  });
+
+  page.CVerify->click();
+
+  QVERIFY(dispatches > 1);
+  QCOMPARE(page.CExpected->text(), file.Digest + QLatin1Char('F'));
+  QVERIFY2(page.CVerdict->text().isEmpty(), qPrintable(page.CVerdict->text()));
+  QVERIFY(page.CDigests->text().isEmpty());
+  QCOMPARE(window.LogCount(), 3);  // the entry and the verdict's line
 }
 
 void TCheckPageTest::tableAndSummaryOfAList() {

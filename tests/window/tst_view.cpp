@@ -54,6 +54,7 @@ class TViewTest : public QObject {
   void dropIsDigestedFromTheEventQueue();
   void dropReachesTheWindowFromEveryControl();
   void dropNamesKeepTheirBytes();
+  void dropNamesWithANulAreLeftOut();
   void droppedNameThatIsNotUtf8IsShownEscaped();
   void closeDuringADropLetsEveryFileFinish();
   void aLongLogAppendsAndClears();
@@ -149,6 +150,14 @@ void TViewTest::dropNamesKeepTheirBytes() {
   QCOMPARE(names[1], std::string("/tmp/\xe6\x96\x87.bin"));
   QCOMPARE(names[2], std::string("/tmp/latin\xe9.bin"));
   QCOMPARE(names[3], longName.toStdString());
+}
+
+void TViewTest::dropNamesWithANulAreLeftOut() {
+  // Found by the uri-list fuzzer: the system cuts a name at its NUL, so
+  // "/tmp/a%00.bin" would have digested "/tmp/a" under the dropped name.
+  const std::vector<std::string> names = LocalFileNamesFromUriList(
+      QByteArray("file:///tmp/a%00.bin\r\nfile:///tmp/b\0.bin\r\nfile:///tmp/c.bin\r\n", 61));
+  QCOMPARE(names, std::vector<std::string>{"/tmp/c.bin"});
 }
 
 void TViewTest::droppedNameThatIsNotUtf8IsShownEscaped() {

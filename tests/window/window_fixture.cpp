@@ -41,3 +41,11 @@ bool TFakeOpenDialog::Run(QWidget*, QString& fileName) {
   fileName = Answer;
   return true;
 }
+
+bool TFakeSaveDialog::Run(QWidget*, QString& fileName) {
+  if (!Confirm) {
+    return false;
+  }
+  fileName = Answer;
+  return true;
+}

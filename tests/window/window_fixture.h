@@ -1,6 +1,7 @@
 // What the window's tests share: files with known digests, drops delivered as
-// the window system would, a stand-in for the open-file dialog, and (from the
-// shared support) the doubles of the failure box and the dispatch.
+// the window system would, stand-ins for the open-file and save-file dialogs,
+// and (from the shared support) the doubles of the failure box and the
+// dispatch.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +16,7 @@ class QWidget;
 #include "failure_capture.h"
 #include "test_files.h"
 #include "window/open_dialog.h"
+#include "window/save_dialog.h"
 
 using md5_test_support::TDispatchHook;
 using md5_test_support::TFailureCapture;
@@ -47,6 +49,16 @@ void SetApplicationTitle();
 class TFakeOpenDialog : public TOpenDialog {
  public:
   QStringList Primed;  // the file name each run opened on
+  QString Answer;
+  bool Confirm = true;
+
+ protected:
+  bool Run(QWidget* parent, QString& fileName) override;
+};
+
+// The save-file dialog, answered by the test.
+class TFakeSaveDialog : public TSaveDialog {
+ public:
   QString Answer;
   bool Confirm = true;
 
