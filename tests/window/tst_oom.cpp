@@ -8,13 +8,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/texts.h"
 #include "window/application.h"
+#include "window/check_page.h"
 #include "window/md5_test_main.h"
 #include "window_fixture.h"
 
@@ -72,7 +75,8 @@ class TOutOfMemoryTest : public QObject {
 
 void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking_data() {
   QTest::addColumn<std::function<void(TMain&)>>("command");
-  QTest::addColumn<QString>("success");  // how the box starts when it ran whole, or empty
+  QTest::addColumn<QString>("success");      // how the box starts when it ran whole, or empty
+  QTest::addColumn<bool>("quietWhenWhole");  // no box at all when it ran whole
   // 100,000 missing names of 4,000 bytes: the drop's list of failures (with
   // the names shortened) needs some 15 MB.
   QTest::newRow("drop of 100,000 long names") << std::function<void(TMain&)>([](TMain& window) {
@@ -83,16 +87,32 @@ void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking_data() {
     }
     TAddressSpaceLimit limit(Headroom);
     window.Command().Run([&] { window.dragdropfile(names); });
-  }) << QStringLiteral("拖放的 100000 项中有 100000 项未能验证：");
+  }) << QStringLiteral("拖放的 100000 项中有 100000 项未能验证：")
+                                              << false;
   QTest::newRow("trial of the largest block") << std::function<void(TMain&)>([](TMain& window) {
     TAddressSpaceLimit limit(Headroom);
     window.Command().Run([&] { window.TTStartClick(2147483647, 1); });
-  }) << QString();
+  }) << QString() << false;
+  // A list of 100,000 lines naming missing files of 300-byte names: 33 MB to
+  // read, and as many table rows; run whole, it logs its summary line.
+  QTest::newRow("check of a 100,000-line list") << std::function<void(TMain&)>([](TMain& window) {
+    static QTemporaryDir folder;
+    const std::string list = QFile::encodeName(folder.filePath("MD5SUMS")).toStdString();
+    {
+      std::ofstream out(list, std::ios::binary);
+      for (int i = 0; i < 100000; ++i) {
+        out << "d41d8cd98f00b204e9800998ecf8427e  " << std::string(300, 'm') << i << '\n';
+      }
+    }
+    TAddressSpaceLimit limit(Headroom);
+    window.Command().Run([&] { window.CheckPage().CheckList(list); });
+  }) << QString() << true;
 }
 
 void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking() {
   QFETCH(std::function<void(TMain&)>, command);
   QFETCH(QString, success);
+  QFETCH(bool, quietWhenWhole);
   TTestFiles files;
   const TTestFile before = files.Make("before.bin", 40000);
   const TTestFile after = files.Make("after.bin", 20000);
@@ -105,12 +125,19 @@ void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking() {
 
   command(window);
 
-  QCOMPARE(failures.Texts.size(), 1);
-  const QString box = failures.Texts.front();
-  const bool outOfMemory = box == QString::fromUtf8(core::texts::OutOfMemory.data()) + ".";
-  QVERIFY2(outOfMemory || (!success.isEmpty() && box.startsWith(success)),
-           qPrintable(box.left(200)));
-  qInfo("%s", outOfMemory ? "ran out of memory" : "ran whole");
+  // Ran whole without a word: one more line in the log, after what was there.
+  const bool quietlyWhole = quietWhenWhole && failures.Texts.empty();
+  if (quietlyWhole) {
+    qInfo("ran whole");
+    QCOMPARE(window.LogCount(), 3);
+  } else {
+    QCOMPARE(failures.Texts.size(), 1);
+    const QString box = failures.Texts.front();
+    const bool outOfMemory = box == QString::fromUtf8(core::texts::OutOfMemory.data()) + ".";
+    QVERIFY2(outOfMemory || (!success.isEmpty() && box.startsWith(success)),
+             qPrintable(box.left(200)));
+    qInfo("%s", outOfMemory ? "ran out of memory" : "ran whole");
+  }
   QVERIFY(window.Display->toPlainText().startsWith(logged));
   // Still with little to spare, a file is digested as before.
   const TAddressSpaceLimit limit(Headroom);
@@ -118,7 +145,7 @@ void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking() {
   window.FDigest->click();
   QVERIFY(window.Display->toPlainText().startsWith(logged));
   QVERIFY(window.Display->toPlainText().endsWith(after.Entry()));
-  QCOMPARE(failures.Texts.size(), 1);
+  QCOMPARE(failures.Texts.size(), quietlyWhole ? 0 : 1);
 }
 
 QTEST_MAIN(TOutOfMemoryTest)
