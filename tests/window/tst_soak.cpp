@@ -1082,14 +1082,18 @@ void TSoakTest::CheckFailures(TTally& tally) {
     // A drop: one box for every name that was not digested. A line is
     // explained by a name of this drop; the names that cannot be read must
     // each have theirs.
-    int required = 0;
-    for (const std::string& name : read.Names) {
-      required += mustFail(PoolIndex(name), false, read).isEmpty() ? 0 : 1;
-    }
-    const auto explainedBy = [&](const QString& line, bool& wasRequired) {
-      for (const std::string& name : read.Names) {
+    const auto requiredOf = [&](const TRead& drop) {
+      int count = 0;
+      for (const std::string& name : drop.Names) {
+        count += mustFail(PoolIndex(name), false, drop).isEmpty() ? 0 : 1;
+      }
+      return count;
+    };
+    const int required = requiredOf(read);
+    const auto explainedBy = [&](const TRead& drop, const QString& line, bool& wasRequired) {
+      for (const std::string& name : drop.Names) {
         const int index = PoolIndex(name);
-        const QString expected = mustFail(index, false, read);
+        const QString expected = mustFail(index, false, drop);
         const TPoolFile& file = Pool[static_cast<std::size_t>(index)];
         wasRequired = !expected.isEmpty();
         if ((wasRequired && line.startsWith(expected)) ||
@@ -1102,23 +1106,41 @@ void TSoakTest::CheckFailures(TTally& tally) {
       }
       return -1;
     };
-    const QString heading = "拖放的 " + QString::number(read.Names.size()) + " 项中有 ";
-    int at = -1;
-    for (int i = 0; i < texts.size() && at < 0; ++i) {
-      const QStringList lines = texts[i].split('\n');
-      if (!lines.front().startsWith(heading) ||
-          lines.front() != heading + QString::number(lines.size() - 1) + " 项未能验证：") {
-        continue;
+    // Whether a box can be the one of `drop`: its heading, and every line
+    // explained, the required ones all there.
+    const auto fits = [&](const TRead& drop, const QString& text) {
+      const QStringList lines = text.split('\n');
+      const QString heading = "拖放的 " + QString::number(drop.Names.size()) + " 项中有 ";
+      if (lines.front() != heading + QString::number(lines.size() - 1) + " 项未能验证：") {
+        return false;
       }
       int requiredSeen = 0;
-      bool all = true;
       for (const QString& line : lines.mid(1)) {
         bool wasRequired = false;
-        all = all && explainedBy(line, wasRequired) >= 0;
+        if (explainedBy(drop, line, wasRequired) < 0) {
+          return false;
+        }
         requiredSeen += wasRequired ? 1 : 0;
       }
-      at = all && requiredSeen == required ? i : -1;
+      return requiredSeen == requiredOf(drop);
+    };
+    // Two drops of as many names can both fit one box, when a failure of the
+    // first (a file its own step reads twice) may or may not come: the box
+    // that no later drop could have is this one's, else the first that fits.
+    int at = -1;
+    int firstFit = -1;
+    for (int i = 0; i < texts.size() && at < 0; ++i) {
+      if (!fits(read, texts[i])) {
+        continue;
+      }
+      firstFit = firstFit < 0 ? i : firstFit;
+      bool laterFits = false;
+      for (std::size_t later = r + 1; later < Reads.size() && !laterFits; ++later) {
+        laterFits = Reads[later].What == TRead::Drop && fits(Reads[later], texts[i]);
+      }
+      at = laterFits ? -1 : i;
     }
+    at = at < 0 ? firstFit : at;
     if (at < 0) {
       QVERIFY2(required == 0, qPrintable(QString("no drop box for %1 failures; shown: %2")
                                              .arg(required)
@@ -1127,7 +1149,7 @@ void TSoakTest::CheckFailures(TTally& tally) {
     }
     for (const QString& line : texts.takeAt(at).split('\n').mid(1)) {
       bool wasRequired = false;
-      ++tally.Failed[explainedBy(line, wasRequired)];
+      ++tally.Failed[explainedBy(read, line, wasRequired)];
     }
   }
   QVERIFY2(texts.isEmpty(), qPrintable("failures without cause: " + texts.join(" | ")));
