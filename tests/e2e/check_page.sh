@@ -73,7 +73,12 @@ done
 sleep 0.5
 xdotool type --delay 2 "$list"
 xdotool key Return
-sleep 1
+# The list is checked once the dialog has gone: wait for that, not a guess.
+for _ in $(seq 100); do
+  [ "$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l)" -le 1 ] && break
+  sleep 0.1
+done
+sleep 0.5
 # No window manager gives the focus back once the dialog has gone.
 xdotool windowfocus --sync "$window"
 sleep 0.3
