@@ -34,7 +34,9 @@ if(MD5_SANITIZE OR MD5_FUZZ OR MD5_TSAN)
   else()
     set(MD5_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
   endif()
-  set(MD5_SANITIZER_COMPILE_FLAGS ${MD5_SANITIZER_FLAGS} -fno-omit-frame-pointer)
+  # Line tables (-g1) are all a report needs for its file and line, and cost a
+  # fraction of full debug information to build.
+  set(MD5_SANITIZER_COMPILE_FLAGS ${MD5_SANITIZER_FLAGS} -fno-omit-frame-pointer -g1)
   if(MD5_FUZZ)
     # Coverage feedback from every unit, the engine above all; the fuzzer's
     # executable alone links libFuzzer's main.
@@ -57,6 +59,7 @@ if(MD5_SANITIZE OR MD5_FUZZ OR MD5_TSAN)
     set(MD5_SYMBOLIZER_OPTION "")
   endif()
   set(MD5_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/sanitizer_defaults.cpp)
+  cmake_path(SET MD5_TESTS_SOURCE_DIR NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../tests")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizer/sanitizer_defaults.cpp.in
     ${MD5_SANITIZER_DEFAULTS} @ONLY)
 
@@ -68,6 +71,13 @@ function(md5_enable_sanitizers target)
     return()
   endif()
   target_compile_options(${target} PRIVATE ${MD5_SANITIZER_COMPILE_FLAGS})
+  # The tests' own code is checked as it is at -O1, which builds in half the
+  # time of -O2; what they test (the engine, the platform, the commands, the
+  # window) keeps the optimisation it ships with.
+  cmake_path(IS_PREFIX MD5_TESTS_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE in_tests)
+  if(in_tests)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   get_target_property(type ${target} TYPE)
   if(type MATCHES "EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY")
     target_link_options(${target} PRIVATE ${MD5_SANITIZER_FLAGS})
