@@ -108,12 +108,15 @@ soak: deps
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen SOAK_SECONDS=$(SOAK_SECONDS) \
 	  tests/window/tst_soak
 
-# The fuzzers in turn, FUZZ_SECONDS in all: the engine against OpenSSL for
-# half of it, the check page's list reader and writer for half the rest, and
-# the parsers of the window's outside input (the drop's uri-list, the shown
-# file names, the trial's fields) a third each of what is left. Only the
-# libraries they test and the fuzzers are built. An input that fails is kept
-# in $(FUZZ_BUILD)/artifacts (the engine's) or $(FUZZ_BUILD)/artifacts/NAME.
+# The fuzzers, FUZZ_SECONDS in all, on two cores at once: the engine against
+# OpenSSL for half of it, and beside it, in turn, the check page's list reader
+# and writer for half the rest and the parsers of the window's outside input
+# (the drop's uri-list, the shown file names, the trial's fields) a third each
+# of what is left. So the stage takes about half of FUZZ_SECONDS. The engine's
+# fuzzer writes to $(FUZZ_BUILD)/md5_fuzz.log, shown whole when it fails and
+# by its last lines when it passes. Only the libraries they test and the
+# fuzzers are built. An input that fails is kept in $(FUZZ_BUILD)/artifacts
+# (the engine's) or $(FUZZ_BUILD)/artifacts/NAME.
 # The engine's inputs reach twice its longest piece, so a message can span the
 # window's read chunk in more than one call, and at that length from the start:
 # left to grow by itself, the length limit stays below 3 KB for most of a
@@ -134,14 +137,23 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target md5_fuzz checksum_list_fuzz \
 	  $(PARSER_FUZZERS:%=%_fuzz)
 	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/md5_fuzz $(ENGINE_FUZZ_SECONDS) \
-	  $(FUZZ_BUILD)/artifacts tests/fuzz/corpus -max_len=33000 -len_control=0
+	  $(FUZZ_BUILD)/artifacts tests/fuzz/corpus -max_len=33000 -len_control=0 \
+	  > $(FUZZ_BUILD)/md5_fuzz.log 2>&1 & engine=$$!; \
+	status=0; \
 	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/checksum_list_fuzz $(LIST_FUZZ_SECONDS) \
 	  $(FUZZ_BUILD)/artifacts/checksum_list tests/fuzz/checksum_list_corpus -max_len=70000 \
-	  -dict=tests/fuzz/checksum_list.dict
+	  -dict=tests/fuzz/checksum_list.dict || status=1; \
 	for name in $(PARSER_FUZZERS); do \
+	  [ $$status = 0 ] || break; \
 	  tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)/tests/fuzz/$${name}_fuzz $(PARSER_FUZZ_SECONDS) \
-	    $(FUZZ_BUILD)/artifacts/$$name tests/fuzz/$${name}_corpus -max_len=4096 || exit 1; \
-	done
+	    $(FUZZ_BUILD)/artifacts/$$name tests/fuzz/$${name}_corpus -max_len=4096 || status=1; \
+	done; \
+	if wait $$engine; then \
+	  echo "--- md5_fuzz (the engine), its last lines:"; tail -n 8 $(FUZZ_BUILD)/md5_fuzz.log; \
+	else \
+	  echo "--- md5_fuzz (the engine) failed:"; cat $(FUZZ_BUILD)/md5_fuzz.log; status=1; \
+	fi; \
+	exit $$status
 
 package: build
 	cmake --build $(BUILD) --target package
