@@ -59,7 +59,6 @@ if(MD5_SANITIZE OR MD5_FUZZ OR MD5_TSAN)
     set(MD5_SYMBOLIZER_OPTION "")
   endif()
   set(MD5_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/sanitizer_defaults.cpp)
-  cmake_path(SET MD5_TESTS_SOURCE_DIR NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../tests")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizer/sanitizer_defaults.cpp.in
     ${MD5_SANITIZER_DEFAULTS} @ONLY)
 
@@ -71,13 +70,6 @@ function(md5_enable_sanitizers target)
     return()
   endif()
   target_compile_options(${target} PRIVATE ${MD5_SANITIZER_COMPILE_FLAGS})
-  # The tests' own code is checked as it is at -O1, which builds in half the
-  # time of -O2; what they test (the engine, the platform, the commands, the
-  # window) keeps the optimisation it ships with.
-  cmake_path(IS_PREFIX MD5_TESTS_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE in_tests)
-  if(in_tests)
-    target_compile_options(${target} PRIVATE -O1)
-  endif()
   get_target_property(type ${target} TYPE)
   if(type MATCHES "EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY")
     target_link_options(${target} PRIVATE ${MD5_SANITIZER_FLAGS})

@@ -1,0 +1,36 @@
+# The headers every test program parses, parsed once per build: GoogleTest's
+# for the GoogleTest programs, Qt Test's and Qt Widgets' for the window's Qt
+# Test programs. Each set is precompiled by a target of its own, built with the
+# flags of the programs that use it, and every test program under tests/ that
+# links test_main (or window_test_support) reuses it, found once the whole
+# tree is configured, so a test added later takes part without a line of its
+# own. Where a program's flags differ from the set's, the compiler reads the
+# headers as text, as it would without: the program builds either way.
+
+# A target that only precompiles `headers`, with the usage requirements of
+# `links` and the flags of every target of ours.
+function(md5_precompile_test_headers target links)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Only the precompiled headers are built from here.\n")
+  add_library(${target} OBJECT ${source})
+  target_link_libraries(${target} PRIVATE ${links})
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  md5_target_defaults(${target})
+endfunction()
+
+# Points every program of `directory` and below that links `link` at the
+# headers of `headerTarget`.
+function(md5_reuse_test_headers directory link headerTarget)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if(type STREQUAL "EXECUTABLE" AND link IN_LIST libraries)
+      target_precompile_headers(${target} REUSE_FROM ${headerTarget})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    md5_reuse_test_headers(${subdirectory} ${link} ${headerTarget})
+  endforeach()
+endfunction()
