@@ -5,7 +5,9 @@
 // the machine in the README. Against it the same loop on one thread, as the
 // file command digested before, and the engine alone on the same bytes. Then
 // the cost of short runs with a worker, which sets the length from which a
-// run starts one. The contenders take turns within each round, the first one
+// run starts one. Then both loops with the whole process held to one core, as
+// on a machine whose other cores are busy: the digester's two threads must
+// take turns there. The contenders take turns within each round, the first one
 // rotating from round to round, so that a change of load affects all alike.
 #include <algorithm>
 #include <array>
@@ -21,6 +23,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include "core/chunk_digester.h"
 #include "digest/md5.h"
@@ -162,6 +166,32 @@ struct THandOverSeries {
   }
 };
 
+// Holds the calling thread, and the threads it starts meanwhile, to the core
+// it is on, until destroyed.
+class TOneCore {
+ public:
+  TOneCore() {
+    if (sched_getaffinity(0, sizeof Saved, &Saved) != 0) {
+      std::perror("sched_getaffinity");
+      std::exit(EXIT_FAILURE);
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    const int cpu = sched_getcpu();
+    CPU_SET(static_cast<std::size_t>(cpu < 0 ? 0 : cpu), &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) {
+      std::perror("sched_setaffinity");
+      std::exit(EXIT_FAILURE);
+    }
+  }
+  ~TOneCore() { sched_setaffinity(0, sizeof Saved, &Saved); }
+  TOneCore(const TOneCore&) = delete;
+  TOneCore& operator=(const TOneCore&) = delete;
+
+ private:
+  cpu_set_t Saved;
+};
+
 std::string LoadAverage() {
   std::FILE* file = std::fopen("/proc/loadavg", "r");
   if (file == nullptr) {
@@ -211,9 +241,22 @@ int main() {
     series.Add(std::chrono::duration<double>(Clock::now() - start).count());
     digestsAgree = digestsAgree && digest == expected;
   };
+  TSeries oneCoreThread, oneCoreDigester;
   std::vector<std::function<void()>> contenders = {
       [&] { timed(engine, [&] { return EngineAlone(source.get()); }); },
       [&] { timed(oneThread, [&] { return OneThread(source.get(), TotalBytes, *buffer); }); },
+      [&] {
+        const TOneCore pinned;
+        timed(oneCoreThread, [&] { return OneThread(source.get(), TotalBytes, *buffer); });
+      },
+      [&] {
+        const TOneCore pinned;
+        timed(oneCoreDigester, [&] {
+          return ThroughDigester(source.get(), TotalBytes, LongRun, TChunkDigester::DefaultSpinTime,
+                                 false)
+              .Digest;
+        });
+      },
   };
   for (TSpinCase& spin : spins) {
     contenders.push_back([&] {
@@ -285,6 +328,10 @@ int main() {
   }
   table.Add(spins.front().Name + " / engine alone",
             md5_bench::Ratios(engine.Seconds, spins.front().Runs.Seconds), "x");
+  table.Add("one core: one thread", oneCoreThread.MegabytesPerSecond, "MB/s");
+  table.Add("one core: digester", oneCoreDigester.MegabytesPerSecond, "MB/s");
+  table.Add("one core: digester / one thread",
+            md5_bench::Ratios(oneCoreThread.Seconds, oneCoreDigester.Seconds), "x");
   for (const TSpinCase& spin : spins) {
     const std::string prefix = spin.Name + ": ";
     table.Add(prefix + "caller waits", spin.HandOver.CallerWaits, "/chunk");

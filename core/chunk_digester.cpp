@@ -27,7 +27,12 @@ std::uint32_t Await(TWakeWord& word, Ready ready, std::chrono::nanoseconds spinT
   ++waits;
   if (spinTime.count() > 0) {
     // The clock is read once per batch of polls: a poll costs about a
-    // nanosecond, a reading of the clock some tens.
+    // nanosecond, a reading of the clock some tens. After each batch the
+    // thread offers its core to any other that is ready to run there: the
+    // other side of this digester when both share one core, or another
+    // program on a busy machine, which a plain spin would hold up for the
+    // whole spin time. On an idle core the offer returns at once, and the
+    // change is still seen within about a microsecond.
     constexpr int PollsPerReading = 64;
     const auto deadline = std::chrono::steady_clock::now() + spinTime;
     do {
@@ -37,6 +42,7 @@ std::uint32_t Await(TWakeWord& word, Ready ready, std::chrono::nanoseconds spinT
           return value;
         }
       }
+      std::this_thread::yield();
     } while (std::chrono::steady_clock::now() < deadline);
   }
   for (;;) {
