@@ -52,7 +52,8 @@ TEST(DigestContextTest, ZeroLengthUpdateChangesNoByteAndReadsNothing) {
 TEST(DigestContextTest, CountsBitsAndKeepsTheTailInTheBuffer) {
   md5::TDigestContext context;
   md5::DigestInit(context);
-  const std::string message = std::string(64, 'a') + "tail!?";
+  std::string message(64, 'a');
+  message += "tail!?";
   md5::DigestUpdate(context, message.data(), 70);
   EXPECT_EQ(context.BitCount[0], 70u * 8);
   EXPECT_EQ(context.BitCount[1], 0u);

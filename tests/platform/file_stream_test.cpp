@@ -72,7 +72,9 @@ TEST_F(FileStreamTest, ReadsExactlyTheBytesAskedForAndTakesTheSize) {
   stream.Read(first, 10);
   stream.Read(rest, 6);
   stream.Read(rest, 0);
-  EXPECT_EQ(std::string(first, 10) + std::string(rest, 6), content);
+  std::string read(first, 10);
+  read.append(rest, 6);
+  EXPECT_EQ(read, content);
 }
 
 // The ways an open fails: each says which file, made absolute, and why.
