@@ -4,8 +4,10 @@
 # flags of the programs that use it, and every test program under tests/ that
 # links test_main (or window_test_support) reuses it, found once the whole
 # tree is configured, so a test added later takes part without a line of its
-# own. Where a program's flags differ from the set's, the compiler reads the
-# headers as text, as it would without: the program builds either way.
+# own. A program built with other flags than its set's (position-independent
+# for Qt, or with definitions that reach the headers) could not use it, and
+# GCC would warn that it reads the headers as text instead: such a program
+# says so with the property MD5_OWN_TEST_HEADERS and parses them itself.
 
 # A target that only precompiles `headers`, with the usage requirements of
 # `links` and the flags of every target of ours.
@@ -25,7 +27,8 @@ function(md5_reuse_test_headers directory link headerTarget)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(libraries ${target} LINK_LIBRARIES)
-    if(type STREQUAL "EXECUTABLE" AND link IN_LIST libraries)
+    get_target_property(own ${target} MD5_OWN_TEST_HEADERS)
+    if(type STREQUAL "EXECUTABLE" AND link IN_LIST libraries AND NOT own)
       target_precompile_headers(${target} REUSE_FROM ${headerTarget})
     endif()
   endforeach()
