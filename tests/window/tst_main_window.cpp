@@ -381,7 +381,14 @@ void TMainWindowTest::realDialogKeepsItsStateInMemoryOnly() {
     bool widgetDialog = false;
     AnswerFileDialog([&](QFileDialog& dialog) {
       widgetDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
+      // selectFile goes to the file's folder, but leaves the name box as it
+      // is while the box has the focus, which it gets once the dialog is
+      // active: the path is typed there as well, as a user would, or the
+      // accept that follows finds no name and the dialog stays open.
       dialog.selectFile(file.Path);
+      if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setText(file.Path);
+      }
       static_cast<QDialog&>(dialog).accept();
     });
     window.FSelect->click();
