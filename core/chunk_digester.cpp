@@ -85,7 +85,7 @@ void TWakeWord::SleepWhile(std::uint32_t old) {
 }
 
 TChunkDigester::TChunkDigester(std::int64_t expectedLength, std::chrono::nanoseconds spinTime)
-    : Buffers{std::make_unique_for_overwrite<TBuffer>(), nullptr},
+    : Buffers{std::make_unique_for_overwrite<TBuffer>()},
       WorkerWanted(expectedLength >= WorkerThreshold && WorkerCanHelp()),
       SpinTime(spinTime) {
   md5::DigestInit(Context);
@@ -98,7 +98,7 @@ TChunkDigester::~TChunkDigester() {
 std::uint32_t TChunkDigester::BufferIndex(std::uint32_t chunk) const {
   // Without a worker every chunk is digested as it is submitted, so one
   // buffer serves them all.
-  return WorkerStarted ? chunk % 2 : 0;
+  return WorkerStarted ? chunk % BufferCount : 0;
 }
 
 std::uint8_t* TChunkDigester::NextBuffer() {
@@ -114,11 +114,12 @@ std::uint8_t* TChunkDigester::NextBuffer() {
     }
     return Buffers[BufferIndex(Submitted)]->Bytes;
   }
-  // This chunk's buffer held the chunk before last: free once that one is
-  // digested.
+  // This chunk's buffer held the chunk BufferCount before it: free once that
+  // one is digested.
   Await(
-      Released, [this](std::uint32_t released) { return Submitted - released <= 1; }, SpinTime,
-      CallerWaits, CallerSleeps);
+      Released,
+      [this](std::uint32_t released) { return Submitted - released < BufferCount; },
+      SpinTime, CallerWaits, CallerSleeps);
   return Buffers[BufferIndex(Submitted)]->Bytes;
 }
 
@@ -175,7 +176,9 @@ void TChunkDigester::DigestChunk(std::uint32_t chunk) {
 
 void TChunkDigester::StartWorker() {
   try {
-    Buffers[1] = std::make_unique_for_overwrite<TBuffer>();
+    for (std::uint32_t index = 1; index < BufferCount; ++index) {
+      Buffers[index] = std::make_unique_for_overwrite<TBuffer>();
+    }
     // The first chunk counts as submitted, and the worker starts past it.
     Requests.Store(Submitted << 1, std::memory_order_relaxed);
     // The worker takes over from the second chunk; the caller digests the
@@ -209,7 +212,7 @@ void TChunkDigester::WorkerLoop(std::uint32_t digested) noexcept {
     if ((requests & Leave) != 0) {
       return;
     }
-    const std::uint32_t index = digested % 2;
+    const std::uint32_t index = digested % BufferCount;
     md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
     ++digested;
     Released.Publish(digested);

@@ -90,9 +90,9 @@ class TChunkDigester {
   TChunkDigester& operator=(const TChunkDigester&) = delete;
 
   // A ChunkSize-byte, page-aligned buffer for the next chunk; the same one
-  // until it is submitted. Waits until the worker has released it (two
-  // buffers alternate). The worker starts here, once a second chunk is on its
-  // way, so a run of one chunk or less never starts a thread.
+  // until it is submitted. Waits until the worker has released it (the
+  // buffers take turns). The worker starts here, once a second chunk is on
+  // its way, so a run of one chunk or less never starts a thread.
   std::uint8_t* NextBuffer();
 
   // Hands the first `length` bytes (at most ChunkSize) of the buffer that
@@ -116,6 +116,16 @@ class TChunkDigester {
     std::uint8_t Bytes[ChunkSize];
   };
 
+  // The caller may run this many chunks less one ahead of the worker, which
+  // digests bytes that the caller's core has just written; how long ago they
+  // were written shows in its speed. Over a 1 GiB file it digested some 6 %
+  // slower than the engine does a chunk in its own cache with two buffers,
+  // 2 % with three, about 1 % with four, and no better with eight (an EPYC,
+  // Zen 3, either side on a core of its own). A power of two, so that a
+  // chunk's buffer follows from its count across the count's wrap at 2^32.
+  static constexpr std::uint32_t BufferCount = 4;
+  static_assert((BufferCount & (BufferCount - 1)) == 0);
+
   void StartWorker();
   void StopWorker() noexcept;
   void WorkerLoop(std::uint32_t digested) noexcept;
@@ -123,8 +133,8 @@ class TChunkDigester {
   void DigestChunk(std::uint32_t chunk);
 
   // The caller's own.
-  std::unique_ptr<TBuffer> Buffers[2];
-  std::uint32_t Lengths[2] = {0, 0};
+  std::unique_ptr<TBuffer> Buffers[BufferCount];
+  std::uint32_t Lengths[BufferCount] = {};
   std::uint32_t Submitted = 0;  // chunks handed over, modulo 2^32
   const bool WorkerWanted;
   bool WorkerStarted = false;

@@ -96,8 +96,9 @@ struct TReadFailure : std::runtime_error {
 };
 
 // Sizes where the hand-over changes: nothing, part of a chunk, one chunk, a
-// second chunk begun, whole pairs of buffers and one more, and both sides of
-// the length from which a run starts a worker of its own.
+// second chunk begun, the buffers' first round and one chunk past it, many
+// rounds, and both sides of the length from which a run starts a worker of
+// its own.
 const std::size_t Threshold = static_cast<std::size_t>(TChunkDigester::WorkerThreshold);
 const std::vector<std::size_t> BoundarySizes = {0,
                                                 1,
@@ -109,6 +110,7 @@ const std::vector<std::size_t> BoundarySizes = {0,
                                                 2 * Chunk + 1,
                                                 3 * Chunk,
                                                 3 * Chunk + 1,
+                                                4 * Chunk,
                                                 4 * Chunk + 63,
                                                 Threshold - 1,
                                                 Threshold,
