@@ -68,6 +68,21 @@ class TChunkDigester {
   // both).
   static constexpr std::int64_t WorkerThreshold = std::int64_t{64} * ChunkSize;
 
+  // The caller may run this many chunks less one ahead of the worker, for
+  // two reasons, both measured over a 1 GiB file on an EPYC (Zen 3):
+  // - The worker digests bytes that the caller's core has just written, and
+  //   how long ago shows in its speed: with two buffers it digested some 6 %
+  //   slower than the engine does a chunk in its own cache, with four 1 %.
+  // - The window's thread is now and then held up for longer than a few
+  //   chunks' digest: Qt's Fusion style repaints the progress bar in 150 to
+  //   300 us (Qt 6.4 shares the fills out over its thread pool), a hundred
+  //   times a run. With four buffers the worker ran dry at most of them; with
+  //   sixteen (256 KiB) it has some 350 us of work in hand.
+  // A power of two, so that a chunk's buffer follows from its count across
+  // the count's wrap at 2^32.
+  static constexpr std::uint32_t BufferCount = 16;
+  static_assert((BufferCount & (BufferCount - 1)) == 0);
+
   // How long a wait polls before it sleeps. The caller waits for the worker
   // about a chunk's digest less its own read and dispatch for every chunk
   // (some 20 us), and a sleep is dear: the other side pays a system call to
@@ -116,15 +131,6 @@ class TChunkDigester {
     std::uint8_t Bytes[ChunkSize];
   };
 
-  // The caller may run this many chunks less one ahead of the worker, which
-  // digests bytes that the caller's core has just written; how long ago they
-  // were written shows in its speed. Over a 1 GiB file it digested some 6 %
-  // slower than the engine does a chunk in its own cache with two buffers,
-  // 2 % with three, about 1 % with four, and no better with eight (an EPYC,
-  // Zen 3, either side on a core of its own). A power of two, so that a
-  // chunk's buffer follows from its count across the count's wrap at 2^32.
-  static constexpr std::uint32_t BufferCount = 4;
-  static_assert((BufferCount & (BufferCount - 1)) == 0);
 
   void StartWorker();
   void StopWorker() noexcept;

@@ -96,10 +96,12 @@ struct TReadFailure : std::runtime_error {
 };
 
 // Sizes where the hand-over changes: nothing, part of a chunk, one chunk, a
-// second chunk begun, the buffers' first round and one chunk past it, many
+// second chunk begun, a round of the buffers and a byte into the next, many
 // rounds, and both sides of the length from which a run starts a worker of
 // its own.
 const std::size_t Threshold = static_cast<std::size_t>(TChunkDigester::WorkerThreshold);
+// Every buffer used once.
+const std::size_t Round = TChunkDigester::BufferCount * Chunk;
 const std::vector<std::size_t> BoundarySizes = {0,
                                                 1,
                                                 Chunk - 1,
@@ -110,8 +112,9 @@ const std::vector<std::size_t> BoundarySizes = {0,
                                                 2 * Chunk + 1,
                                                 3 * Chunk,
                                                 3 * Chunk + 1,
-                                                4 * Chunk,
                                                 4 * Chunk + 63,
+                                                Round,
+                                                Round + 1,
                                                 Threshold - 1,
                                                 Threshold,
                                                 Threshold + 1,
