@@ -268,9 +268,11 @@ TEST(ChunkDigesterWakeupTest, OneByteChunksWithoutSpinEachWaitWoken) {
   md5::TDigest digest;
   digester.Finish(digest);
   EXPECT_EQ(md5::DigestToHex(digest), OpenSslDigest(message));
-  // Without sleeps the run would not have tested the waking.
+  // Without sleeps the run would not have tested the waking. The caller
+  // sleeps only once all the buffers are full, so a run of one-byte chunks
+  // sleeps some thousands of times rather than at every chunk.
   const core::THandOverCounts counts = digester.Counts();
-  EXPECT_GT(counts.CallerSleeps + counts.WorkerSleeps, Chunks / 10);
+  EXPECT_GT(counts.CallerSleeps + counts.WorkerSleeps, Chunks / 100);
 }
 
 }  // namespace
