@@ -5,7 +5,10 @@
 // the machine in the README. Against it the same loop on one thread, as the
 // file command digested before, and the engine alone on the same bytes. Then
 // the cost of short runs with a worker, which sets the length from which a
-// run starts one. Then both loops with the whole process held to one core, as
+// run starts one. The window's thread also repaints the progress bar at
+// every hundredth of the run, which takes it 150 to 300 us (Qt's Fusion
+// style, Qt 6.4), so one contender adds a 200 us "repaint" there. Then both
+// loops with the whole process held to one core, as
 // on a machine whose other cores are busy: the digester's two threads must
 // take turns there. The contenders take turns within each round, the first one
 // rotating from round to round, so that a change of load affects all alike.
@@ -42,6 +45,8 @@ constexpr std::size_t TotalBytes = std::size_t{1} << 30;
 constexpr int Rounds = 7;
 constexpr auto ReadTime = std::chrono::nanoseconds(2700);
 constexpr auto DispatchTime = std::chrono::nanoseconds(2000);
+constexpr auto RepaintTime = std::chrono::microseconds(200);
+constexpr std::size_t RepaintEvery = TotalBytes / ChunkSize / 100;  // chunks
 constexpr std::int64_t LongRun = std::numeric_limits<std::int64_t>::max();
 
 void BusyUntil(Clock::time_point end) {
@@ -103,7 +108,7 @@ struct TDigesterRun {
 // The same loop through a digester: the read goes into NextBuffer, then Submit.
 TDigesterRun ThroughDigester(const std::uint8_t* source, std::size_t length,
                              std::int64_t expectedLength, std::chrono::nanoseconds spinTime,
-                             bool timeNextBuffer) {
+                             bool timeNextBuffer, bool repaints = false) {
   TChunkDigester digester(expectedLength, spinTime);
   TDigesterRun run;
   Clock::duration waited{};
@@ -122,6 +127,9 @@ TDigesterRun ThroughDigester(const std::uint8_t* source, std::size_t length,
     Read(nextBuffer(), source + offset, ChunkSize);
     digester.Submit(ChunkSize);
     offset += ChunkSize;
+    if (repaints && offset / ChunkSize % RepaintEvery == 0) {
+      BusyUntil(Clock::now() + RepaintTime);
+    }
   }
   Read(nextBuffer(), source + offset, length - offset);
   digester.Submit(static_cast<std::uint32_t>(length - offset));
@@ -241,7 +249,8 @@ int main() {
     series.Add(std::chrono::duration<double>(Clock::now() - start).count());
     digestsAgree = digestsAgree && digest == expected;
   };
-  TSeries oneCoreThread, oneCoreDigester;
+  TSeries oneCoreThread, oneCoreDigester, repainting;
+  THandOverSeries repaintingHandOver;
   std::vector<std::function<void()>> contenders = {
       [&] { timed(engine, [&] { return EngineAlone(source.get()); }); },
       [&] { timed(oneThread, [&] { return OneThread(source.get(), TotalBytes, *buffer); }); },
@@ -258,6 +267,14 @@ int main() {
         });
       },
   };
+  contenders.push_back([&] {
+    timed(repainting, [&] {
+      const TDigesterRun run = ThroughDigester(source.get(), TotalBytes, LongRun,
+                                               TChunkDigester::DefaultSpinTime, false, true);
+      repaintingHandOver.Add(run);
+      return run.Digest;
+    });
+  });
   for (TSpinCase& spin : spins) {
     contenders.push_back([&] {
       timed(spin.Runs, [&] {
@@ -312,10 +329,12 @@ int main() {
 
   std::printf(
       "%d rounds of %zu MiB in %zu-byte chunks; the caller simulates a %.1f us read per chunk "
-      "and a %.1f us dispatch before each full chunk\n\n",
+      "and a %.1f us dispatch before each full chunk; \"repainting\" adds a %.0f us repaint "
+      "every %zu chunks\n\n",
       Rounds, TotalBytes >> 20, ChunkSize,
       std::chrono::duration<double, std::micro>(ReadTime).count(),
-      std::chrono::duration<double, std::micro>(DispatchTime).count());
+      std::chrono::duration<double, std::micro>(DispatchTime).count(),
+      std::chrono::duration<double, std::micro>(RepaintTime).count(), RepaintEvery);
   md5_bench::TTable table;
   table.Add("engine alone, in memory", engine.MegabytesPerSecond, "MB/s");
   table.Add("one thread: dispatch, read, digest", oneThread.MegabytesPerSecond, "MB/s");
@@ -328,6 +347,12 @@ int main() {
   }
   table.Add(spins.front().Name + " / engine alone",
             md5_bench::Ratios(engine.Seconds, spins.front().Runs.Seconds), "x");
+  const std::string repaintName = "digester, repainting (" +
+                                  std::to_string(TChunkDigester::BufferCount) + " buffers)";
+  table.Add(repaintName, repainting.MegabytesPerSecond, "MB/s");
+  table.Add(repaintName + " / engine alone", md5_bench::Ratios(engine.Seconds, repainting.Seconds),
+            "x");
+  table.Add(repaintName + ": worker waits", repaintingHandOver.WorkerWaits, "/chunk");
   table.Add("one core: one thread", oneCoreThread.MegabytesPerSecond, "MB/s");
   table.Add("one core: digester", oneCoreDigester.MegabytesPerSecond, "MB/s");
   table.Add("one core: digester / one thread",
