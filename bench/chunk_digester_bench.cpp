@@ -8,9 +8,8 @@
 // run starts one. The window's thread also repaints the progress bar at
 // every hundredth of the run, which takes it 150 to 300 us (Qt's Fusion
 // style, Qt 6.4), so one contender adds a 200 us "repaint" there. Then both
-// loops with the whole process held to one core, as
-// on a machine whose other cores are busy: the digester's two threads must
-// take turns there. The contenders take turns within each round, the first one
+// loops with the whole process held to one core, as on a machine whose other
+// cores are busy: the digester's two threads must take turns there. The contenders take turns within each round, the first one
 // rotating from round to round, so that a change of load affects all alike.
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Digests a file's chunks on a worker thread while the caller reads the next
-// one, so that the caller's thread (the window's, which also dispatches the
+// ones, so that the caller's thread (the window's, which also dispatches the
 // pending messages between chunks) spends its time reading, not digesting.
 //
 // Calling order, one digester per run: NextBuffer, fill it, Submit, as many
@@ -130,7 +130,6 @@ class TChunkDigester {
   struct alignas(4096) TBuffer {
     std::uint8_t Bytes[ChunkSize];
   };
-
 
   void StartWorker();
   void StopWorker() noexcept;
