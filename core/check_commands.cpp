@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "core/checksum_list.h"
+#include "core/path_box.h"
 #include "core/texts.h"
 #include "digest/md5.h"
 #include "platform/absolute_path.h"
+#include "platform/code_page.h"
 #include "platform/display_name.h"
 #include "platform/failure_text.h"
 #include "platform/file_exists.h"
@@ -64,6 +66,11 @@ std::string ReadList(const std::string& listPath) {
     stream.Read(bytes.data() + at, std::min(ListReadChunk, bytes.size() - at));
   }
   return bytes;
+}
+
+// Names are shown by the rules of the system whose paths they are.
+platform::TNameStyle ShownStyle(TPathStyle style) {
+  return style == TPathStyle::Windows ? platform::TNameStyle::Windows : platform::TNameStyle::Posix;
 }
 
 std::string LowerAscii(std::string_view text) {
@@ -207,23 +214,24 @@ void TCheckCommands::FieldsChanged(const std::string& field, const std::string& 
   Page.SetVerifyEnabled(expected.Digest.has_value() && !file.empty() && !Running);
 }
 
-void TCheckCommands::VerifyClick(const std::string& field, const std::string& path) {
+void TCheckCommands::VerifyClick(const std::string& field, const std::string& pathText) {
   const TExpectedDigest expected = ParseExpectedDigest(field);
   if (!expected.Digest) {
     throw std::runtime_error(expected.Problem);
   }
-  if (path.empty()) {
+  if (pathText.empty()) {
     return;
   }
+  const std::string path = PathInBox(pathText, Style);
   const TBusyCursor busy(View);
   const std::uint64_t reports = FieldReports;
   const auto show = [&](const TVerdict& verdict) {
-    if (FieldReports == reports || (ShownField == field && ShownPath == path)) {
+    if (FieldReports == reports || (ShownField == field && ShownPath == pathText)) {
       Page.ShowVerdict(verdict);
     }
   };
   TVerdict verdict;
-  verdict.Path = platform::DisplayName(path);
+  verdict.Path = platform::DisplayName(path, ShownStyle(Style));
   verdict.Expected = md5::DigestToHex(*expected.Digest);
   std::optional<md5::TDigest> digest;
   bool missing = false;
@@ -264,7 +272,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
 
 TCheckRow TCheckCommands::CheckEntry(const std::string& folder, const std::string& name,
                                      const md5::TDigest& expected) {
-  TCheckRow row{platform::DisplayName(name), TCheckResult::Match, {}};
+  TCheckRow row{platform::DisplayName(name, ShownStyle(Style)), TCheckResult::Match, {}};
   const std::string path = ResolveListedName(folder, name, Style);
   try {
     const platform::TFileKind kind = platform::ProbeFile(path);
@@ -297,7 +305,11 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   if (Running) {
     return;  // one check at a time; Stop ends the running one
   }
-  const TChecksumList list = ParseChecksumList(ReadList(listPath));
+  // Windows programs read text that is not UTF-8 in the user's code page, and
+  // so do older Chinese tools write their lists; on POSIX a name is bytes.
+  const std::string bytes = ReadList(listPath);
+  const TChecksumList list = ParseChecksumList(
+      Style == TPathStyle::Windows ? ListTextAsUtf8(bytes, platform::AnsiToUtf8) : bytes);
   const std::string folder = FolderOf(listPath, Style);
 
   // Entries and malformed lines both in the order of the list.
@@ -382,7 +394,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   View.SetPosition(items.empty() ? 100
                                  : ProgressValue(static_cast<std::int64_t>(done),
                                                  static_cast<std::int64_t>(items.size())));
-  View.LogAdd(platform::DisplayName(listPath) + "：" + summary);
+  View.LogAdd(platform::DisplayName(listPath, ShownStyle(Style)) + "：" + summary);
 }
 
 void TCheckCommands::Drop(const std::vector<std::string>& names, const std::string& field) {
@@ -412,9 +424,9 @@ void TCheckCommands::SaveList(const std::string& path) {
     entry.Digest = file.Digest;
     entries.push_back(std::move(entry));
   }
-  platform::WriteWholeFile(path, WriteChecksumList(entries));
+  platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
   View.LogAdd("已保存 " + std::to_string(entries.size()) + " 项摘要到 " +
-              platform::DisplayName(path));
+              platform::DisplayName(path, ShownStyle(Style)));
 }
 
 }  // namespace core

@@ -90,12 +90,6 @@ class TCheckView {
   virtual void SetChecking(bool checking) = 0;
 };
 
-#ifdef _WIN32
-inline constexpr TPathStyle NativePathStyle = TPathStyle::Windows;
-#else
-inline constexpr TPathStyle NativePathStyle = TPathStyle::Posix;
-#endif
-
 class TCheckCommands {
  public:
   TCheckCommands(TCommands& commands, TView& view, TCheckView& page,
@@ -109,7 +103,9 @@ class TCheckCommands {
   // with the name of a pasted list line, and offers Verify only for a digest
   // and a path.
   void FieldsChanged(const std::string& field, const std::string& path);
-  // Digests the file with the file command, logs its entry and the verdict,
+  // Digests the file with the file command (the path box read as the file
+  // page reads it: quotes and file:// URLs stand for their file), logs its
+  // entry and the verdict,
   // and shows the verdict. A file that is not there or cannot be read shows
   // its verdict and then the failure, as on the file page. A verdict is shown
   // only while the fields still hold what was verified: they may be edited

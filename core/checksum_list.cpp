@@ -352,7 +352,46 @@ TChecksumList ParseChecksumList(std::string_view bytes) {
   return list;
 }
 
-std::string WriteChecksumList(std::span<const TChecksumEntry> entries) {
+namespace {
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    if (static_cast<unsigned char>(text[0]) < 0x80) {
+      text.remove_prefix(1);
+      continue;
+    }
+    const std::size_t length = MultiByteSequenceAt(text);
+    if (length == 0) {
+      return false;
+    }
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ListTextAsUtf8(std::string_view bytes, const TCodePageDecoder& fromCodePage) {
+  if (bytes.starts_with(ByteOrderMark) || IsUtf8(bytes)) {
+    return std::string(bytes);
+  }
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 2);
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view line = bytes.substr(0, end);
+    text += IsUtf8(line) ? std::string(line) : fromCodePage(line);
+    if (end == std::string_view::npos) {
+      break;
+    }
+    text += '\n';
+    bytes.remove_prefix(end + 1);
+  }
+  return text;
+}
+
+std::string WriteChecksumList(std::span<const TChecksumEntry> entries, TPathStyle style) {
+  const std::string_view escapedBy = style == TPathStyle::Windows ? "\n\r" : "\\\n\r";
   std::string bytes;
   for (const TChecksumEntry& entry : entries) {
     const std::string_view name = entry.Name;
@@ -365,7 +404,7 @@ std::string WriteChecksumList(std::span<const TChecksumEntry> entries) {
     if (name.size() > MaxNameLength) {
       throw std::invalid_argument("无法写入校验清单：" + NameTooLongText());
     }
-    const bool escaped = name.find_first_of("\\\n\r") != std::string_view::npos;
+    const bool escaped = name.find_first_of(escapedBy) != std::string_view::npos;
     if (escaped) {
       bytes += '\\';
     }

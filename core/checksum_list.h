@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/list_paths.h"
 #include "digest/md5.h"
 
 namespace core {
@@ -58,12 +60,25 @@ inline constexpr std::size_t MaxNameLength = (MaxLineLength - 35) / 2;
 // the size of the list.
 TChecksumList ParseChecksumList(std::string_view bytes);
 
+// Turns text of the user's 8-bit code page into UTF-8.
+using TCodePageDecoder = std::function<std::string(std::string_view)>;
+
+// A list's bytes as a Windows program reads them: a list that starts with a
+// UTF-8 byte-order mark is UTF-8 throughout, and so is each line that is valid
+// UTF-8; a line that is not (a list written by an older tool in GBK, say) is
+// taken as text of the user's code page and turned into UTF-8 by
+// `fromCodePage`. Line ends are kept.
+std::string ListTextAsUtf8(std::string_view bytes, const TCodePageDecoder& fromCodePage);
+
 // The list as md5sum writes it in text mode: "digest  name\n" with lowercase
 // digits, and a name holding a backslash, a line feed or a carriage return
-// written escaped behind a leading backslash. Forms and line numbers are not
-// written. Throws std::invalid_argument for a name no list can hold: empty,
-// holding a NUL byte, or longer than MaxNameLength.
-std::string WriteChecksumList(std::span<const TChecksumEntry> entries);
+// written escaped behind a leading backslash. A Windows list writes its
+// backslashes plain: they separate folders there, and the Windows tools read
+// them so; only a line break, which no Windows name holds, is escaped. Forms
+// and line numbers are not written. Throws std::invalid_argument for a name no
+// list can hold: empty, holding a NUL byte, or longer than MaxNameLength.
+std::string WriteChecksumList(std::span<const TChecksumEntry> entries,
+                              TPathStyle style = TPathStyle::Posix);
 
 // The page's 应为 field: 32 hexadecimal digits in either case, or a line pasted
 // from a list (text, binary or tag form), with blanks around it. A pasted line

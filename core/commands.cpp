@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/chunk_digester.h"
+#include "core/path_box.h"
 #include "core/self_test.h"
 #include "core/texts.h"
 #include "digest/md5.h"
@@ -187,8 +188,9 @@ void TCommands::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) 
   View.LogAdd("   Speed  = " + speed);
 }
 
-void TCommands::FDigestClick(const std::string& path) {
+void TCommands::FDigestClick(const std::string& text) {
   const TBusyCursor busy(View);
+  const std::string path = PathInBox(text);
   if (!path.empty()) {
     const platform::TFileKind kind = platform::ProbeFile(path);
     if (kind != platform::TFileKind::Regular) {
@@ -243,15 +245,60 @@ void TCommands::DoCalc(const std::string& path) {
   DigestFile(path, true);
 }
 
-void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest) {
+void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest,
+                             const platform::TFileIdentity& identity) {
   // Absolute, so a list saved later names the same file whatever folder it is
   // saved in.
   std::string absolute = platform::AbsolutePath(path);
-  const auto [place, added] = DigestedIndex.try_emplace(absolute, DigestedFiles.size());
-  if (added) {
-    DigestedFiles.push_back({std::move(absolute), digest});
-  } else {
-    DigestedFiles[place->second].Digest = digest;
+  // One file is listed once, however it was spelled; and one name once, with
+  // what it names now, should another file have been renamed over it.
+  std::string key = identity.Known
+                        ? std::to_string(identity.Volume) + " " + std::to_string(identity.Index)
+                        : std::string();
+  const auto placeOf = [](const std::unordered_map<std::string, std::size_t>& index,
+                          const std::string& name) -> std::optional<std::size_t> {
+    const auto found = index.find(name);
+    return found == index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+  };
+  const std::optional<std::size_t> byPath = placeOf(DigestedByPath, absolute);
+  const std::optional<std::size_t> byIdentity =
+      key.empty() ? std::nullopt : placeOf(DigestedByIdentity, key);
+  if (!byPath && !byIdentity) {
+    DigestedByPath.emplace(absolute, DigestedFiles.size());
+    if (!key.empty()) {
+      DigestedByIdentity.emplace(key, DigestedFiles.size());
+    }
+    DigestedFiles.push_back({std::move(absolute), digest, std::move(key)});
+    return;
+  }
+  std::size_t place = byPath ? *byPath : *byIdentity;
+  if (byPath && byIdentity && *byPath != *byIdentity) {
+    // This name and that file were two entries: the file has since been
+    // renamed over the name. One entry is left, in the earlier place.
+    place = std::min(*byPath, *byIdentity);
+    DigestedFiles.erase(DigestedFiles.begin() +
+                        static_cast<std::ptrdiff_t>(std::max(*byPath, *byIdentity)));
+    DigestedByPath.clear();
+    DigestedByIdentity.clear();
+    for (std::size_t i = 0; i < DigestedFiles.size(); ++i) {
+      DigestedByPath.emplace(DigestedFiles[i].Path, i);
+      if (!DigestedFiles[i].Identity.empty()) {
+        DigestedByIdentity.emplace(DigestedFiles[i].Identity, i);
+      }
+    }
+  }
+  // The entry takes the latest name and identity: should a deleted file's
+  // number have gone to a new file, the old name must not be paired with the
+  // new file's digest.
+  TDigested& entry = DigestedFiles[place];
+  DigestedByPath.erase(entry.Path);
+  if (!entry.Identity.empty()) {
+    DigestedByIdentity.erase(entry.Identity);
+  }
+  entry = {std::move(absolute), digest, std::move(key)};
+  DigestedByPath[entry.Path] = place;
+  if (!entry.Identity.empty()) {
+    DigestedByIdentity[entry.Identity] = place;
   }
 }
 
@@ -265,6 +312,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
   // Held per run: a run nested inside this one has its own, and its own
   // digester, whose worker digests each chunk while the next one is read.
   const std::int64_t totalSize = stream->Size();
+  const platform::TFileIdentity identity = stream->Identity();
   TChunkDigester digester(totalSize);
   std::int64_t remaining = totalSize;
   std::int64_t done = 0;
@@ -291,7 +339,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
   if (log) {
     View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
   }
-  RecordDigest(path, digest);
+  RecordDigest(path, digest, identity);
   FilePosition(100);
   return digest;
 }

@@ -14,6 +14,7 @@
 #include "core/view.h"
 #include "digest/md5.h"
 #include "platform/file_exists.h"
+#include "platform/file_stream.h"
 #include "platform/number_format.h"
 
 namespace core {
@@ -46,9 +47,10 @@ class TCommands {
 
   // Only the separator rule: no control feeds it a text to digest.
   void SDigestClick();
-  // Verify on the path box's text. A path that names no regular file is a
+  // Verify on the path box's text: a path pasted in double quotes or as a
+  // file:// URL stands for its file. A path that names no regular file is a
   // failure that says why; an empty path box does nothing but fill the bar.
-  void FDigestClick(const std::string& path);
+  void FDigestClick(const std::string& text);
   // Logs the seven test strings with their digests, and the verdict.
   void TSExecuteClick();
   // Lets backspace and the digits through; every other key becomes 0 and is
@@ -89,9 +91,11 @@ class TCommands {
   struct TDigested {
     std::string Path;  // absolute, bytes
     md5::TDigest Digest;
+    std::string Identity;  // which file it is; empty where the system does not tell
   };
-  // Every file digested so far, each once with its latest digest, in the order
-  // each was first digested.
+  // Every file digested so far, each once with its latest digest and the name
+  // it was last digested by, in the order each was first digested; names that
+  // spell one file differently are one file.
   const std::vector<TDigested>& Digested() const { return DigestedFiles; }
 
   // The separators of the trial's numbers, from the system's regional settings.
@@ -104,7 +108,8 @@ class TCommands {
   // DoCalc: the digest, or nothing when the path named no regular file; logs
   // the entry when asked to.
   std::optional<md5::TDigest> DigestFile(const std::string& path, bool log);
-  void RecordDigest(const std::string& path, const md5::TDigest& digest);
+  void RecordDigest(const std::string& path, const md5::TDigest& digest,
+                    const platform::TFileIdentity& identity);
   void FilePosition(int position) {
     if (FileProgress) {
       View.SetPosition(position);
@@ -115,7 +120,9 @@ class TCommands {
 
   TView& View;
   std::vector<TDigested> DigestedFiles;
-  std::unordered_map<std::string, std::size_t> DigestedIndex;  // path to its place
+  // Where each name and each file stands in DigestedFiles.
+  std::unordered_map<std::string, std::size_t> DigestedByPath;
+  std::unordered_map<std::string, std::size_t> DigestedByIdentity;
   platform::NumberSeparators TrialSeparators;
   int Depth = 0;
   bool QuitRequested = false;

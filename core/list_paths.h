@@ -14,6 +14,12 @@ namespace core {
 // folder of drive C. Windows names compare without regard to ASCII case.
 enum class TPathStyle { Posix, Windows };
 
+#ifdef _WIN32
+inline constexpr TPathStyle NativePathStyle = TPathStyle::Windows;
+#else
+inline constexpr TPathStyle NativePathStyle = TPathStyle::Posix;
+#endif
+
 // The folder a file lies in, kept whole at a root: "/a/list.md5" gives "/a",
 // "/list.md5" gives "/", "C:\list.md5" gives "C:\", and a bare name gives ""
 // (the current folder).

@@ -10,16 +10,6 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
 
-// Windows names cannot hold control characters, and there the backslash
-// separates folders: \n, \r and \t would turn up in every path under a
-// folder such as "temp" or "new". So the few line breaks a typed path may
-// carry are written as \xNN there, and a backslash before n, r or t is plain.
-#ifdef _WIN32
-constexpr bool LetterEscapes = false;
-#else
-constexpr bool LetterEscapes = true;
-#endif
-
 std::string ByteEscape(unsigned value) {
   return {'\\', 'x', HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
 }
@@ -82,10 +72,7 @@ std::optional<TEscape> EscapeAt(std::string_view shown) {
     case 'n':
     case 'r':
     case 't':
-      if (LetterEscapes) {
-        return TEscape{std::string(1, shown[1] == 'n' ? '\n' : shown[1] == 'r' ? '\r' : '\t'), 2};
-      }
-      return std::nullopt;
+      return TEscape{std::string(1, shown[1] == 'n' ? '\n' : shown[1] == 'r' ? '\r' : '\t'), 2};
     case 'x':
       if (const long value = HexNumber(rest, 2); value >= 0) {
         return TEscape{std::string(1, static_cast<char>(value)), 4};
@@ -103,13 +90,40 @@ std::optional<TEscape> EscapeAt(std::string_view shown) {
   }
 }
 
+std::string CharacterEscape(char32_t codePoint) {
+  std::string escape = "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    escape += HexDigits[(codePoint >> shift) & 15];
+  }
+  return escape;
+}
+
+// C1 controls (NEL among them) and the separators break lines in text views.
+bool BreaksLines(char32_t codePoint) {
+  return (codePoint >= 0x80 && codePoint < 0xa0) || codePoint == 0x2028 || codePoint == 0x2029;
+}
+
+// The unpaired surrogate at the start of `rest`, in the three-byte form a
+// Windows name carries it in; 0 where there is none.
+char32_t SurrogateAt(std::string_view rest) {
+  if (rest.size() < 3 || static_cast<unsigned char>(rest[0]) != 0xed) {
+    return 0;
+  }
+  const auto second = static_cast<unsigned char>(rest[1]);
+  const auto third = static_cast<unsigned char>(rest[2]);
+  if (second < 0xa0 || second > 0xbf || third < 0x80 || third > 0xbf) {
+    return 0;
+  }
+  return 0xd000 | static_cast<char32_t>((second & 0x3f) << 6) | (third & 0x3f);
+}
+
 // One shown character: either a piece of the name or an escape. A backslash
 // stands for itself in a plain name, but once anything is escaped, or where a
 // backslash in the name would read as a whole escape, every backslash is
 // written as \\ too: otherwise a name holding the text "\xe9" and one holding
 // the byte 0xE9 would look the same. A backslash that starts no escape, as in
 // "\xyz" or "\users", leaves the name plain.
-std::vector<std::string> ShownCharacters(std::string_view name) {
+std::vector<std::string> PosixCharacters(std::string_view name) {
   std::vector<std::string> shown;
   bool escaped = false;
   for (std::string_view rest = name; !rest.empty();) {
@@ -121,22 +135,16 @@ std::vector<std::string> ShownCharacters(std::string_view name) {
       rest.remove_prefix(1);
       continue;
     }
-    if (LetterEscapes && codePoint == '\n') {
+    if (codePoint == '\n') {
       shown.emplace_back("\\n");
-    } else if (LetterEscapes && codePoint == '\r') {
+    } else if (codePoint == '\r') {
       shown.emplace_back("\\r");
-    } else if (LetterEscapes && codePoint == '\t') {
+    } else if (codePoint == '\t') {
       shown.emplace_back("\\t");
     } else if (codePoint < 0x20 || codePoint == 0x7f) {
       shown.push_back(ByteEscape(codePoint));
-    } else if ((codePoint >= 0x80 && codePoint < 0xa0) || codePoint == 0x2028 ||
-               codePoint == 0x2029) {
-      // C1 controls (NEL among them) and the separators break lines in text views.
-      std::string escape = "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) {
-        escape += HexDigits[(codePoint >> shift) & 15];
-      }
-      shown.push_back(escape);
+    } else if (BreaksLines(codePoint)) {
+      shown.push_back(CharacterEscape(codePoint));
     } else {
       if (codePoint == '\\' && EscapeAt(rest)) {
         escaped = true;
@@ -158,11 +166,43 @@ std::vector<std::string> ShownCharacters(std::string_view name) {
   return shown;
 }
 
+// On Windows nothing that a name can hold is escaped but what cannot be shown,
+// and backslashes stay single: a folder named "x64", "new" or "u1234" is a
+// folder, not the start of an escape.
+std::vector<std::string> WindowsCharacters(std::string_view name) {
+  std::vector<std::string> shown;
+  for (std::string_view rest = name; !rest.empty();) {
+    char32_t codePoint = 0;
+    std::size_t length = Utf8SequenceAt(rest, codePoint);
+    if (length == 0) {
+      if (const char32_t surrogate = SurrogateAt(rest)) {
+        shown.push_back(CharacterEscape(surrogate));
+        length = 3;
+      } else {
+        shown.push_back(ByteEscape(static_cast<unsigned char>(rest[0])));
+        length = 1;
+      }
+    } else if (codePoint < 0x20 || codePoint == 0x7f) {
+      shown.push_back(ByteEscape(codePoint));
+    } else if (BreaksLines(codePoint)) {
+      shown.push_back(CharacterEscape(codePoint));
+    } else {
+      shown.emplace_back(rest.substr(0, length));
+    }
+    rest.remove_prefix(length);
+  }
+  return shown;
+}
+
+std::vector<std::string> ShownCharacters(std::string_view name, TNameStyle style) {
+  return style == TNameStyle::Windows ? WindowsCharacters(name) : PosixCharacters(name);
+}
+
 }  // namespace
 
-std::string DisplayName(std::string_view name) {
+std::string DisplayName(std::string_view name, TNameStyle style) {
   std::string text;
-  for (const std::string& character : ShownCharacters(name)) {
+  for (const std::string& character : ShownCharacters(name, style)) {
     text += character;
   }
   return text;
@@ -182,10 +222,10 @@ std::string UnescapeDisplayName(std::string_view shown) {
   return name;
 }
 
-std::string ShortDisplayName(std::string_view name, std::size_t maxCharacters) {
-  const std::vector<std::string> shown = ShownCharacters(name);
+std::string ShortDisplayName(std::string_view name, std::size_t maxCharacters, TNameStyle style) {
+  const std::vector<std::string> shown = ShownCharacters(name, style);
   if (shown.size() <= maxCharacters) {
-    return DisplayName(name);
+    return DisplayName(name, style);
   }
   const std::size_t head = maxCharacters / 2;
   const std::size_t tail = maxCharacters - head - 1;

@@ -7,24 +7,40 @@
 
 namespace platform {
 
-// A file name as the log and messages show it. File names are bytes: valid
-// UTF-8 stays as it is, while control characters, the Unicode line and
-// paragraph separators and bytes that are not UTF-8 are written as escapes
-// (\n, \r, \t, \xNN, \u2028; on Windows, whose names hold no control
-// characters and whose folders are separated by backslashes, \xNN stands for
-// \n, \r and \t too), so a name always stands on one line, shows what it
-// holds, and can never look like a further entry. A name that needs an
-// escape, or holds a backslash that would read as a whole one ("\xe9" but
-// not "\xyz"), also has each backslash written as \\; a plain name stays
-// exactly as it is. So no two names are shown alike.
-std::string DisplayName(std::string_view name);
+// Whose names are shown. POSIX names are bytes that may hold anything but
+// '/' and NUL; Windows names are UTF-16 (carried here as UTF-8, an unpaired
+// surrogate as its three-byte form) and their backslashes separate folders.
+enum class TNameStyle { Posix, Windows };
 
-// The name that DisplayName showed as `shown`. A backslash that starts no
-// escape stands for itself.
+#ifdef _WIN32
+inline constexpr TNameStyle NativeNameStyle = TNameStyle::Windows;
+#else
+inline constexpr TNameStyle NativeNameStyle = TNameStyle::Posix;
+#endif
+
+// A file name as the log and messages show it, so that a name always stands
+// on one line, shows what it holds, and can never look like a further entry.
+// Valid UTF-8 stays as it is; control characters, the Unicode line and
+// paragraph separators and bytes that are not UTF-8 are written as escapes.
+//
+// POSIX: \n, \r, \t, \xNN and \u2028. A name that needs an escape, or holds a
+// backslash that would read as a whole one ("\xe9" but not "\xyz"), also has
+// each backslash written as \\, as md5sum does; a plain name stays exactly as
+// it is. So no two names are shown alike.
+//
+// Windows: a backslash is a separator and is shown as typed, always. Names
+// hold no control characters there, so what is escaped is only what cannot be
+// shown: an unpaired surrogate (\ud800), and a control character or a stray
+// byte that came with a typed or listed text (\xNN).
+std::string DisplayName(std::string_view name, TNameStyle style = NativeNameStyle);
+
+// The name that DisplayName showed as `shown` in the POSIX style. A backslash
+// that starts no escape stands for itself.
 std::string UnescapeDisplayName(std::string_view shown);
 
 // DisplayName with the middle cut out of a name longer than `maxCharacters`,
 // so that a message box stays on the screen.
-std::string ShortDisplayName(std::string_view name, std::size_t maxCharacters);
+std::string ShortDisplayName(std::string_view name, std::size_t maxCharacters,
+                             TNameStyle style = NativeNameStyle);
 
 }  // namespace platform

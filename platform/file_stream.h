@@ -39,6 +39,17 @@ using ReadFunction = std::function<std::int64_t(std::int64_t offset, void* buffe
                                                 std::size_t count, const DeviceRead& device)>;
 void SetReadFunction(ReadFunction function);
 
+// Which file a path names, however it was spelled ("abc.txt" and "ABC.TXT",
+// "a/../b" and "b", a link and its target): the device and the inode on POSIX,
+// the volume and the file index on Windows. Not known where the system does
+// not tell; two unknown identities name no file in common.
+struct TFileIdentity {
+  std::uint64_t Volume = 0;
+  std::uint64_t Index = 0;
+  bool Known = false;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
 class TFileStream {
  public:
   // Opens an existing regular file for reading and holds it exclusively until
@@ -53,6 +64,9 @@ class TFileStream {
   // The size in bytes, taken once when the file was opened.
   std::int64_t Size() const { return FileSize; }
 
+  // The file held, taken once when it was opened.
+  TFileIdentity Identity() const { return FileIdentity; }
+
   // Reads exactly `count` bytes at the current position into `buffer`.
   // Throws EReadError when a read fails or the file ends first: a digest over
   // bytes that were never read must not be shown as the file's.
@@ -64,6 +78,7 @@ class TFileStream {
   std::unique_ptr<TNative> Native;
   std::int64_t FileSize = 0;
   std::int64_t Position = 0;
+  TFileIdentity FileIdentity;
 };
 
 }  // namespace platform

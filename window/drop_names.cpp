@@ -6,27 +6,21 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "core/path_box.h"
+
 std::vector<std::string> LocalFileNamesFromUriList(const QByteArray& uriList) {
-  static const QByteArray Scheme = QByteArrayLiteral("file://");
-  static const QByteArray LocalHost = QByteArrayLiteral("localhost");
   std::vector<std::string> names;
   for (QByteArray line : uriList.split('\n')) {
     line = line.trimmed();  // lines end in CR LF; blanks inside a URI are escaped
-    if (line.isEmpty() || line.startsWith('#') || !line.startsWith(Scheme)) {
+    if (line.isEmpty() || line.startsWith('#')) {
       continue;
     }
-    QByteArray rest = line.mid(Scheme.size());
-    if (rest.startsWith(LocalHost)) {
-      rest = rest.mid(LocalHost.size());
+    std::string name = core::FileNameFromUri(
+        std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
+        core::TPathStyle::Posix);
+    if (!name.empty()) {
+      names.push_back(std::move(name));
     }
-    if (!rest.startsWith('/')) {
-      continue;  // a file on another host is not ours to open
-    }
-    const QByteArray path = QByteArray::fromPercentEncoding(rest);
-    if (path.contains('\0')) {
-      continue;  // the system would cut the name there and open another file
-    }
-    names.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
   }
   return names;
 }

@@ -63,6 +63,8 @@ TFileStream::TFileStream(const std::string& path)
 
   Native->Handle = handle;
   FileSize = static_cast<std::int64_t>(status.st_size);
+  FileIdentity = {static_cast<std::uint64_t>(status.st_dev),
+                  static_cast<std::uint64_t>(status.st_ino), true};
   posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 

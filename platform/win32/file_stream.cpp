@@ -61,6 +61,14 @@ TFileStream::TFileStream(const std::string& path)
   }
   Native->Handle = handle;
   FileSize = size.QuadPart;
+  // A file system that numbers no files gives index 0.
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileInformationByHandle(handle, &information) &&
+      (information.nFileIndexHigh != 0 || information.nFileIndexLow != 0)) {
+    FileIdentity = {information.dwVolumeSerialNumber,
+                    (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                    true};
+  }
 }
 
 TFileStream::~TFileStream() {

@@ -8,26 +8,84 @@
 
 namespace platform {
 
+// Windows names are UTF-16 that need not be well formed: an unpaired
+// surrogate is a valid name there. It travels as its three-byte form (ED A0 80
+// for U+D800), so such a file keeps its name on the way through the core and
+// back, and the shown name can say what it holds.
 std::wstring Widen(std::string_view text) {
-  if (text.empty()) {
-    return {};
+  std::wstring wide;
+  wide.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    char32_t value = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead < 0x80) {
+      length = 1;
+      value = lead;
+    } else if (lead >= 0xc2 && lead <= 0xdf) {
+      length = 2;
+      value = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      length = 3;
+      value = lead & 0x0f;
+      low = lead == 0xe0 ? 0xa0 : 0x80;  // no overlong forms; surrogates are taken
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      length = 4;
+      value = lead & 0x07;
+      low = lead == 0xf0 ? 0x90 : 0x80;
+      high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    bool valid = length != 0 && at + length <= text.size();
+    for (std::size_t i = 1; valid && i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(text[at + i]);
+      valid = byte >= (i == 1 ? low : 0x80) && byte <= (i == 1 ? high : 0xbf);
+      value = (value << 6) | (byte & 0x3f);
+    }
+    if (!valid) {
+      wide += L'\ufffd';
+      ++at;
+      continue;
+    }
+    if (value >= 0x10000) {
+      value -= 0x10000;
+      wide += static_cast<wchar_t>(0xd800 + (value >> 10));
+      wide += static_cast<wchar_t>(0xdc00 + (value & 0x3ff));
+    } else {
+      wide += static_cast<wchar_t>(value);
+    }
+    at += length;
   }
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
   return wide;
 }
 
 std::string Narrow(std::wstring_view text) {
-  if (text.empty()) {
-    return {};
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char32_t value = text[at];
+    if (value >= 0xd800 && value < 0xdc00 && at + 1 < text.size() && text[at + 1] >= 0xdc00 &&
+        text[at + 1] < 0xe000) {
+      value = 0x10000 + ((value - 0xd800) << 10) + (text[at + 1] - 0xdc00);
+      ++at;
+    }
+    if (value < 0x80) {
+      narrow += static_cast<char>(value);
+    } else if (value < 0x800) {
+      narrow += static_cast<char>(0xc0 | (value >> 6));
+      narrow += static_cast<char>(0x80 | (value & 0x3f));
+    } else if (value < 0x10000) {  // an unpaired surrogate too
+      narrow += static_cast<char>(0xe0 | (value >> 12));
+      narrow += static_cast<char>(0x80 | ((value >> 6) & 0x3f));
+      narrow += static_cast<char>(0x80 | (value & 0x3f));
+    } else {
+      narrow += static_cast<char>(0xf0 | (value >> 18));
+      narrow += static_cast<char>(0x80 | ((value >> 12) & 0x3f));
+      narrow += static_cast<char>(0x80 | ((value >> 6) & 0x3f));
+      narrow += static_cast<char>(0x80 | (value & 0x3f));
+    }
   }
-  const int size = static_cast<int>(text.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
 }
 

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// UTF-8 to UTF-16 and back. Bytes that are no UTF-8 become U+FFFD, as do
-// unpaired surrogates the other way.
+// UTF-8 to UTF-16 and back. An unpaired surrogate, which a Windows name may
+// hold, goes both ways in its three-byte form; other bytes that are no UTF-8
+// become U+FFFD.
 std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
 

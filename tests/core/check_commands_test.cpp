@@ -593,6 +593,47 @@ TEST_F(CheckCommandsTest, FileCommandRecordsEachFileOnceWithItsLatestDigest) {
   EXPECT_EQ(md5::DigestToHex(Commands.Digested()[1].Digest), b);
 }
 
+// One file is one entry however it was spelled: through "..", a link, a
+// second hard link. And a name another file was renamed over stands for what
+// it names now, once.
+TEST_F(CheckCommandsTest, FileCommandRecordsAFileOnceWhateverItsName) {
+  std::filesystem::create_directory(Folder.Path / "sub");
+  const std::string a = Folder.Make("a.bin", 10);
+  Folder.Make("b.bin", 20);
+  std::filesystem::create_symlink(Folder / "a.bin", Folder.Path / "link.bin");
+  std::filesystem::create_hard_link(Folder / "a.bin", Folder.Path / "hard.bin");
+  Commands.DoCalc(Folder / "a.bin");
+  Commands.DoCalc(Folder / "b.bin");
+  Commands.DoCalc(Folder / "sub/../a.bin");
+  Commands.DoCalc(Folder / "link.bin");
+  Commands.DoCalc(Folder / "hard.bin");
+  ASSERT_EQ(Commands.Digested().size(), 2u);
+  // The name it was digested by last.
+  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "hard.bin");
+  EXPECT_EQ(md5::DigestToHex(Commands.Digested()[0].Digest), a);
+
+  // b.bin renamed over a.bin: a.bin's entry is now b's file, and b.bin,
+  // gone, is no longer listed apart.
+  Commands.DoCalc(Folder / "a.bin");
+  ASSERT_EQ(Commands.Digested().size(), 2u);
+  std::filesystem::remove(Folder.Path / "hard.bin");
+  std::filesystem::remove(Folder.Path / "link.bin");
+  std::filesystem::rename(Folder.Path / "b.bin", Folder.Path / "a.bin");
+  const std::string fresh = Folder.Make("a.bin", 30);  // written in place: the same file
+  Commands.DoCalc(Folder / "a.bin");
+  ASSERT_EQ(Commands.Digested().size(), 1u);
+  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "a.bin");
+  EXPECT_EQ(md5::DigestToHex(Commands.Digested()[0].Digest), fresh);
+
+  const std::string listPath = Folder / "all.md5";
+  Run([&] { Check.SaveList(listPath); });
+  ASSERT_TRUE(View.Failures.empty()) << View.Failures[0];
+  const auto [status, output] =
+      Shell("cd " + Quoted(Folder.Path.string()) + " && md5sum -c all.md5 2>&1");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, "a.bin: OK\n");
+}
+
 TEST_F(CheckCommandsTest, SavedListPassesMd5sumCheck) {
   std::filesystem::create_directory(Folder.Path / "saved");
   std::filesystem::create_directory(Folder.Path / "saved" / "sub");

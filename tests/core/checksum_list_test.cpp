@@ -355,6 +355,51 @@ TEST(ChecksumListTest, ReadsAHundredThousandLines) {
 }
 
 // ---------------------------------------------------------------------------
+// Lists in the user's code page.
+
+// Stands in for the system's GBK decoder: "\xd6\xd0" is 中, "\xce\xc4" 文; it
+// marks every other byte so a line decoded that should not be shows.
+std::string FakeGbk(std::string_view bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::string_view pair = bytes.substr(i, 2);
+    if (pair == "\xd6\xd0" || pair == "\xce\xc4") {
+      text += pair == "\xd6\xd0" ? "中" : "文";
+      ++i;
+    } else {
+      text += static_cast<unsigned char>(bytes[i]) < 0x80 ? std::string(1, bytes[i]) : "?";
+    }
+  }
+  return "[" + text + "]";
+}
+
+TEST(ListTextAsUtf8Test, DecodesOnlyTheLinesThatAreNotUtf8) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"UTF-8 stays", EmptyDigest + "  中文\n"},
+      {"a UTF-8 list keeps even bytes a code page would read",
+       "\xEF\xBB\xBF" + EmptyDigest + "  \xd6\xd0\n"},
+      {"", ""},
+  };
+  for (const auto& [what, bytes] : cases) {
+    EXPECT_EQ(core::ListTextAsUtf8(bytes, FakeGbk), bytes) << what;
+  }
+  // Line by line, their ends kept: the GBK line is decoded, the UTF-8 and
+  // ASCII ones are not, and a backslash among GBK bytes is the line's own.
+  const std::string mixed = EmptyDigest + "  \xd6\xd0\xce\xc4\\a.txt\r\n" + EmptyDigest +
+                            "  中文.txt\n" + EmptyDigest + "  \xd6\xd0";
+  EXPECT_EQ(core::ListTextAsUtf8(mixed, FakeGbk), "[" + EmptyDigest + "  中文\\a.txt\r]\n" +
+                                                      EmptyDigest + "  中文.txt\n[" + EmptyDigest +
+                                                      "  中]");
+  const core::TChecksumList list = core::ParseChecksumList(core::ListTextAsUtf8(
+      EmptyDigest + "  \xd6\xd0\xce\xc4\\a.txt\r\n", [](std::string_view bytes) {
+        std::string text = FakeGbk(bytes);
+        return text.substr(1, text.size() - 2);
+      }));
+  ASSERT_EQ(list.Entries.size(), 1u);
+  EXPECT_EQ(list.Entries[0].Name, "中文\\a.txt");
+}
+
+// ---------------------------------------------------------------------------
 // Writing.
 
 TEST(WriteChecksumListTest, WritesBackWhatItRead) {
@@ -378,6 +423,29 @@ TEST(WriteChecksumListTest, TheLongestNameOfBackslashesIsReadBack) {
   const core::TChecksumList read = core::ParseChecksumList(written);
   ASSERT_EQ(read.Entries.size(), 1u);
   EXPECT_EQ(read.Entries[0].Name, entry.Name);
+}
+
+// Windows names keep their backslashes plain, as the Windows tools write and
+// read them; only a line break, which no Windows name holds, still needs
+// md5sum's escape. Every list written reads back as it was.
+TEST(WriteChecksumListTest, WindowsNamesKeepTheirBackslashes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"中文目录\\报告 2024.txt", EmptyDigest + "  中文目录\\报告 2024.txt\n"},
+      {"C:\\tools\\x64\\app.exe", EmptyDigest + "  C:\\tools\\x64\\app.exe\n"},
+      {"\\\\server\\share\\a.txt", EmptyDigest + "  \\\\server\\share\\a.txt\n"},
+      {"\\\\?\\C:\\a.txt", EmptyDigest + "  \\\\?\\C:\\a.txt\n"},
+      {"a\\b\nc", "\\" + EmptyDigest + "  a\\\\b\\nc\n"},
+  };
+  for (const auto& [name, line] : cases) {
+    core::TChecksumEntry entry;
+    entry.Name = name;
+    md5::DigestOfString("", entry.Digest);
+    const std::string written = core::WriteChecksumList({&entry, 1}, core::TPathStyle::Windows);
+    EXPECT_EQ(written, line);
+    const core::TChecksumList read = core::ParseChecksumList(written);
+    ASSERT_EQ(read.Entries.size(), 1u) << line;
+    EXPECT_EQ(read.Entries[0].Name, name);
+  }
 }
 
 TEST(WriteChecksumListTest, RefusesNamesNoListCanHold) {

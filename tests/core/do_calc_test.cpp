@@ -102,7 +102,7 @@ std::vector<TNotAFileRow> NotAFileRows() {
       {"Folder", [](TTestFiles& files) { return files.MakeFolder("folder"); }, IsAFolder},
       {"NothingThere", [](TTestFiles&) { return std::string("/nonexistent/file.bin"); },
        NoSuchFile},
-      {"Quoted", [](TTestFiles&) { return std::string("\"").append(ThisProgram()).append("\""); },
+      {"QuotedMissing", [](TTestFiles&) { return std::string("\"/nonexistent/file.bin\""); },
        NoSuchFile},
       {"LeadingBlank", [](TTestFiles&) { return std::string(" ").append(ThisProgram()); },
        NoSuchFile},
@@ -164,7 +164,9 @@ TEST_P(NotAFileTest, VerifySaysWhyAndLeavesTheBar) {
     EXPECT_TRUE(window.View.Failures.empty());
     return;
   }
-  const std::string shown = path.front() == '/' ? path : (fs::current_path() / path).string();
+  // A quoted path is taken without its quotes.
+  const std::string named = path.front() == '"' ? path.substr(1, path.size() - 2) : path;
+  const std::string shown = named.front() == '/' ? named : (fs::current_path() / named).string();
   const std::string start = "无法验证 \"" + shown + "\"：";
   ASSERT_EQ(window.View.Failures.size(), 1u);
   if (row.Reason) {
@@ -177,6 +179,18 @@ TEST_P(NotAFileTest, VerifySaysWhyAndLeavesTheBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, NotAFileTest, ::testing::ValuesIn(NotAFileRows()), TRowName());
+
+// Pasted as Explorer copies a path, or as a file manager copies a file.
+TEST(DoCalc, AQuotedPathOrAFileUrlNamesItsFile) {
+  TTestFiles files;
+  const TTestFile file = files.Make("a b.bin", 1234);
+  TFakeWindow window;
+  window.Verify("\"" + file.Path + "\"");
+  window.Verify("file://" + files.Folder() + "/a%20b.bin");
+  EXPECT_EQ(window.View.Text(),
+            file.Path + "\n" + file.Digest + "\n" + file.Path + "\n" + file.Digest);
+  EXPECT_TRUE(window.View.Failures.empty());
+}
 
 TEST(DoCalc, ALinkToAFileIsDigested) {
   TTestFiles files;

@@ -1,9 +1,10 @@
 // libFuzzer target for the escaper of shown file names. The input is a file
-// name's bytes. Properties: the shown name is one line (no CR, LF, NEL, U+2028
-// or U+2029 in it) and valid UTF-8 (the widgets would otherwise replace bytes
-// and two names could look alike); unescaping it gives back the name's bytes
-// exactly, so no two names are shown alike; and the shortened form used by
-// message boxes is one line of UTF-8 too.
+// name's bytes. Properties, in both systems' styles: the shown name is one
+// line (no CR, LF, NEL, U+2028 or U+2029 in it) and valid UTF-8 (the widgets
+// would otherwise replace bytes and two names could look alike), and so is the
+// shortened form used by message boxes. In the POSIX style unescaping gives
+// back the name's bytes exactly, so no two names are shown alike; in the
+// Windows style the shown name holds every backslash of the name, single.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,12 +38,32 @@ void CheckOneLine(const std::string& shown, std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);
-  const std::string shown = platform::DisplayName(name);
+  using platform::TNameStyle;
+  const std::string shown = platform::DisplayName(name, TNameStyle::Posix);
   CheckOneLine(shown, name);
   if (platform::UnescapeDisplayName(shown) != name) {
     std::fprintf(stderr, "the shown name of %zu bytes does not give them back\n", name.size());
     std::abort();
   }
-  CheckOneLine(platform::ShortDisplayName(name, 1 + size % 64), name);
+  CheckOneLine(platform::ShortDisplayName(name, 1 + size % 64, TNameStyle::Posix), name);
+
+  const std::string windows = platform::DisplayName(name, TNameStyle::Windows);
+  CheckOneLine(windows, name);
+  // Every escape adds exactly one backslash of its own.
+  const auto count = [](std::string_view text, std::string_view what) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos;
+         at = text.find(what, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  const std::size_t escapes = count(windows, "\\x") + count(windows, "\\u");
+  if (count(windows, "\\") !=
+      count(name, "\\") + escapes - count(name, "\\x") - count(name, "\\u")) {
+    std::fprintf(stderr, "the Windows form of %zu bytes changes its backslashes\n", name.size());
+    std::abort();
+  }
+  CheckOneLine(platform::ShortDisplayName(name, 1 + size % 64, TNameStyle::Windows), name);
   return 0;
 }

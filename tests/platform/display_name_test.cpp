@@ -6,8 +6,11 @@
 
 namespace {
 
+using platform::TNameStyle;
+
 struct NameCase {
   const char* Name;
+  TNameStyle Style;
   std::string Bytes;
   std::string Shown;
 };
@@ -15,52 +18,73 @@ struct NameCase {
 class DisplayNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DisplayNameTest, ShowsANameOnOneLineAsWhatItHolds) {
-  EXPECT_EQ(platform::DisplayName(GetParam().Bytes), GetParam().Shown);
+  EXPECT_EQ(platform::DisplayName(GetParam().Bytes, GetParam().Style), GetParam().Shown);
 }
 
+// Only the POSIX form is read back: on Windows a backslash is never doubled,
+// so a folder named "x41" and an escape may look alike there, and no
+// Windows name holds what the escapes stand for.
 TEST_P(DisplayNameTest, ShownNameGivesBackTheName) {
-  EXPECT_EQ(platform::UnescapeDisplayName(GetParam().Shown), GetParam().Bytes);
+  if (GetParam().Style == TNameStyle::Posix) {
+    EXPECT_EQ(platform::UnescapeDisplayName(GetParam().Shown), GetParam().Bytes);
+  }
 }
 
+// Both systems' rows run on both systems: the style is the caller's choice,
+// and the native one only its default.
 std::vector<NameCase> NameCases() {
-  std::vector<NameCase> cases = {
-      {"Plain", "/tmp/some file (1).bin", "/tmp/some file (1).bin"},
-      {"Chinese", "/tmp/文件.txt", "/tmp/文件.txt"},
-      {"PlainBackslash", "/tmp/a\\b\\", "/tmp/a\\b\\"},
+  constexpr TNameStyle Posix = TNameStyle::Posix;
+  constexpr TNameStyle Windows = TNameStyle::Windows;
+  return {
+      {"Plain", Posix, "/tmp/some file (1).bin", "/tmp/some file (1).bin"},
+      {"Chinese", Posix, "/tmp/文件.txt", "/tmp/文件.txt"},
+      {"PlainBackslash", Posix, "/tmp/a\\b\\", "/tmp/a\\b\\"},
       // A backslash that would read as a whole escape.
-      {"TextOfAnEscape", "/tmp/esc\\xe9", "/tmp/esc\\\\xe9"},
-      {"ByteOfThatEscape", "/tmp/esc\xe9", "/tmp/esc\\xe9"},
-      {"TextOfACharacterEscape", "/tmp/a\\u2028", "/tmp/a\\\\u2028"},
-      {"TwoBackslashes", "/tmp/a\\\\b", "/tmp/a\\\\\\\\b"},
-      // One that starts no escape leaves the name as it is: Windows folders
-      // such as C:\Users\xiaoming show as they are named.
-      {"BackslashBeforeNoEscape", "C:\\Users\\xiaoming\\x6\\uabc\\x",
-       "C:\\Users\\xiaoming\\x6\\uabc\\x"},
-      {"BackslashInAnEscapedName", "/tmp/a\\b\x01", "/tmp/a\\\\b\\x01"},
-      {"OtherControls", std::string("/tmp/\x01\x1b\x7f", 8), "/tmp/\\x01\\x1b\\x7f"},
-      {"Latin1Byte", "/tmp/caf\xe9.txt", "/tmp/caf\\xe9.txt"},
-      {"CutSequence", "/tmp/\xe6\x96", "/tmp/\\xe6\\x96"},
-      {"Overlong", "/tmp/\xc0\xaf", "/tmp/\\xc0\\xaf"},
-      {"Surrogate", "/tmp/\xed\xa0\x80", "/tmp/\\xed\\xa0\\x80"},
-      {"NextLine", "/tmp/a\xc2\x85z", "/tmp/a\\u0085z"},
-      {"LineSeparator", "/tmp/a\xe2\x80\xa8z", "/tmp/a\\u2028z"},
-      {"ParagraphSeparator", "/tmp/a\xe2\x80\xa9z", "/tmp/a\\u2029z"},
-      {"FourByteCharacter", "/tmp/\xf0\x9f\x98\x80", "/tmp/\xf0\x9f\x98\x80"},
+      {"TextOfAnEscape", Posix, "/tmp/esc\\xe9", "/tmp/esc\\\\xe9"},
+      {"ByteOfThatEscape", Posix, "/tmp/esc\xe9", "/tmp/esc\\xe9"},
+      {"TextOfACharacterEscape", Posix, "/tmp/a\\u2028", "/tmp/a\\\\u2028"},
+      {"TwoBackslashes", Posix, "/tmp/a\\\\b", "/tmp/a\\\\\\\\b"},
+      // One that starts no escape leaves the name as it is.
+      {"BackslashBeforeNoEscape", Posix, "/tmp/xiaoming\\x6\\uabc\\x",
+       "/tmp/xiaoming\\x6\\uabc\\x"},
+      {"BackslashInAnEscapedName", Posix, "/tmp/a\\b\x01", "/tmp/a\\\\b\\x01"},
+      {"OtherControls", Posix, std::string("/tmp/\x01\x1b\x7f", 8), "/tmp/\\x01\\x1b\\x7f"},
+      {"Latin1Byte", Posix, "/tmp/caf\xe9.txt", "/tmp/caf\\xe9.txt"},
+      {"CutSequence", Posix, "/tmp/\xe6\x96", "/tmp/\\xe6\\x96"},
+      {"Overlong", Posix, "/tmp/\xc0\xaf", "/tmp/\\xc0\\xaf"},
+      {"Surrogate", Posix, "/tmp/\xed\xa0\x80", "/tmp/\\xed\\xa0\\x80"},
+      {"NextLine", Posix, "/tmp/a\xc2\x85z", "/tmp/a\\u0085z"},
+      {"LineSeparator", Posix, "/tmp/a\xe2\x80\xa8z", "/tmp/a\\u2028z"},
+      {"ParagraphSeparator", Posix, "/tmp/a\xe2\x80\xa9z", "/tmp/a\\u2029z"},
+      {"FourByteCharacter", Posix, "/tmp/\xf0\x9f\x98\x80", "/tmp/\xf0\x9f\x98\x80"},
+      {"BackslashBeforeN", Posix, "/tmp/a\\nb", "/tmp/a\\\\nb"},
+      {"Newline", Posix, "/tmp/a\nb", "/tmp/a\\nb"},
+      {"CarriageReturn", Posix, "/tmp/a\r\nb", "/tmp/a\\r\\nb"},
+      {"Tab", Posix, "/tmp/a\tb", "/tmp/a\\tb"},
+      {"BackslashBeforeNewline", Posix, "/tmp/a\\b\n", "/tmp/a\\\\b\\n"},
+
+      // On Windows every backslash is shown as typed, whatever follows it.
+      {"WindowsX64", Windows, "C:\\tools\\x64\\app.exe", "C:\\tools\\x64\\app.exe"},
+      {"WindowsX86", Windows, "C:\\Program Files (x86)\\a.exe", "C:\\Program Files (x86)\\a.exe"},
+      {"WindowsEscapeLookingFolder", Windows, "D:\\ab\\cafe\\u1234 notes.txt",
+       "D:\\ab\\cafe\\u1234 notes.txt"},
+      {"WindowsLetterFolders", Windows, "C:\\temp\\new\\run.txt", "C:\\temp\\new\\run.txt"},
+      {"WindowsShare", Windows, "\\\\server\\share\\a.txt", "\\\\server\\share\\a.txt"},
+      {"WindowsLongForm", Windows, "\\\\?\\C:\\x86\\a.txt", "\\\\?\\C:\\x86\\a.txt"},
+      {"WindowsDevice", Windows, "\\\\.\\CON", "\\\\.\\CON"},
+      {"WindowsDeviceAlone", Windows, "CON", "CON"},
+      {"WindowsChinese", Windows, "D:\\下载\\报告 2024.txt", "D:\\下载\\报告 2024.txt"},
+      // What cannot be shown is escaped, and the backslashes stay single.
+      {"WindowsUnpairedSurrogate", Windows, "C:\\x64\\a\xed\xa0\x80.txt", "C:\\x64\\a\\ud800.txt"},
+      {"WindowsLowSurrogate", Windows, "C:\\b\xed\xbf\xbf", "C:\\b\\udfff"},
+      {"WindowsNewline", Windows, "C:\\a\nb", "C:\\a\\x0ab"},
+      {"WindowsCarriageReturnAndTab", Windows, "C:\\a\r\n\tb", "C:\\a\\x0d\\x0a\\x09b"},
+      {"WindowsStrayByte", Windows, "C:\\caf\xe9", "C:\\caf\\xe9"},
+      {"WindowsLineSeparator", Windows, "C:\\a\xe2\x80\xa8z", "C:\\a\\u2028z"},
+      // The same name in the POSIX style: the rule that keeps names apart
+      // there doubles every backslash once a name needs an escape.
+      {"PosixX64", Posix, "C:\\tools\\x64\\app.exe", "C:\\\\tools\\\\x64\\\\app.exe"},
   };
-#ifdef _WIN32
-  // Backslashes separate folders; line breaks are written by their codes.
-  cases.push_back({"BackslashBeforeN", "C:\\temp\\new\\run.txt", "C:\\temp\\new\\run.txt"});
-  cases.push_back({"Newline", "C:\\a\nb", "C:\\\\a\\x0ab"});
-  cases.push_back({"CarriageReturn", "a\r\nb", "a\\x0d\\x0ab"});
-  cases.push_back({"Tab", "a\tb", "a\\x09b"});
-#else
-  cases.push_back({"BackslashBeforeN", "/tmp/a\\nb", "/tmp/a\\\\nb"});
-  cases.push_back({"Newline", "/tmp/a\nb", "/tmp/a\\nb"});
-  cases.push_back({"CarriageReturn", "/tmp/a\r\nb", "/tmp/a\\r\\nb"});
-  cases.push_back({"Tab", "/tmp/a\tb", "/tmp/a\\tb"});
-  cases.push_back({"BackslashBeforeNewline", "/tmp/a\\b\n", "/tmp/a\\\\b\\n"});
-#endif
-  return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DisplayNameTest, ::testing::ValuesIn(NameCases()),
@@ -81,8 +105,8 @@ TEST(DisplayNameRoundTripTest, EveryShortNameOfEscapeCharactersComesBack) {
     begin = end;
   }
   for (const std::string& name : names) {
-    ASSERT_EQ(platform::UnescapeDisplayName(platform::DisplayName(name)), name)
-        << "shown as " << platform::DisplayName(name);
+    const std::string shown = platform::DisplayName(name, TNameStyle::Posix);
+    ASSERT_EQ(platform::UnescapeDisplayName(shown), name) << "shown as " << shown;
   }
 }
 
@@ -94,6 +118,8 @@ TEST(ShortDisplayNameTest, CutsTheMiddleOfLongNamesOnly) {
   // Escapes are whole characters and are never split.
   EXPECT_EQ(platform::ShortDisplayName(std::string(10, '\x01'), 5), "\\x01\\x01…\\x01\\x01");
   EXPECT_EQ(platform::ShortDisplayName("文件文件文件文件", 5), "文件…文件");
+  EXPECT_EQ(platform::ShortDisplayName("C:\\x64\\" + std::string(40, 'a'), 9, TNameStyle::Windows),
+            "C:\\x…aaaa");
 }
 
 }  // namespace

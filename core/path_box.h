@@ -1,0 +1,35 @@
+// What the text of a path box names. People paste paths as other programs
+// copy them: Explorer's "复制为路径" puts the path in double quotes, and some
+// file managers copy a file as a file:// URL.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/list_paths.h"
+
+namespace core {
+
+// The local file that a file:// URL names, its percent escapes decoded:
+// "file:///a/b%20c" and "file://localhost/a/b%20c" give "/a/b c". On Windows
+// "file:///C:/a/b" gives "C:\a\b" and "file://server/share/a" the share's
+// "\\server\share\a". Empty for anything else: another scheme, a file on
+// another host (on POSIX), or a name holding a NUL byte, at which the system
+// would cut it and open another file.
+std::string FileNameFromUri(std::string_view uri, TPathStyle style);
+
+// Whether a path names something on the disk (a file, a folder, anything).
+using TPathExists = std::function<bool(const std::string& path)>;
+
+// The path that a box's text stands for. Text that names something on the disk
+// is taken as it is, whatever it looks like. Otherwise, text that is one pair
+// of double quotes round a name (blanks and line ends around them allowed)
+// stands for the name inside, and a file:// URL for its file; anything else is
+// taken as it is.
+std::string PathInBox(std::string_view text, TPathStyle style, const TPathExists& exists);
+
+// The same against the file system.
+std::string PathInBox(std::string_view text, TPathStyle style = NativePathStyle);
+
+}  // namespace core
