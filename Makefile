@@ -31,9 +31,10 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 # GoogleTest's sources to build it for Windows, and Wine to run the tests. Xvfb,
 # openbox, xdotool and xclip drive the Windows window on a display of its own,
 # with the CJK font standing in for SimSun; NSIS makes the installer, whose
-# test reads the zip and the shortcut with Python.
+# test reads the zip and the shortcut with Python. The sources of the locales
+# make a Chinese locale for Wine, whose code page is then 936.
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
-	xvfb openbox nsis fonts-wqy-microhei googletest xdotool xclip python3
+	xvfb openbox nsis fonts-wqy-microhei googletest xdotool xclip python3 locales
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -9,7 +9,8 @@
 # (files dragged from an X program onto the log and the path box; the Linux
 # build's tests/e2e/drag_source; exit code 77 without it), check (the check
 # page: a typed digest verified against md5sum's, a list with a mismatch and a
-# missing name opened through the file dialog), screenshot OUT.png (the file
+# missing name opened through the file dialog), windows-paths (a folder
+# named x64, a quoted path, a GBK list, the saved list), screenshot OUT.png (the file
 # page after a file and the self-test), check-screenshot OUT.png (the check
 # page after a list and a mismatch).
 # Each run has a desktop of its own (wine_desktop.sh).
@@ -307,6 +308,73 @@ $summary"
   escape_ends_program
   echo "PASS: the check page verified a typed digest and checked a list; exit code 0"
   ;;
+windows-paths)
+  # Windows users' paths: a folder named x64, whose backslash the log must
+  # show single; the same path pasted in quotes as Explorer copies it and in
+  # other capitals; a list in the Chinese code page (GBK) naming a file under
+  # a Chinese folder, read with code page 936; and the saved list, which
+  # names each file once, with plain backslashes.
+  mkdir -p "$work/locale" "$files/x64" "$files/中文目录"
+  localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" 2>/dev/null ||
+    fail "no zh_CN.UTF-8 locale could be made (the package locales has its sources)"
+  export LOCPATH="$work/locale" LC_ALL=zh_CN.UTF-8
+  head -c 70000 /dev/urandom >"$files/x64/App.exe"
+  head -c 3000 /dev/urandom >"$files/中文目录/报告 2024.txt"
+  app=$(windows_name 'x64\App.exe')
+  other=$(printf 'c:\\md5test\\X64\\APP.EXE')
+  app_digest=$(md5sum "$files/x64/App.exe" | cut -d' ' -f1)
+  report_digest=$(md5sum "$files/中文目录/报告 2024.txt" | cut -d' ' -f1)
+  printf '%s  中文目录\\报告 2024.txt\r\n' "$report_digest" | iconv -f UTF-8 -t GBK >"$files/Gbk.md5"
+  start_program
+  xdotool type --delay 5 "$app"
+  xdotool key Return
+  # End, Shift+Home: the box's text selected, and typed over.
+  xdotool key End shift+Home
+  xdotool type --delay 5 "\"$app\""
+  xdotool key Return End shift+Home
+  xdotool type --delay 5 "$other"
+  xdotool key Return Tab Tab Tab
+  expect_copied "$(printf '%s\n%s\n%s\n%s\n%s\n%s' "$app" "$app_digest" "$app" "$app_digest" \
+    "$other" "$app_digest")" "the log after a path through x64, quoted and in capitals"
+  # The check page: its list button is the third stop after the expected
+  # field while Verify is off; Save follows once the list is checked.
+  xdotool key ctrl+Prior Tab Tab Tab Return
+  wait_for_box || fail "no open dialog for the list"
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name Gbk.md5)"
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool key Tab Return
+  wait_for_box || fail "no save dialog for the list"
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name Saved.md5)"
+  xdotool key Return
+  for _ in $(seq 100); do
+    [ -s "$files/Saved.md5" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool key ctrl+Next Tab Tab Tab
+  copy_until copied_lines 8 || fail "the log after the list and the save reads
+$copied"
+  summary="$(windows_name Gbk.md5)：一致 1，不一致 0，缺失 0，无法读取 0，格式错误 0"
+  [ "$(printf '%s\n' "$copied" | sed -n 7p)" = "$summary" ] || fail "the list's line reads
+$copied
+instead of
+$summary"
+  saved=$(printf '%s  X64\\APP.EXE\n%s  中文目录\\报告 2024.txt' "$app_digest" "$report_digest")
+  [ "$(cat "$files/Saved.md5")" = "$saved" ] || fail "the saved list reads
+$(cat "$files/Saved.md5")
+instead of
+$saved"
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: x64 shown as typed, a quoted path, a GBK list, the saved list once per file; exit code 0"
+  ;;
 drop)
   drag_source=$argument
   printf 'abc' >"$files/First.bin"
@@ -356,13 +424,15 @@ $(md5sum "$files/$name" | cut -d' ' -f1)
   echo "PASS: dropped files logged in order with md5sum's digests; exit code 0"
   ;;
 screenshot)
-  printf 'message digest' >"$files/Report.txt"
+  mkdir -p "$files/x64"
+  printf 'message digest' >"$files/x64/Report.txt"
   start_program
-  xdotool type --delay 5 "$(windows_name Report.txt)"
-  xdotool key Return
-  sleep 0.5
-  # The self-test's entries below it, then back to the file's page.
+  # The self-test's entries first, then back on the file's page the file,
+  # whose entry ends the log.
   xdotool key ctrl+Tab Return ctrl+shift+Tab
+  sleep 0.5
+  xdotool type --delay 5 "$(windows_name 'x64\Report.txt')"
+  xdotool key Return
   sleep 1
   take_screenshot
   ;;
