@@ -70,14 +70,13 @@ struct TCheckCounts {
 // The page's summary line, also the one the log gets after the list's path.
 std::string CountsText(const TCheckCounts& counts);
 
-// What the check page needs of a window.
-class TCheckView {
+// What the check page draws: a front end's part of the page.
+class TCheckDisplay {
  public:
-  virtual ~TCheckView() = default;
+  virtual ~TCheckDisplay() = default;
 
   // Under the expected-digest field: what is wrong with it; empty to clear.
   virtual void ShowExpectedProblem(const std::string& problem) = 0;
-  virtual void SetVerifyEnabled(bool enabled) = 0;
   // Puts a path into the page's path box (bytes, as the file system has it).
   virtual void SetPath(const std::string& path) = 0;
   virtual void ShowVerdict(const TVerdict& verdict) = 0;
@@ -86,6 +85,14 @@ class TCheckView {
   // Appends rows to the table; called with batches, not row by row.
   virtual void AddRows(std::span<const TCheckRow> rows) = 0;
   virtual void ShowSummary(const std::string& summary) = 0;
+};
+
+// What the check page's commands need of a window: the drawing, and what they
+// tell of the page's state, from which the form decides what is enabled.
+class TCheckView : public TCheckDisplay {
+ public:
+  // Whether the fields hold a digest and a file, while no list is checked.
+  virtual void SetVerifyEnabled(bool enabled) = 0;
   // While a list is checked only Stop is offered.
   virtual void SetChecking(bool checking) = 0;
 };

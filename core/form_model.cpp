@@ -1,0 +1,354 @@
+#include "core/form_model.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace core {
+namespace {
+
+using form::TId;
+using form::TPage;
+
+bool IsTrialField(TId field) {
+  return field == TId::TTBlockLength || field == TId::TTBlockCount;
+}
+
+bool IsButton(TId control) {
+  return form::Control(control).Kind == form::TKind::Button;
+}
+
+}  // namespace
+
+TFormModel::TFormModel(TView& view, TFormBinding& binding, TCheckDisplay& display, TPathStyle style)
+    : Binding(binding),
+      Display(display),
+      WindowCommands(view),
+      CheckCommands(WindowCommands, view, *this, style) {
+  for (const form::TControl& control : form::Controls) {
+    EnabledStates[Index(control.Id)] = control.Enabled;
+  }
+}
+
+void TFormModel::Start() {
+  for (const form::TControl& control : form::Controls) {
+    Binding.SetEnabled(control.Id, EnabledStates[Index(control.Id)]);
+  }
+  ShowPage(TPage::File);
+  MoveFocus(TId::FEdit);
+}
+
+bool TFormModel::Visible(TId control) const {
+  if (control == TId::Display) {
+    // The log lies over the lower part of every page but the check page,
+    // which needs that room for its table; it records all the same.
+    return CurrentPage != TPage::Check;
+  }
+  const std::optional<TPage> page = form::PageOf(control);
+  return !page || *page == CurrentPage;
+}
+
+std::vector<TId> TFormModel::TabChain() const {
+  std::vector<TId> chain;
+  for (const form::TControl& control : form::Controls) {
+    if (form::TakesFocus(control.Id) && Visible(control.Id) && Enabled(control.Id)) {
+      chain.push_back(control.Id);
+    }
+  }
+  return chain;
+}
+
+TId TFormModel::FirstStop() const {
+  const std::vector<TId> chain = TabChain();
+  return chain.empty() ? TId::ButtonClose : chain.front();
+}
+
+TId TFormModel::DefaultButton(std::optional<TId> focus) const {
+  if (focus && IsButton(*focus)) {
+    return *focus;
+  }
+  // Verify, of the check page there and of the file page everywhere else.
+  return CurrentPage == TPage::Check ? TId::CVerify : TId::FDigest;
+}
+
+void TFormModel::MoveFocus(TId control) {
+  Focused = control;
+  Binding.SetFocus(control);
+  Binding.ShowDefaultButton(DefaultButton(control));
+}
+
+void TFormModel::FocusChanged(TId control) {
+  Focused = control;
+  Binding.ShowDefaultButton(DefaultButton(control));
+}
+
+void TFormModel::ShowPage(TPage page) {
+  CurrentPage = page;
+  Binding.ShowPage(page, Visible(TId::Display));
+  // A focus left on a control of another page, or on the log where it is
+  // hidden, goes to the page's first stop.
+  if (Focused && !Visible(*Focused)) {
+    MoveFocus(FirstStop());
+  } else {
+    Binding.ShowDefaultButton(DefaultButton(Focused));
+  }
+}
+
+void TFormModel::PageSelected(TPage page) {
+  ShowPage(page);
+}
+
+void TFormModel::StepPage(int by) {
+  const int count = static_cast<int>(form::PageCount);
+  const int next = (static_cast<int>(CurrentPage) + by + count) % count;
+  ShowPage(static_cast<TPage>(next));
+}
+
+void TFormModel::StepFocus(bool forward) {
+  const std::vector<TId> chain = TabChain();
+  if (chain.empty()) {
+    return;
+  }
+  const auto at = Focused ? std::find(chain.begin(), chain.end(), *Focused) : chain.end();
+  std::size_t next = forward ? 0 : chain.size() - 1;
+  if (at != chain.end()) {
+    const auto index = static_cast<std::size_t>(at - chain.begin());
+    next = forward ? (index + 1) % chain.size() : (index + chain.size() - 1) % chain.size();
+  }
+  MoveFocus(chain[next]);
+  // A field reached with Tab has its text selected, as in every dialog; the
+  // log keeps its own selection.
+  if (form::Control(chain[next]).Kind == form::TKind::Edit) {
+    Binding.SelectAll(chain[next]);
+  }
+}
+
+bool TFormModel::KeyDown(TKeyPress key, std::optional<TId> focus) {
+  if (focus) {
+    Focused = focus;
+  }
+  const bool inLog = focus == TId::Display;
+  switch (key.Key) {
+    case TKey::Tab:
+      // The pages switch from anywhere in the window, the log and the bottom
+      // buttons included, as in every tabbed dialog.
+      if (key.Control) {
+        StepPage(key.Shift ? -1 : 1);
+      } else {
+        StepFocus(!key.Shift);
+      }
+      return true;
+    case TKey::PageUp:
+    case TKey::PageDown:
+      if (!key.Control) {
+        return false;
+      }
+      StepPage(key.Key == TKey::PageDown ? 1 : -1);
+      return true;
+    case TKey::Enter:
+      // Enter presses the focused button, else the page's Verify; in the
+      // trial's fields it starts the trial. In the log the key is the log's.
+      if (inLog) {
+        return false;
+      }
+      if (focus && IsTrialField(*focus)) {
+        Click(TId::TTStart);
+      } else {
+        Click(DefaultButton(focus));
+      }
+      return true;
+    case TKey::Escape:
+      // Escape presses Close, except in the log, which keeps it (and where
+      // it must go no further: a multi-line edit control would ask its
+      // window to close).
+      if (!inLog) {
+        Click(TId::ButtonClose);
+      }
+      return true;
+    case TKey::Other:
+      break;
+  }
+  return false;
+}
+
+bool TFormModel::KeepsCharacter(TId field, char32_t character) {
+  if (!IsTrialField(field)) {
+    return true;
+  }
+  char key = character < 0x100 ? static_cast<char>(character) : '\0';
+  TCommands::TTKeyPress(key);
+  return key != '\0';
+}
+
+bool TFormModel::TakesPaste(TId field, std::string_view text) {
+  return !IsTrialField(field) ||
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void TFormModel::Click(TId button) {
+  // A grey button does nothing, whichever key or click would press it.
+  if (!IsButton(button) || !Enabled(button) || !Visible(button)) {
+    return;
+  }
+  WindowCommands.Run([this, button] { Press(button); });
+}
+
+void TFormModel::Press(TId button) {
+  switch (button) {
+    case TId::FSelect:
+      if (const std::optional<std::string> file = Binding.ChooseFile(TDialog::OpenFile)) {
+        Binding.SetText(TId::FEdit, *file);
+        // The next Enter verifies the chosen file.
+        MoveFocus(TId::FDigest);
+      }
+      break;
+    case TId::FDigest:
+      WindowCommands.FDigestClick(Binding.Text(TId::FEdit));
+      break;
+    case TId::TSExecute:
+      WindowCommands.TSExecuteClick();
+      break;
+    case TId::TTStart:
+      WindowCommands.TTStartFromFields(Binding.Text(TId::TTBlockLength),
+                                       Binding.Text(TId::TTBlockCount));
+      break;
+    case TId::CSelect:
+      if (const std::optional<std::string> file = Binding.ChooseFile(TDialog::CheckFile)) {
+        Binding.SetText(TId::CEdit, *file);
+        MoveFocus(Enabled(TId::CVerify) ? TId::CVerify : TId::CExpected);
+      }
+      break;
+    case TId::CVerify:
+      Binding.ClearVerdict();
+      CheckCommands.VerifyClick(Binding.Text(TId::CExpected), Binding.Text(TId::CEdit));
+      break;
+    case TId::CListSelect:
+      if (const std::optional<std::string> list = Binding.ChooseFile(TDialog::OpenList)) {
+        CheckCommands.CheckList(*list);
+      }
+      break;
+    case TId::CStop:
+      CheckCommands.StopClick();
+      break;
+    case TId::CSave:
+      if (const std::optional<std::string> list = Binding.ChooseFile(TDialog::SaveList)) {
+        CheckCommands.SaveList(*list);
+      }
+      break;
+    case TId::ButtonClear:
+      WindowCommands.ButtonClearClick();
+      break;
+    case TId::ButtonClose:
+      WindowCommands.RequestClose();
+      break;
+    default:
+      break;
+  }
+}
+
+void TFormModel::FieldChanged(TId field) {
+  if (field != TId::CExpected && field != TId::CEdit) {
+    return;
+  }
+  WindowCommands.Run([this] {
+    // A verdict stands for the digest and the file above it; once either
+    // changes it would tell of something no longer shown.
+    Binding.ClearVerdict();
+    CheckCommands.FieldsChanged(Binding.Text(TId::CExpected), Binding.Text(TId::CEdit));
+  });
+}
+
+void TFormModel::Deactivated(std::optional<TId> focus) {
+  if (focus) {
+    LastFocus = focus;
+  }
+}
+
+void TFormModel::Activated() {
+  if (LastFocus && Visible(*LastFocus) && Enabled(*LastFocus)) {
+    MoveFocus(*LastFocus);
+  } else {
+    MoveFocus(FirstStop());
+  }
+}
+
+void TFormModel::Dropped(std::vector<std::string> names) {
+  if (names.empty()) {
+    return;
+  }
+  PendingDrops.push_back({std::move(names), CurrentPage == TPage::Check});
+  Binding.PostDrop();
+}
+
+void TFormModel::RunPendingDrop() {
+  if (PendingDrops.empty()) {
+    return;
+  }
+  const TDrop drop = std::move(PendingDrops.front());
+  PendingDrops.pop_front();
+  WindowCommands.Run([&] {
+    if (drop.OnCheckPage) {
+      CheckCommands.Drop(drop.Names, Binding.Text(TId::CExpected));
+    } else {
+      WindowCommands.dragdropfile(drop.Names);
+    }
+  });
+}
+
+void TFormModel::SetEnabledState(TId control, bool enabled) {
+  if (EnabledStates[Index(control)] == enabled) {
+    return;
+  }
+  EnabledStates[Index(control)] = enabled;
+  Binding.SetEnabled(control, enabled);
+}
+
+void TFormModel::ShowExpectedProblem(const std::string& problem) {
+  Display.ShowExpectedProblem(problem);
+}
+
+void TFormModel::SetVerifyEnabled(bool enabled) {
+  VerifyAllowed = enabled;
+  SetEnabledState(TId::CVerify, VerifyAllowed && !Checking);
+}
+
+void TFormModel::SetPath(const std::string& path) {
+  Display.SetPath(path);
+}
+
+void TFormModel::ShowVerdict(const TVerdict& verdict) {
+  Display.ShowVerdict(verdict);
+}
+
+void TFormModel::ClearRows() {
+  Display.ClearRows();
+}
+
+void TFormModel::AddRows(std::span<const TCheckRow> rows) {
+  Display.AddRows(rows);
+}
+
+void TFormModel::ShowSummary(const std::string& summary) {
+  Display.ShowSummary(summary);
+}
+
+void TFormModel::SetChecking(bool checking) {
+  Checking = checking;
+  // While a list is checked only Stop is offered.
+  SetEnabledState(TId::CStop, checking);
+  for (const TId button : {TId::CListSelect, TId::CSave, TId::CSelect}) {
+    SetEnabledState(button, !checking);
+  }
+  if (checking) {
+    SetEnabledState(TId::CVerify, false);
+    MoveFocus(TId::CStop);
+    return;
+  }
+  // Verify again for what the fields hold now: they may have been edited
+  // while the list was checked.
+  CheckCommands.FieldsChanged(Binding.Text(TId::CExpected), Binding.Text(TId::CEdit));
+  if (!Focused || *Focused == TId::CStop) {
+    MoveFocus(TId::CListSelect);
+  }
+}
+
+}  // namespace core

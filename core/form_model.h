@@ -1,0 +1,155 @@
+// The window's rules, written once for both front ends: what a key, a click,
+// a drop or an edit means, where the focus goes, which controls are enabled
+// and which page is shown. A front end makes its widgets from core/form.h,
+// forwards raw input here and shows what the model tells its binding; the
+// commands stay in TCommands and TCheckCommands, which the model calls.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/check_commands.h"
+#include "core/commands.h"
+#include "core/form.h"
+#include "core/view.h"
+
+namespace core {
+
+// The dialogs the form runs.
+enum class TDialog {
+  OpenFile,   // the file page's Browse
+  CheckFile,  // the check page's Browse: a dialog of its own, with its own folder
+  OpenList,   // 打开摘要文件...
+  SaveList,   // 保存摘要文件...
+};
+
+// What a front end does for the model.
+class TFormBinding {
+ public:
+  virtual ~TFormBinding() = default;
+
+  // An edit box's text: bytes, as the file system has a name typed there.
+  virtual std::string Text(form::TId field) const = 0;
+  // Sets an edit box's text; the box reports the change as an edit does.
+  virtual void SetText(form::TId field, const std::string& text) = 0;
+  // Selects a field's whole text, as a field reached with Tab has it.
+  virtual void SelectAll(form::TId field) = 0;
+  virtual void SetFocus(form::TId control) = 0;
+  virtual void SetEnabled(form::TId control, bool enabled) = 0;
+  // Shows the page's controls and hides the other pages'; the log lies over
+  // the page or is hidden.
+  virtual void ShowPage(form::TPage page, bool logShown) = 0;
+  // Draws the button that Enter presses as the default one.
+  virtual void ShowDefaultButton(form::TId button) = 0;
+  // Runs a dialog modally: the file confirmed (bytes), or nothing.
+  virtual std::optional<std::string> ChooseFile(TDialog dialog) = 0;
+  // Empties the check page's verdict and digests.
+  virtual void ClearVerdict() = 0;
+  // Asks for RunPendingDrop from the event queue, as a posted message.
+  virtual void PostDrop() = 0;
+};
+
+// A key as the model tells keys apart; the others are the controls' own.
+enum class TKey { Enter, Escape, Tab, PageUp, PageDown, Other };
+
+struct TKeyPress {
+  TKey Key = TKey::Other;
+  bool Control = false;
+  bool Shift = false;
+};
+
+class TFormModel : private TCheckView {
+ public:
+  // `view` is the window, `binding` its controls, `display` the check page's
+  // verdict, table and summary.
+  TFormModel(TView& view, TFormBinding& binding, TCheckDisplay& display,
+             TPathStyle style = NativePathStyle);
+  TFormModel(const TFormModel&) = delete;
+  TFormModel& operator=(const TFormModel&) = delete;
+
+  TCommands& Commands() { return WindowCommands; }
+  TCheckCommands& Check() { return CheckCommands; }
+
+  // Once the widgets exist: the first page, the enabled states, the focus.
+  void Start();
+
+  // A key pressed while `focus` had the focus (none: the window itself). True
+  // when the key was used and goes no further.
+  bool KeyDown(TKeyPress key, std::optional<form::TId> focus);
+  // Whether a field keeps a typed character: the trial's fields take digits
+  // (and backspace) only; every other field takes everything.
+  static bool KeepsCharacter(form::TId field, char32_t character);
+  // Whether a field takes pasted text: the trial's fields take digits only.
+  static bool TakesPaste(form::TId field, std::string_view text);
+  // A click of a button (or Enter or Escape pressing it). A grey or hidden
+  // button does nothing.
+  void Click(form::TId button);
+  // An edit box's text changed, by the user or by SetText.
+  void FieldChanged(form::TId field);
+  // A tab was clicked.
+  void PageSelected(form::TPage page);
+  // The focus moved to a control: the default button follows it.
+  void FocusChanged(form::TId control);
+  // The window was deactivated with the focus on `focus`, or activated again;
+  // the focus then comes back to where it was, as in a dialog.
+  void Deactivated(std::optional<form::TId> focus);
+  void Activated();
+  // Files dropped anywhere on the window: taken now, digested from the queue
+  // (RunPendingDrop), so the dragging program is never held. The page shown
+  // at the drop decides what the names are for.
+  void Dropped(std::vector<std::string> names);
+  void RunPendingDrop();
+
+  form::TPage Page() const { return CurrentPage; }
+  bool Enabled(form::TId control) const { return EnabledStates[Index(control)]; }
+  bool Visible(form::TId control) const;
+  std::optional<form::TId> Focus() const { return Focused; }
+  // The button Enter presses with the focus on `focus`.
+  form::TId DefaultButton(std::optional<form::TId> focus) const;
+  // The controls Tab passes through on the page shown, in order.
+  std::vector<form::TId> TabChain() const;
+
+ private:
+  static std::size_t Index(form::TId id) { return static_cast<std::size_t>(id); }
+  void ShowPage(form::TPage page);
+  void StepPage(int by);
+  void StepFocus(bool forward);
+  void MoveFocus(form::TId control);
+  void SetEnabledState(form::TId control, bool enabled);
+  void Press(form::TId button);
+  form::TId FirstStop() const;
+
+  // The check page's commands report here; what they draw goes on to the
+  // display, the enabled states are the model's.
+  void ShowExpectedProblem(const std::string& problem) override;
+  void SetVerifyEnabled(bool enabled) override;
+  void SetPath(const std::string& path) override;
+  void ShowVerdict(const TVerdict& verdict) override;
+  void ClearRows() override;
+  void AddRows(std::span<const TCheckRow> rows) override;
+  void ShowSummary(const std::string& summary) override;
+  void SetChecking(bool checking) override;
+
+  TFormBinding& Binding;
+  TCheckDisplay& Display;
+  TCommands WindowCommands;
+  TCheckCommands CheckCommands;
+  form::TPage CurrentPage = form::TPage::File;
+  std::optional<form::TId> Focused;
+  std::optional<form::TId> LastFocus;
+  std::array<bool, form::ControlCount> EnabledStates{};
+  // Whether the check page's fields hold a digest and a file.
+  bool VerifyAllowed = false;
+  bool Checking = false;
+  struct TDrop {
+    std::vector<std::string> Names;
+    bool OnCheckPage;  // dropped while the check page was shown
+  };
+  std::deque<TDrop> PendingDrops;
+};
+
+}  // namespace core

@@ -1,0 +1,577 @@
+// The window's rules on a fake binding: what every key does on every control
+// of every page, where the focus goes, what is enabled when, and where a drop
+// goes. Both front ends bind this model, so these hold for both; their own
+// tests only check that their binding delivers.
+#include "core/form_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/texts.h"
+
+namespace {
+
+using core::TDialog;
+using core::TKey;
+using core::TKeyPress;
+using core::form::TId;
+using core::form::TPage;
+
+class TView : public core::TView {
+ public:
+  std::vector<std::string> Log;
+  std::vector<std::string> Failures;
+  std::vector<int> Positions;
+  int Quits = 0;
+  std::function<void()> OnDispatch;
+
+  void LogAdd(const std::string& entry) override { Log.push_back(entry); }
+  int LogCount() const override { return static_cast<int>(Log.size()); }
+  void LogClear() override { Log.clear(); }
+  void SetPosition(int position) override { Positions.push_back(position); }
+  void ProcessMessages() override {
+    if (OnDispatch) {
+      OnDispatch();
+    }
+  }
+  void SetBusyCursor(bool /*busy*/) override {}
+  void ShowFailure(const std::string& message) override { Failures.push_back(message); }
+  void Quit() override { ++Quits; }
+};
+
+class TDisplay : public core::TCheckDisplay {
+ public:
+  std::string Path;
+  std::vector<core::TVerdict> Verdicts;
+  std::vector<core::TCheckRow> Rows;
+  std::string Summary;
+
+  void ShowExpectedProblem(const std::string& /*problem*/) override {}
+  void SetPath(const std::string& path) override { Path = path; }
+  void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
+  void ClearRows() override { Rows.clear(); }
+  void AddRows(std::span<const core::TCheckRow> rows) override {
+    Rows.insert(Rows.end(), rows.begin(), rows.end());
+  }
+  void ShowSummary(const std::string& summary) override { Summary = summary; }
+};
+
+// The widgets, as far as the model sees them. Setting a field's text reports
+// the edit, as both toolkits' edit boxes do.
+class TBinding : public core::TFormBinding {
+ public:
+  core::TFormModel* Model = nullptr;
+  std::map<TId, std::string> Texts;
+  std::map<TId, bool> EnabledShown;
+  std::optional<TId> FocusShown;
+  std::vector<TId> SelectedAll;
+  std::optional<TPage> PageShown;
+  bool LogShown = false;
+  std::optional<TId> DefaultShown;
+  std::vector<TDialog> Dialogs;
+  std::map<TDialog, std::string> Answers;  // a dialog with no answer is cancelled
+  int VerdictsCleared = 0;
+  int DropsPosted = 0;
+
+  std::string Text(TId field) const override {
+    const auto found = Texts.find(field);
+    return found == Texts.end() ? std::string() : found->second;
+  }
+  void SetText(TId field, const std::string& text) override {
+    Texts[field] = text;
+    Model->FieldChanged(field);
+  }
+  void SelectAll(TId field) override { SelectedAll.push_back(field); }
+  void SetFocus(TId control) override { FocusShown = control; }
+  void SetEnabled(TId control, bool enabled) override { EnabledShown[control] = enabled; }
+  void ShowPage(TPage page, bool logShown) override {
+    PageShown = page;
+    LogShown = logShown;
+  }
+  void ShowDefaultButton(TId button) override { DefaultShown = button; }
+  std::optional<std::string> ChooseFile(TDialog dialog) override {
+    Dialogs.push_back(dialog);
+    const auto found = Answers.find(dialog);
+    return found == Answers.end() ? std::nullopt : std::optional<std::string>(found->second);
+  }
+  void ClearVerdict() override { ++VerdictsCleared; }
+  void PostDrop() override { ++DropsPosted; }
+};
+
+class TFolder {
+ public:
+  TFolder() {
+    Path = std::filesystem::temp_directory_path() /
+           ("form_model_" + std::to_string(std::hash<std::string>{}(
+                                std::to_string(reinterpret_cast<std::uintptr_t>(this)) +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+    std::filesystem::create_directories(Path);
+  }
+  ~TFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+  std::string Make(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path / name, std::ios::binary) << bytes;
+    return (Path / name).string();
+  }
+  std::filesystem::path Path;
+};
+
+constexpr char AbcDigest[] = "900150983cd24fb0d6963f7d28e17f72";
+
+class FormModelTest : public ::testing::Test {
+ protected:
+  TView View;
+  TDisplay Display;
+  TBinding Binding;
+  core::TFormModel Model{View, Binding, Display};
+  TFolder Folder;
+
+  FormModelTest() {
+    Binding.Model = &Model;
+    Model.Start();
+  }
+
+  void Type(TId field, const std::string& text) { Binding.SetText(field, text); }
+  bool Key(TKey key, std::optional<TId> focus, bool control = false, bool shift = false) {
+    return Model.KeyDown({key, control, shift}, focus);
+  }
+  void ShowPage(TPage page) { Model.PageSelected(page); }
+
+  // What a key or click ended up doing, told by its traces: each button's
+  // command leaves one of its own.
+  std::string Effect() {
+    std::string effect = "nothing";
+    if (!Binding.Dialogs.empty()) {
+      const TDialog dialog = Binding.Dialogs.back();
+      effect = dialog == TDialog::OpenFile    ? "browse"
+               : dialog == TDialog::CheckFile ? "check browse"
+               : dialog == TDialog::OpenList  ? "open list"
+                                              : "save list";
+    } else if (View.Quits > 0) {
+      effect = "close";
+    } else if (LogHas("Digesting")) {
+      effect = "trial";
+    } else if (LogHas("Executing")) {
+      effect = "self-test";
+    } else if (Marked && View.Log.empty()) {
+      effect = "clear";
+    } else if (!View.Failures.empty()) {
+      effect = "verify: " + View.Failures.back().substr(0, View.Failures.back().find(' '));
+    } else if (!View.Positions.empty()) {
+      effect = "verify";
+    }
+    Binding.Dialogs.clear();
+    View.Quits = 0;
+    View.Log.clear();
+    View.Failures.clear();
+    View.Positions.clear();
+    Marked = false;
+    return effect;
+  }
+  bool LogHas(std::string_view start) const {
+    return std::any_of(View.Log.begin(), View.Log.end(),
+                       [&](const std::string& line) { return line.starts_with(start); });
+  }
+  // A line in the log, so that Clear shows.
+  void Mark() {
+    View.Log.push_back("mark");
+    Marked = true;
+  }
+  bool Marked = false;
+};
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+struct TKeyRow {
+  const char* Name;
+  TPage Page;
+  std::optional<TId> Focus;
+  TKey Key;
+  bool Used;
+  const char* Effect;
+};
+
+void PrintTo(const TKeyRow& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class FormKeyTest : public FormModelTest, public ::testing::WithParamInterface<TKeyRow> {};
+
+// Enter presses the focused button, else the page's Verify (a grey Verify
+// does nothing); in the trial's fields it starts the trial; Escape presses
+// Close; in the log both keys are the log's.
+TEST_P(FormKeyTest, EnterAndEscapeOnEveryControl) {
+  const TKeyRow& row = GetParam();
+  ShowPage(row.Page);
+  Type(TId::TTBlockLength, "1");
+  Type(TId::TTBlockCount, "1");
+  Effect();
+  Mark();
+  EXPECT_EQ(Key(row.Key, row.Focus), row.Used);
+  EXPECT_EQ(Effect(), row.Effect);
+}
+
+std::vector<TKeyRow> KeyRows() {
+  std::vector<TKeyRow> rows = {
+      {"FileEditEnter", TPage::File, TId::FEdit, TKey::Enter, true, "verify"},
+      {"FileBrowseEnter", TPage::File, TId::FSelect, TKey::Enter, true, "browse"},
+      {"FileVerifyEnter", TPage::File, TId::FDigest, TKey::Enter, true, "verify"},
+      {"FileLogEnter", TPage::File, TId::Display, TKey::Enter, false, "nothing"},
+      {"FileClearEnter", TPage::File, TId::ButtonClear, TKey::Enter, true, "clear"},
+      {"FileCloseEnter", TPage::File, TId::ButtonClose, TKey::Enter, true, "close"},
+      {"FileNoFocusEnter", TPage::File, std::nullopt, TKey::Enter, true, "verify"},
+      {"SuiteExecuteEnter", TPage::TestSuite, TId::TSExecute, TKey::Enter, true, "self-test"},
+      {"SuiteLogEnter", TPage::TestSuite, TId::Display, TKey::Enter, false, "nothing"},
+      {"SuiteClearEnter", TPage::TestSuite, TId::ButtonClear, TKey::Enter, true, "clear"},
+      {"TrialLengthEnter", TPage::TimeTrial, TId::TTBlockLength, TKey::Enter, true, "trial"},
+      {"TrialCountEnter", TPage::TimeTrial, TId::TTBlockCount, TKey::Enter, true, "trial"},
+      {"TrialStartEnter", TPage::TimeTrial, TId::TTStart, TKey::Enter, true, "trial"},
+      {"TrialCloseEnter", TPage::TimeTrial, TId::ButtonClose, TKey::Enter, true, "close"},
+      // Verify is grey until the fields hold a digest and a file.
+      {"CheckExpectedEnter", TPage::Check, TId::CExpected, TKey::Enter, true, "nothing"},
+      {"CheckPathEnter", TPage::Check, TId::CEdit, TKey::Enter, true, "nothing"},
+      {"CheckBrowseEnter", TPage::Check, TId::CSelect, TKey::Enter, true, "check browse"},
+      {"CheckListEnter", TPage::Check, TId::CListSelect, TKey::Enter, true, "open list"},
+      {"CheckStopEnter", TPage::Check, TId::CStop, TKey::Enter, true, "nothing"},
+      {"CheckSaveEnter", TPage::Check, TId::CSave, TKey::Enter, true, "save list"},
+      {"CheckTableEnter", TPage::Check, TId::CTable, TKey::Enter, true, "nothing"},
+      {"CheckClearEnter", TPage::Check, TId::ButtonClear, TKey::Enter, true, "clear"},
+      {"FileLogEscape", TPage::File, TId::Display, TKey::Escape, true, "nothing"},
+      {"SuiteLogEscape", TPage::TestSuite, TId::Display, TKey::Escape, true, "nothing"},
+      {"FileNoFocusEscape", TPage::File, std::nullopt, TKey::Escape, true, "close"},
+      {"FileLetter", TPage::File, TId::FEdit, TKey::Other, false, "nothing"},
+      {"LogLetter", TPage::File, TId::Display, TKey::Other, false, "nothing"},
+      // Page Up and Down without Ctrl are the control's own.
+      {"LogPageDown", TPage::File, TId::Display, TKey::PageDown, false, "nothing"},
+      {"TablePageUp", TPage::Check, TId::CTable, TKey::PageUp, false, "nothing"},
+  };
+  // Escape closes from every control of every page but the log.
+  for (const auto& [page, focus] :
+       std::vector<std::pair<TPage, TId>>{{TPage::File, TId::FEdit},
+                                          {TPage::File, TId::FSelect},
+                                          {TPage::File, TId::FDigest},
+                                          {TPage::File, TId::ButtonClear},
+                                          {TPage::File, TId::ButtonClose},
+                                          {TPage::TestSuite, TId::TSExecute},
+                                          {TPage::TimeTrial, TId::TTBlockLength},
+                                          {TPage::TimeTrial, TId::TTBlockCount},
+                                          {TPage::TimeTrial, TId::TTStart},
+                                          {TPage::Check, TId::CExpected},
+                                          {TPage::Check, TId::CEdit},
+                                          {TPage::Check, TId::CSelect},
+                                          {TPage::Check, TId::CListSelect},
+                                          {TPage::Check, TId::CSave},
+                                          {TPage::Check, TId::CTable}}) {
+    static std::deque<std::string> names;  // the rows keep pointers into it
+    names.push_back(std::string(core::form::Control(focus).Name) + "Escape");
+    rows.push_back({names.back().c_str(), page, focus, TKey::Escape, true, "close"});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FormKeyTest, ::testing::ValuesIn(KeyRows()),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(FormModelTest, EnterVerifiesTheCheckPageOnceItsFieldsHoldADigestAndAFile) {
+  const std::string file = Folder.Make("abc.txt", "abc");
+  ShowPage(TPage::Check);
+  Type(TId::CExpected, AbcDigest);
+  Type(TId::CEdit, file);
+  ASSERT_TRUE(Model.Enabled(TId::CVerify));
+  EXPECT_EQ(Binding.DefaultShown, TId::CVerify);
+  EXPECT_TRUE(Key(TKey::Enter, TId::CEdit));
+  ASSERT_EQ(Display.Verdicts.size(), 1u);
+  EXPECT_EQ(Display.Verdicts[0].Result, core::TCheckResult::Match);
+  EXPECT_EQ(View.Log.back(), "✔ 一致");
+}
+
+// ---------------------------------------------------------------------------
+// The focus.
+
+TEST_F(FormModelTest, TabPassesTheShownEnabledControlsInOrderAndRoundAgain) {
+  const std::map<TPage, std::vector<TId>> chains = {
+      {TPage::File,
+       {TId::FEdit, TId::FSelect, TId::FDigest, TId::Display, TId::ButtonClear, TId::ButtonClose}},
+      {TPage::TestSuite, {TId::TSExecute, TId::Display, TId::ButtonClear, TId::ButtonClose}},
+      {TPage::TimeTrial,
+       {TId::TTBlockLength, TId::TTBlockCount, TId::TTStart, TId::Display, TId::ButtonClear,
+        TId::ButtonClose}},
+      // Verify and Stop are grey, and the log is hidden on the check page.
+      {TPage::Check,
+       {TId::CExpected, TId::CEdit, TId::CSelect, TId::CListSelect, TId::CSave, TId::CTable,
+        TId::ButtonClear, TId::ButtonClose}},
+  };
+  for (const auto& [page, chain] : chains) {
+    ShowPage(page);
+    EXPECT_EQ(Model.TabChain(), chain) << static_cast<int>(page);
+    std::vector<TId> forward;
+    std::optional<TId> focus = chain.front();
+    Binding.SetFocus(chain.front());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      EXPECT_TRUE(Key(TKey::Tab, focus));
+      focus = Binding.FocusShown;
+      forward.push_back(*focus);
+    }
+    std::vector<TId> expected(chain.begin() + 1, chain.end());
+    expected.push_back(chain.front());
+    EXPECT_EQ(forward, expected);
+    EXPECT_TRUE(Key(TKey::Tab, focus, false, true));
+    EXPECT_EQ(Binding.FocusShown, chain.back());
+  }
+  // A field reached with Tab has its text selected; a button or the log not.
+  ShowPage(TPage::File);
+  Binding.SelectedAll.clear();
+  Key(TKey::Tab, TId::ButtonClose);
+  Key(TKey::Tab, TId::FEdit);
+  EXPECT_EQ(Binding.SelectedAll, std::vector<TId>{TId::FEdit});
+}
+
+TEST_F(FormModelTest, PageKeysStepRoundFromAnywhereAndTheFocusFollows) {
+  EXPECT_EQ(Binding.FocusShown, TId::FEdit);  // the first focus
+  EXPECT_EQ(Binding.PageShown, TPage::File);
+  struct TStep {
+    TKeyPress Key;
+    TPage Page;
+    TId Focus;  // the page's first stop, the old focus having gone
+  };
+  const std::vector<TStep> steps = {
+      {{TKey::Tab, true, false}, TPage::TestSuite, TId::TSExecute},
+      {{TKey::PageDown, true, false}, TPage::TimeTrial, TId::TTBlockLength},
+      {{TKey::Tab, true, false}, TPage::Check, TId::CExpected},
+      {{TKey::Tab, true, false}, TPage::File, TId::FEdit},
+      {{TKey::PageUp, true, false}, TPage::Check, TId::CExpected},
+      {{TKey::Tab, true, true}, TPage::TimeTrial, TId::TTBlockLength},
+  };
+  for (const TStep& step : steps) {
+    EXPECT_TRUE(Model.KeyDown(step.Key, Binding.FocusShown));
+    EXPECT_EQ(Model.Page(), step.Page);
+    EXPECT_EQ(Binding.PageShown, step.Page);
+    EXPECT_EQ(Binding.LogShown, step.Page != TPage::Check);
+    EXPECT_EQ(Binding.FocusShown, step.Focus);
+  }
+  // A focus on the window's own controls stays; on the check page the log is
+  // hidden, so its focus moves.
+  Binding.SetFocus(TId::ButtonClear);
+  Model.FocusChanged(TId::ButtonClear);
+  Key(TKey::Tab, TId::ButtonClear, true);
+  EXPECT_EQ(Binding.FocusShown, TId::ButtonClear);
+  ShowPage(TPage::File);
+  Model.FocusChanged(TId::Display);
+  ShowPage(TPage::Check);
+  EXPECT_EQ(Binding.FocusShown, TId::CExpected);
+}
+
+TEST_F(FormModelTest, TheDefaultButtonIsTheFocusedButtonElseThePagesVerify) {
+  Model.FocusChanged(TId::FSelect);
+  EXPECT_EQ(Binding.DefaultShown, TId::FSelect);
+  Model.FocusChanged(TId::FEdit);
+  EXPECT_EQ(Binding.DefaultShown, TId::FDigest);
+  Model.FocusChanged(TId::Display);
+  EXPECT_EQ(Binding.DefaultShown, TId::FDigest);
+  ShowPage(TPage::Check);
+  EXPECT_EQ(Binding.DefaultShown, TId::CVerify);
+  Model.FocusChanged(TId::CSave);
+  EXPECT_EQ(Binding.DefaultShown, TId::CSave);
+}
+
+TEST_F(FormModelTest, BrowseMovesTheFocusToVerifyOnlyWhenAFileWasChosen) {
+  const std::string file = Folder.Make("abc.txt", "abc");
+  Model.Click(TId::FSelect);  // cancelled
+  EXPECT_EQ(Binding.Text(TId::FEdit), "");
+  EXPECT_EQ(Binding.FocusShown, TId::FEdit);
+  Binding.Answers[TDialog::OpenFile] = file;
+  Model.Click(TId::FSelect);
+  EXPECT_EQ(Binding.Text(TId::FEdit), file);
+  EXPECT_EQ(Binding.FocusShown, TId::FDigest);
+  EXPECT_TRUE(View.Log.empty()) << "nothing is digested until Verify";
+
+  // On the check page its own dialog; Verify takes the focus once it may
+  // run, else the digest is what is missing.
+  ShowPage(TPage::Check);
+  Binding.Answers[TDialog::CheckFile] = file;
+  Model.Click(TId::CSelect);
+  EXPECT_EQ(Binding.Dialogs.back(), TDialog::CheckFile);
+  EXPECT_EQ(Binding.FocusShown, TId::CExpected);
+  Type(TId::CExpected, AbcDigest);
+  Model.Click(TId::CSelect);
+  EXPECT_EQ(Binding.FocusShown, TId::CVerify);
+}
+
+TEST_F(FormModelTest, AfterAFailureBoxTheFocusComesBackWhereItWas) {
+  Binding.SetFocus(TId::FSelect);
+  Model.FocusChanged(TId::FSelect);
+  Model.Deactivated(TId::FSelect);
+  Binding.FocusShown.reset();
+  Model.Activated();
+  EXPECT_EQ(Binding.FocusShown, TId::FSelect);
+  // Unless it can no longer be there.
+  Model.Deactivated(TId::Display);
+  ShowPage(TPage::Check);
+  Model.Activated();
+  EXPECT_EQ(Binding.FocusShown, TId::CExpected);
+}
+
+// ---------------------------------------------------------------------------
+// Enabled states.
+
+TEST_F(FormModelTest, VerifyIsOfferedForADigestAndAFileAndAgainOnceAListIsChecked) {
+  EXPECT_FALSE(Binding.EnabledShown[TId::CVerify]);
+  EXPECT_FALSE(Binding.EnabledShown[TId::CStop]);
+  EXPECT_TRUE(Binding.EnabledShown[TId::CSave]);
+  const std::string file = Folder.Make("abc.txt", "abc");
+  ShowPage(TPage::Check);
+  Type(TId::CExpected, "not a digest");
+  Type(TId::CEdit, file);
+  EXPECT_FALSE(Model.Enabled(TId::CVerify));
+  Type(TId::CExpected, AbcDigest);
+  EXPECT_TRUE(Model.Enabled(TId::CVerify));
+  EXPECT_TRUE(Binding.EnabledShown[TId::CVerify]);
+  Type(TId::CEdit, "");
+  EXPECT_FALSE(Binding.EnabledShown[TId::CVerify]);
+  Type(TId::CEdit, file);
+
+  // While a list is checked only Stop is offered, and it has the focus.
+  Folder.Make("b.txt", "b");
+  Folder.Make("c.txt", "c");
+  const std::string list =
+      Folder.Make("sums.md5", std::string(AbcDigest) + "  abc.txt\n" + AbcDigest + "  b.txt\n" +
+                                  AbcDigest + "  c.txt\n");
+  std::map<TId, bool> during;
+  std::optional<TId> focusDuring;
+  View.OnDispatch = [&] {
+    if (during.empty()) {
+      during = Binding.EnabledShown;
+      focusDuring = Binding.FocusShown;
+    }
+  };
+  Binding.Answers[TDialog::OpenList] = list;
+  Model.FocusChanged(TId::CListSelect);
+  Model.Click(TId::CListSelect);
+  ASSERT_FALSE(during.empty()) << "the check dispatched no events";
+  for (const TId id : {TId::CVerify, TId::CSelect, TId::CListSelect, TId::CSave}) {
+    EXPECT_FALSE(during[id]) << core::form::Control(id).Name;
+  }
+  EXPECT_TRUE(during[TId::CStop]);
+  EXPECT_EQ(focusDuring, TId::CStop);
+  // Afterwards the fields still hold a digest and a file: Verify is back.
+  EXPECT_EQ(Display.Rows.size(), 3u);
+  for (const TId id : {TId::CVerify, TId::CSelect, TId::CListSelect, TId::CSave}) {
+    EXPECT_TRUE(Binding.EnabledShown[id]) << core::form::Control(id).Name;
+  }
+  EXPECT_FALSE(Binding.EnabledShown[TId::CStop]);
+  EXPECT_EQ(Binding.FocusShown, TId::CListSelect);
+}
+
+TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
+  ShowPage(TPage::Check);
+  std::string lines;
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    Folder.Make(name, std::string(20000, 'x'));  // over a chunk: a dispatch each
+    lines += std::string(AbcDigest) + "  " + name + "\n";
+  }
+  Binding.Answers[TDialog::OpenList] = Folder.Make("sums.md5", lines);
+  int dispatches = 0;
+  View.OnDispatch = [&] {
+    if (++dispatches == 3) {
+      EXPECT_TRUE(Model.Enabled(TId::CStop));
+      Model.Click(TId::CStop);
+    }
+  };
+  Model.Click(TId::CListSelect);
+  EXPECT_LT(Display.Rows.size(), 50u);
+  EXPECT_NE(Display.Summary.find(core::texts::StoppedNote), std::string::npos);
+  EXPECT_FALSE(Model.Enabled(TId::CVerify));  // no digest typed
+  EXPECT_TRUE(Model.Enabled(TId::CListSelect));
+  EXPECT_FALSE(Model.Enabled(TId::CStop));
+}
+
+TEST_F(FormModelTest, AGreyButtonDoesNothingWhateverPressesIt) {
+  ShowPage(TPage::Check);
+  Model.Click(TId::CVerify);
+  Model.Click(TId::CStop);
+  EXPECT_EQ(Effect(), "nothing");
+  // Nor does one on a page not shown.
+  Model.Click(TId::TSExecute);
+  EXPECT_EQ(Effect(), "nothing");
+}
+
+// ---------------------------------------------------------------------------
+// Drops.
+
+TEST_F(FormModelTest, ADropGoesToThePageItWasDroppedOnInTheOrderOfTheDrops) {
+  const std::string a = Folder.Make("a.txt", "abc");
+  const std::string b = Folder.Make("b.txt", "abc");
+  const std::string list = Folder.Make("sums.md5", std::string(AbcDigest) + "  a.txt\n");
+  Model.Dropped({a, b});
+  ShowPage(TPage::Check);
+  Model.Dropped({list});
+  Model.Dropped({b, a});
+  Model.Dropped({});  // nothing to take
+  EXPECT_EQ(Binding.DropsPosted, 3);
+  // Nothing runs at the drop itself: the dragging program is not held.
+  EXPECT_TRUE(View.Log.empty());
+  ShowPage(TPage::File);
+
+  Model.RunPendingDrop();  // onto the file page: both digested
+  EXPECT_EQ(View.Log, (std::vector<std::string>{a + "\r\n" + AbcDigest, b + "\r\n" + AbcDigest}));
+  View.Log.clear();
+  Model.RunPendingDrop();  // onto the check page: the list is checked
+  ASSERT_EQ(Display.Rows.size(), 1u);
+  EXPECT_EQ(Display.Rows[0].Result, core::TCheckResult::Match);
+  Model.RunPendingDrop();  // onto the check page: the first file is the one to verify
+  EXPECT_EQ(Display.Path, b);
+  EXPECT_EQ(View.Log.size(), 1u);  // only the list's summary line
+  Model.RunPendingDrop();          // none left
+  EXPECT_EQ(View.Log.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// The trial's fields.
+
+TEST(FormFieldTest, TheTrialsFieldsTakeDigitsOnly) {
+  for (char32_t c = 0; c < 0x300; ++c) {
+    const bool digit = (c >= '0' && c <= '9') || c == 8;
+    EXPECT_EQ(core::TFormModel::KeepsCharacter(TId::TTBlockLength, c), digit)
+        << static_cast<unsigned>(c);
+    EXPECT_EQ(core::TFormModel::KeepsCharacter(TId::TTBlockCount, c), digit)
+        << static_cast<unsigned>(c);
+    EXPECT_TRUE(core::TFormModel::KeepsCharacter(TId::FEdit, c)) << static_cast<unsigned>(c);
+  }
+  EXPECT_FALSE(core::TFormModel::KeepsCharacter(TId::TTBlockCount, U'１'));  // full-width one
+  EXPECT_TRUE(core::TFormModel::TakesPaste(TId::TTBlockLength, "65536"));
+  EXPECT_FALSE(core::TFormModel::TakesPaste(TId::TTBlockLength, "64 KiB"));
+  EXPECT_FALSE(core::TFormModel::TakesPaste(TId::TTBlockCount, "-1"));
+  EXPECT_TRUE(core::TFormModel::TakesPaste(TId::CExpected, "anything at all"));
+}
+
+// ---------------------------------------------------------------------------
+// The form.
+
+TEST(FormTest, EveryControlLiesInsideItsParent) {
+  using core::form::Control;
+  const core::form::TRect pages = Control(TId::Pages).Rect;
+  for (const core::form::TControl& control : core::form::Controls) {
+    const int width =
+        control.Parent == core::form::TParent::Window ? core::form::ClientWidth : pages.Width;
+    const int height =
+        control.Parent == core::form::TParent::Window ? core::form::ClientHeight : pages.Height;
+    EXPECT_GE(control.Rect.X, 0) << control.Name;
+    EXPECT_GE(control.Rect.Y, 0) << control.Name;
+    EXPECT_LE(control.Rect.X + control.Rect.Width, width) << control.Name;
+    EXPECT_LE(control.Rect.Y + control.Rect.Height, height) << control.Name;
+  }
+}
+
+}  // namespace
