@@ -1,8 +1,8 @@
 ; The Windows installer: the program and its read-me in Program Files, a
 ; shortcut in the Start menu for every user, and an entry in the system's list
-; of programs with an uninstaller. /S installs, and uninstalls, silently.
-; Built by CMake (target windows_package), which writes the settings file
-; with the version, title and paths.
+; of programs with an uninstaller (uninstaller.nsi, built first). /S installs,
+; and uninstalls, silently. Built by CMake (target windows_package), which
+; writes the settings file with the version, title and paths.
 Unicode true
 ; A 64-bit installer: it writes the 64-bit Program Files and registry views,
 ; and runs where only the 64-bit Wine is installed.
@@ -13,10 +13,7 @@ SetCompressor /SOLID lzma
 !include "${MD5_SETTINGS}"
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
-
-!define MD5_FOLDER "MarluneMD5"
-!define MD5_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\MarluneMD5"
-!define MD5_SHORTCUT "$SMPROGRAMS\${MD5_TITLE}.lnk"
+!include "${__FILEDIR__}/installation.nsh"
 
 Name "${MD5_TITLE}"
 OutFile "${MD5_OUTFILE}"
@@ -24,10 +21,12 @@ InstallDir "$PROGRAMFILES64\${MD5_FOLDER}"
 ; Program Files and HKLM need an administrator.
 RequestExecutionLevel admin
 ShowInstDetails show
-ShowUninstDetails show
+; A file that cannot be written, as the program is while it runs, is Retry or
+; Cancel, never skipped: an install with the old program left in place is no
+; install. Silent, the answer is Cancel.
+AllowSkipFiles off
 
 !define MUI_ICON "${MD5_ICON}"
-!define MUI_UNICON "${MD5_ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\md5_test.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\说明.txt"
@@ -36,8 +35,6 @@ ShowUninstDetails show
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
 VIProductVersion "${MD5_VERSION_QUAD}"
@@ -56,16 +53,13 @@ Function .onInit
   SetShellVarContext all
 FunctionEnd
 
-Function un.onInit
-  SetRegView 64
-  SetShellVarContext all
-FunctionEnd
-
 Section "Install"
+  !insertmacro MD5_WAIT_FOR_PROGRAM "点击“重试”继续安装，或点击“取消”退出安装。" "安装已取消：${MD5_TITLE}正在运行。"
   SetOutPath "$INSTDIR"
+  ; The program first: should it be held after all, nothing else has changed.
   File "/oname=md5_test.exe" "${MD5_PROGRAM}"
   File "/oname=说明.txt" "${MD5_README}"
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  File "/oname=uninstall.exe" "${MD5_UNINSTALLER}"
   CreateShortcut "${MD5_SHORTCUT}" "$INSTDIR\md5_test.exe" "" "$INSTDIR\md5_test.exe" 0
 
   WriteRegStr HKLM "${MD5_UNINSTALL_KEY}" "DisplayName" "${MD5_TITLE}"
@@ -80,25 +74,4 @@ Section "Install"
   ; In KiB, as the list of programs shows it: what this section installs.
   SectionGetSize 0 $0
   WriteRegDWORD HKLM "${MD5_UNINSTALL_KEY}" "EstimatedSize" $0
-SectionEnd
-
-Section "Uninstall"
-  Delete "${MD5_SHORTCUT}"
-  Delete "$INSTDIR\md5_test.exe"
-  Delete "$INSTDIR\说明.txt"
-  ; Started from the install folder, the uninstaller runs on as a copy of
-  ; itself and the original exits; until it has, its file cannot be deleted.
-  StrCpy $0 0
-  ${Do}
-    ClearErrors
-    Delete "$INSTDIR\uninstall.exe"
-    ${IfNot} ${Errors}
-      ${Break}
-    ${EndIf}
-    Sleep 100
-    IntOp $0 $0 + 1
-  ${LoopUntil} $0 >= 50
-  ; Only if empty: files a user put there are left alone.
-  RMDir "$INSTDIR"
-  DeleteRegKey HKLM "${MD5_UNINSTALL_KEY}"
 SectionEnd

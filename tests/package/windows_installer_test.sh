@@ -3,15 +3,19 @@
 # then installs silently under Wine into a fresh prefix with an X server of its
 # own and checks what a user would find: the files, the Start-menu shortcut and
 # the entry in the list of programs. The program is started as its shortcut
-# says, a typed path must come back in its log with md5sum's digest, and
-# Escape must end it with code 0. A silent uninstall must then leave nothing
-# behind: no folder, no shortcut, no entry.
-#   windows_installer_test.sh BUILD_FOLDER VERSION
+# says, and a typed path must come back in its log with md5sum's digest. While
+# it runs, a silent install and a silent uninstall must both fail and change
+# nothing; Escape must then end it with code 0. With the read-me held by
+# another process a silent uninstall must fail too, and leave the uninstaller
+# and its entry; once the read-me is free, one must end with code 0 and leave
+# nothing behind: no folder, no shortcut, no entry.
+#   windows_installer_test.sh BUILD_FOLDER VERSION LOCK_FILE_EXE
 set -eu
 # The window tests' folder, which their desktop helper wants as `here`.
 here=$(cd "$(dirname "$0")/../win32" && pwd)
 build=$(cd "$1" && pwd)
 version=$2
+lock_file=$3
 . "$here/wine_desktop.sh"
 
 need() { command -v "$1" >/dev/null || fail "'$1' is not installed (Debian package $2)"; }
@@ -46,9 +50,10 @@ EOF
 
 work=$(mktemp -d "$build/installer_test.XXXXXX")
 program_pid=
+holder_pid=
 # Wine's processes end before the X server they draw on.
 cleanup() {
-  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+  for pid in $program_pid $holder_pid; do kill "$pid" 2>/dev/null || true; done
   stop_desktop
   rm -rf "$work"
 }
@@ -72,8 +77,28 @@ entry_values() {
     sed -n 's/^"\([^"]*\)"=\(.*\)$/\1=\2/p'
 }
 
-"$wine" "$build/$base-setup.exe" /S </dev/null >"$work/setup.log" 2>&1 ||
-  fail "the silent install failed: $(cat "$work/setup.log")"
+# Runs the installer or the uninstaller with /S, its exit code in `status`.
+# A silent run has nobody to answer a box, so one that waits fails the test.
+run_silent() {
+  status=0
+  timeout 30 "$wine" "$1" /S </dev/null >"$work/silent.log" 2>&1 || status=$?
+  [ "$status" != 124 ] || fail "$1 /S did not end: $(cat "$work/silent.log")"
+}
+
+# Which parts of the installation are there.
+installed_parts() {
+  parts=
+  for name in md5_test.exe 说明.txt uninstall.exe; do
+    [ -e "$folder/$name" ] && parts="$parts $name"
+  done
+  [ -e "$shortcut" ] && parts="$parts shortcut"
+  "$wine" reg query "$key" >/dev/null 2>&1 && parts="$parts entry"
+  echo "${parts# }"
+}
+all_parts="md5_test.exe 说明.txt uninstall.exe shortcut entry"
+
+run_silent "$build/$base-setup.exe"
+[ "$status" = 0 ] || fail "the silent install failed ($status): $(cat "$work/silent.log")"
 
 cmp -s "$folder/md5_test.exe" "$build/md5_test.exe" || fail "md5_test.exe is not installed as built"
 cmp -s "$folder/说明.txt" "$readme" || fail "说明.txt is not installed as built"
@@ -162,6 +187,17 @@ done
 $copied
 instead of
 $expected"
+
+# Neither may go on while the program runs; silent, they cannot ask for it to
+# be closed. The read-me, changed here, shows that the install wrote nothing.
+printf 'kept' >"$folder/说明.txt"
+run_silent "$build/$base-setup.exe"
+[ "$status" != 0 ] || fail "the silent install over the running program ended with code 0"
+[ "$(cat "$folder/说明.txt")" = kept ] || fail "the refused install wrote 说明.txt"
+run_silent "$folder/uninstall.exe"
+[ "$status" != 0 ] || fail "the silent uninstall of the running program ended with code 0"
+[ "$(installed_parts)" = "$all_parts" ] || fail "the refused uninstall left only $(installed_parts)"
+
 # Escape belongs to the log while it has the focus: Clear takes it first.
 xdotool key Tab Escape
 for _ in $(seq 100); do
@@ -174,21 +210,33 @@ wait "$program_pid" || status=$?
 program_pid=
 [ "$status" = 0 ] || fail "the program ended with code $status"
 
-# The uninstaller runs from a copy of itself in the temporary folder, so that
-# it can remove itself, and returns at once: what it leaves is checked once it
-# has had time to finish.
-"$wine" "$folder/uninstall.exe" /S </dev/null >"$work/uninstall.log" 2>&1 ||
-  fail "the silent uninstall failed ($?): $(cat "$work/uninstall.log")"
-left=
+# A file that cannot be deleted fails the uninstall, which keeps what starts
+# it again: the uninstaller and its entry in the list of programs. The name
+# reaches Wine through the locale, which must have Chinese.
+LC_ALL=C.UTF-8 "$wine" "$lock_file" "$windows_folder\\说明.txt" 60 </dev/null >"$work/hold.log" 2>&1 &
+holder_pid=$!
 for _ in $(seq 100); do
-  left=
-  [ -e "$folder" ] && left="the install folder, holding $(ls -A "$folder" | tr '\n' ' ')"
-  [ -e "$shortcut" ] && left="$left the Start-menu shortcut"
-  if [ -z "$left" ]; then
-    "$wine" reg query "$key" >/dev/null 2>&1 || break
-    left="the entry $key"
-  fi
+  grep -q held "$work/hold.log" 2>/dev/null && break
   sleep 0.1
 done
-[ -z "$left" ] || fail "the uninstall left $left"
-echo "PASS: the zip, a silent install, a file verified through the installed program, a silent uninstall that leaves nothing"
+grep -q held "$work/hold.log" || fail "the read-me could not be held: $(cat "$work/hold.log")"
+run_silent "$folder/uninstall.exe"
+[ "$status" != 0 ] || fail "the silent uninstall with the read-me held ended with code 0"
+[ "$(installed_parts)" = "说明.txt uninstall.exe entry" ] ||
+  fail "the uninstall with the read-me held left $(installed_parts)"
+kill "$holder_pid"
+wait "$holder_pid" 2>/dev/null || true
+holder_pid=
+
+# Code 0 says all is gone by then, but for the uninstaller's own file and its
+# folder: a copy of it deletes them once it has exited.
+run_silent "$folder/uninstall.exe"
+[ "$status" = 0 ] || fail "the silent uninstall failed ($status): $(cat "$work/silent.log")"
+left=$(installed_parts)
+[ -z "$left" ] || [ "$left" = uninstall.exe ] || fail "the uninstall ended with code 0 but left $left"
+for _ in $(seq 100); do
+  [ -e "$folder" ] || break
+  sleep 0.1
+done
+[ -e "$folder" ] && fail "the uninstall left the install folder, holding $(ls -A "$folder" | tr '\n' ' ')"
+echo "PASS: the zip, a silent install, a file verified through the installed program, no install or uninstall while it runs, a failed uninstall that keeps the uninstaller, a silent uninstall that leaves nothing"
