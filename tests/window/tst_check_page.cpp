@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -41,6 +42,18 @@ QStringList MarkedDigits(const QString& html) {
     marked << match.next().captured(1);
   }
   return marked;
+}
+
+// How many different widths the characters of `text` advance by in `font`.
+int DistinctAdvances(const QFont& font, const QString& text) {
+  const QFontMetricsF metrics(font);
+  QList<qreal> advances;
+  for (const QChar character : text) {
+    if (!advances.contains(metrics.horizontalAdvance(character))) {
+      advances << metrics.horizontalAdvance(character);
+    }
+  }
+  return static_cast<int>(advances.size());
 }
 
 }  // namespace
@@ -142,9 +155,10 @@ void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
            qPrintable(description));
   QCOMPARE(page.CProgress->value(), 100);
 
-  // Both digests one above the other, in a fixed-pitch font.
+  // Both digests one above the other, digit under digit: every hex digit
+  // advances alike as drawn, whatever fixed-pitch flag the font carries.
   const QString html = page.CDigests->text();
-  QVERIFY(QFontInfo(page.CDigests->font()).fixedPitch());
+  QCOMPARE(DistinctAdvances(page.CDigests->font(), QStringLiteral("0123456789abcdef")), 1);
   QTextDocument document;
   document.setHtml(html);
   const QStringList lines =
