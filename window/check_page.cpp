@@ -137,7 +137,8 @@ void TCheckPage::CVerifyClick() {
 }
 
 void TCheckPage::CListSelectClick() {
-  if (ListDialog->Execute(Page->window())) {
+  if (ListDialog->Execute(Page->window(), {FromUtf8(core::texts::ListFileFilter),
+                                           FromUtf8(core::texts::AllFilesFilter)})) {
     Check.CheckList(QFile::encodeName(ListDialog->FileName()).toStdString());
   }
 }
