@@ -42,4 +42,11 @@ inline constexpr std::string_view StoppedNote = "已停止";
 inline constexpr std::string_view NothingDigested = "还没有验证过任何文件，没有可保存的摘要";
 inline constexpr std::string_view ListTooLarge = "摘要文件太大，不像是校验清单";
 
+// The choices of the check page's dialog for a list, the first chosen. Each
+// ends in the patterns it matches, in brackets and as Windows writes them:
+// ';' between them, and "*.*" for every name, with a dot or without.
+inline constexpr std::string_view ListFileFilter =
+    "MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)";
+inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)";
+
 }  // namespace core::texts

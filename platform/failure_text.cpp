@@ -6,6 +6,18 @@
 namespace platform {
 namespace {
 
+// The bytes of the wide full stop that `text` ends in, 0 for none: the
+// ideographic "\u3002" or the full-width "\uff0e" of Chinese and Japanese
+// text, after which a sentence needs no other full stop.
+std::size_t WideFullStopLength(std::string_view text) {
+  for (const std::string_view stop : {"\u3002", "\uff0e"}) {
+    if (text.ends_with(stop)) {
+      return stop.size();
+    }
+  }
+  return 0;
+}
+
 // Long enough for any path a person types or picks; a longer one is cut in the
 // middle rather than stretch the message box past the screen.
 constexpr std::size_t MessagePathCharacters = 300;
@@ -17,7 +29,7 @@ std::string MessagePath(const std::string& path) {
 }
 
 std::string WithFullStop(std::string message) {
-  if (!message.empty()) {
+  if (!message.empty() && WideFullStopLength(message) == 0) {
     const auto last = static_cast<unsigned char>(message.back());
     // In UTF-8 every byte of a multi-byte character is 0x80 or above, so the
     // last byte alone tells a single-byte character.
@@ -30,6 +42,12 @@ std::string WithFullStop(std::string message) {
 
 std::string TrimErrorText(std::string_view text) {
   while (!text.empty()) {
+    // A Chinese system ends its texts in a wide full stop, which would stand
+    // before the full stop of the sentence round it.
+    if (const std::size_t stop = WideFullStopLength(text); stop > 0) {
+      text.remove_suffix(stop);
+      continue;
+    }
     const auto last = static_cast<unsigned char>(text.back());
     if (last > ' ' && last != '.' && last != 0x7f) {
       break;

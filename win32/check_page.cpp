@@ -143,7 +143,8 @@ void TCheckPage::CVerifyClick() {
 }
 
 void TCheckPage::CListSelectClick() {
-  if (ListDialog->Execute(Main.Handle())) {
+  if (ListDialog->Execute(Main.Handle(), {platform::Widen(core::texts::ListFileFilter),
+                                          platform::Widen(core::texts::AllFilesFilter)})) {
     Check.CheckList(platform::Narrow(ListDialog->FileName()));
   }
 }

@@ -11,26 +11,39 @@ namespace {
 // ask for the length first, and a cut name would open some other file.
 constexpr DWORD NameCapacity = 32768;
 
+// The filters as the dialog takes them: pairs of the text shown and the
+// patterns in its brackets, each ending in a null, the list in another one.
+std::wstring FilterPairs(const std::vector<std::wstring>& filters) {
+  std::wstring pairs;
+  for (const std::wstring& filter : filters) {
+    const std::size_t open = filter.rfind(L'(');
+    const bool bracketed = open != std::wstring::npos && filter.ends_with(L')');
+    pairs += filter + L'\0';
+    pairs += (bracketed ? filter.substr(open + 1, filter.size() - open - 2) : filter) + L'\0';
+  }
+  return pairs + L'\0';
+}
+
 }  // namespace
 
-bool TOpenDialog::Execute(HWND owner) {
+bool TOpenDialog::Execute(HWND owner, const std::vector<std::wstring>& filters) {
   std::wstring fileName = Confirmed;
-  if (!Run(owner, fileName)) {
+  if (!Run(owner, filters, fileName)) {
     return false;
   }
   Confirmed = fileName;
   return true;
 }
 
-bool TOpenDialog::Run(HWND owner, std::wstring& fileName) {
+bool TOpenDialog::Run(HWND owner, const std::vector<std::wstring>& filters,
+                      std::wstring& fileName) {
   std::vector<wchar_t> buffer(NameCapacity, L'\0');
   fileName.copy(buffer.data(), std::min<std::size_t>(fileName.size(), NameCapacity - 1));
-  // Pairs of text and pattern, the list ending in an empty pair.
-  static constexpr wchar_t Filter[] = L"Any File (*.*)\0*.*\0";
+  const std::wstring pairs = FilterPairs(filters);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = Filter;
+  dialog.lpstrFilter = pairs.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = NameCapacity;

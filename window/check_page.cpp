@@ -1,7 +1,6 @@
 #include "window/check_page.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 
 #include "core/texts.h"
 #include "window/check_rows_model.h"
+#include "window/log_font.h"
 #include "window/open_dialog.h"
 #include "window/save_dialog.h"
 
@@ -68,11 +68,9 @@ TCheckPage::TCheckPage(QWidget* page, core::TCommands& commands, core::TView& vi
       FileDialog(std::make_unique<TOpenDialog>()),
       ListDialog(std::make_unique<TOpenDialog>()),
       SaveDialog(std::make_unique<TSaveDialog>()) {
-  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  fixed.setStyleHint(QFont::Monospace);
-  fixed.setFixedPitch(true);
-  fixed.setPixelSize(12);
-  CDigests->setFont(fixed);
+  // The two digests stand one above the other, digit under digit, as the log's
+  // paths and digests do.
+  CDigests->setFont(LogFont(12));
   QFont large = CVerdict->font();
   large.setPixelSize(24);
   large.setBold(true);
@@ -139,7 +137,8 @@ void TCheckPage::CVerifyClick() {
 }
 
 void TCheckPage::CListSelectClick() {
-  if (ListDialog->Execute(Page->window())) {
+  if (ListDialog->Execute(Page->window(), {FromUtf8(core::texts::ListFileFilter),
+                                           FromUtf8(core::texts::AllFilesFilter)})) {
     Check.CheckList(QFile::encodeName(ListDialog->FileName()).toStdString());
   }
 }

@@ -36,16 +36,30 @@ INSTANTIATE_TEST_SUITE_P(
         FullStopCase{"Newline", "line\n", "line\n"}, FullStopCase{"Control01", "x\x01", "x\x01"},
         FullStopCase{"Slash", "a/", "a/."}, FullStopCase{"Colon", "a:", "a:."},
         FullStopCase{"Quote", "\"x\"", "\"x\""},
-        FullStopCase{"ChineseFullStop", "失败。", "失败。."},
+        FullStopCase{"ChineseFullStop", "失败。", "失败。"},
+        FullStopCase{"FullWidthFullStop", "失败．", "失败．"},
+        FullStopCase{"ChineseComma", "失败，", "失败，."},
         FullStopCase{"ChineseLetter", "失败", "失败."}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(ErrorTextTest, TrailingBlanksControlsAndFullStopsAreCut) {
-  EXPECT_EQ(platform::TrimErrorText("No such file or directory"), "No such file or directory");
-  EXPECT_EQ(platform::TrimErrorText("Access is denied. \r\n"), "Access is denied");
-  EXPECT_EQ(platform::TrimErrorText("...  "), "");
-  EXPECT_EQ(platform::TrimErrorText("拒绝访问。"),
-            "拒绝访问。");  // a wide full stop is no ASCII one
+  const struct {
+    const char* Text;
+    const char* Trimmed;
+  } cases[] = {
+      {"No such file or directory", "No such file or directory"},
+      {"Access is denied. \r\n", "Access is denied"},
+      {"...  ", ""},
+      {"共享冲突。", "共享冲突"},
+      {"拒绝访问。\r\n", "拒绝访问"},
+      {"文件名．", "文件名"},
+      {"无法访问。 . ．\n", "无法访问"},
+      {"找不到，", "找不到，"},
+      {"。", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::TrimErrorText(c.Text), c.Trimmed) << c.Text;
+  }
 #ifndef _WIN32
   EXPECT_EQ(platform::SystemErrorText(ENOENT), "No such file or directory");
 #endif

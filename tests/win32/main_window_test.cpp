@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dlgs.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -27,22 +29,29 @@
 
 namespace {
 
-// Confirms the name it is given, and notes what it was opened on.
+// Confirms the name it is given, or cancels when that is empty, and notes
+// what it was opened on and the filters it offered.
 class TFakeDialog : public TOpenDialog {
  public:
-  explicit TFakeDialog(std::wstring answer, std::vector<std::wstring>& openedOn)
-      : Answer(std::move(answer)), OpenedOn(openedOn) {}
+  explicit TFakeDialog(std::wstring answer, std::vector<std::wstring>& openedOn,
+                       std::vector<std::wstring>* filters = nullptr)
+      : Answer(std::move(answer)), OpenedOn(openedOn), Filters(filters) {}
 
  protected:
-  bool Run(HWND /*owner*/, std::wstring& fileName) override {
+  bool Run(HWND /*owner*/, const std::vector<std::wstring>& filters,
+           std::wstring& fileName) override {
     OpenedOn.push_back(fileName);
+    if (Filters != nullptr) {
+      *Filters = filters;
+    }
     fileName = Answer;
-    return true;
+    return !Answer.empty();
   }
 
  private:
   std::wstring Answer;
   std::vector<std::wstring>& OpenedOn;
+  std::vector<std::wstring>* Filters;
 };
 
 // Confirms the name it is given, for saving.
@@ -595,6 +604,154 @@ TEST_F(CheckPageTest, AListWithAMismatchAndAMissingNameFillsTheTableAndTheSummar
   EXPECT_EQ(SendMessageW(Main.CProgress, PBM_GETPOS, 0, 0), 100);
   EXPECT_EQ(GetFocus(), Main.CListSelect) << "Stop went grey with the focus on it";
   EXPECT_FALSE(IsWindowEnabled(Main.CStop));
+}
+
+TEST_F(CheckPageTest, EachDialogOffersItsFilters) {
+  const std::vector<std::wstring> anyFile = {L"Any File (*.*)"};
+  const struct {
+    const char* Name;
+    void (*Press)(TMain&);
+    std::vector<std::wstring> Filters;
+  } cases[] = {
+      {"list",
+       [](TMain& main) { main.CheckPage().CListSelectClick(); },
+       {L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)", L"所有文件 (*.*)"}},
+      {"file to verify", [](TMain& main) { main.CheckPage().CSelectClick(); }, anyFile},
+      {"file page", [](TMain& main) { main.FSelectClick(); }, anyFile},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::wstring> openedOn;
+    std::vector<std::wstring> offered;
+    Main.SetOpenDialog(std::make_unique<TFakeDialog>(L"", openedOn, &offered));
+    Page().SetOpenDialog(std::make_unique<TFakeDialog>(L"", openedOn, &offered));
+    Page().SetListDialog(std::make_unique<TFakeDialog>(L"", openedOn, &offered));
+    c.Press(Main);
+    EXPECT_EQ(openedOn.size(), 1U) << c.Name;
+    EXPECT_EQ(offered, c.Filters) << c.Name;
+  }
+}
+
+// The real open dialog as a user meets it: the choices of its type box, and
+// the names it lists under each, the first and then the second.
+struct TListDialogAnswer {
+  std::vector<std::wstring> Expected[2];  // what each choice should list
+  std::vector<std::wstring> Choices;
+  std::vector<std::vector<std::wstring>> Listed;
+  int Waited = 0;
+};
+TListDialogAnswer* Answering = nullptr;
+
+BOOL CALLBACK NoteOpenDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, static_cast<int>(std::size(name)));
+  if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window) != FALSE) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK NoteFileList(HWND window, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, static_cast<int>(std::size(name)));
+  if (std::wstring_view(name) == WC_LISTVIEWW) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::vector<std::wstring> ListedNames(HWND dialog) {
+  HWND list = nullptr;
+  EnumChildWindows(dialog, NoteFileList, reinterpret_cast<LPARAM>(&list));
+  std::vector<std::wstring> names;
+  const auto count = list != nullptr ? SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+  for (LRESULT row = 0; row < count; ++row) {
+    wchar_t buffer[MAX_PATH] = {};
+    LVITEMW item{};
+    item.pszText = buffer;
+    item.cchTextMax = static_cast<int>(std::size(buffer));
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    names.emplace_back(buffer);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Called from the dialog's own loop every 10 ms: each choice is given up to
+// 500 calls to list what it should, then the next is taken, and after the
+// last the dialog is cancelled.
+void CALLBACK AnswerListDialog(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), NoteOpenDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) {
+    return;
+  }
+  TListDialogAnswer& answer = *Answering;
+  const HWND types = GetDlgItem(dialog, cmb1);
+  if (answer.Choices.empty()) {
+    const LRESULT count = SendMessageW(types, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      const auto index = static_cast<WPARAM>(i);
+      std::wstring text(static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXTLEN, index, 0)),
+                        L'\0');
+      SendMessageW(types, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+      answer.Choices.push_back(text);
+    }
+    return;
+  }
+  const std::vector<std::wstring> listed = ListedNames(dialog);
+  const std::size_t choice = answer.Listed.size();
+  if (listed != answer.Expected[choice] && ++answer.Waited < 500) {
+    return;
+  }
+  answer.Listed.push_back(listed);
+  answer.Waited = 0;
+  if (choice == 0 && answer.Choices.size() > 1) {
+    // As a choice made in the box: the selection, then its end.
+    SendMessageW(types, CB_SETCURSEL, 1, 0);
+    for (const int code : {CBN_SELCHANGE, CBN_SELENDOK}) {
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, code), reinterpret_cast<LPARAM>(types));
+    }
+  } else {
+    KillTimer(nullptr, timer);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+// The real dialog for a list, in a folder of lists and other files: its first
+// choice lists the names the page takes for lists, in any case; its second
+// lists every file, with a dot in its name or without.
+TEST_F(CheckPageTest, TheListDialogListsTheListsThenEveryFile) {
+  TListDialogAnswer answer;
+  std::vector<std::wstring>& lists = answer.Expected[0];
+  // Names that differ in case alone are one file here.
+  lists = {L"Disk.MD5", L"Pool.MD5SUMS", L"image.md5", L"image.md5sum", L"md5sums"};
+  std::vector<std::wstring>& every = answer.Expected[1];
+  every = lists;
+  every.insert(every.end(), {L"README", L"image.iso", L"image.md5.bak"});
+  std::sort(every.begin(), every.end());
+  for (const std::wstring& name : every) {
+    MakeFile(platform::Narrow(name), "");
+  }
+  // With no file confirmed before, the dialog opens in the current folder.
+  wchar_t current[MAX_PATH + 1] = {};
+  GetCurrentDirectoryW(MAX_PATH + 1, current);
+  SetCurrentDirectoryW(platform::Widen(Folder).c_str());
+  Answering = &answer;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, AnswerListDialog);
+  Page().CListSelectClick();
+  KillTimer(nullptr, timer);
+  Answering = nullptr;
+  SetCurrentDirectoryW(current);
+
+  EXPECT_EQ(answer.Choices,
+            (std::vector<std::wstring>{L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)",
+                                       L"所有文件 (*.*)"}));
+  ASSERT_EQ(answer.Listed.size(), 2U);
+  EXPECT_EQ(answer.Listed[0], lists);
+  EXPECT_EQ(answer.Listed[1], every);
+  EXPECT_TRUE(Failures.empty());
 }
 
 TEST_F(CheckPageTest, ASavedListIsCheckedBackWhenDroppedOnThePage) {

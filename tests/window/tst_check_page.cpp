@@ -2,9 +2,13 @@
 // table and summary, and how it shares the window with the other pages.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -43,6 +47,42 @@ QStringList MarkedDigits(const QString& html) {
   return marked;
 }
 
+// How many different widths the characters of `text` advance by in `font`.
+int DistinctAdvances(const QFont& font, const QString& text) {
+  const QFontMetricsF metrics(font);
+  QList<qreal> advances;
+  for (const QChar character : text) {
+    if (!advances.contains(metrics.horizontalAdvance(character))) {
+      advances << metrics.horizontalAdvance(character);
+    }
+  }
+  return static_cast<int>(advances.size());
+}
+
+// The choices of a file dialog's type box, as it shows them.
+QStringList TypeChoices(QFileDialog& dialog) {
+  QStringList choices;
+  if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+    for (int i = 0; i < types->count(); ++i) {
+      choices << types->itemText(i);
+    }
+  }
+  return choices;
+}
+
+// The names a file dialog lists in its folder, sorted.
+QStringList Listed(QFileDialog& dialog) {
+  QStringList names;
+  if (auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"))) {
+    const QModelIndex folder = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(folder); ++row) {
+      names << view->model()->index(row, 0, folder).data().toString();
+    }
+  }
+  names.sort();
+  return names;
+}
+
 }  // namespace
 
 class TCheckPageTest : public QObject {
@@ -62,6 +102,9 @@ class TCheckPageTest : public QObject {
   void logGivesThePageItsRoomAndStillRecords();
   void tabCycleOnThePage();
   void saveWritesTheDigestsThroughTheDialog();
+  void eachDialogOffersItsFilters_data();
+  void eachDialogOffersItsFilters();
+  void listDialogShowsTheListsThenEveryFile();
 };
 
 void TCheckPageTest::fieldSaysWhatIsWrongAsItIsTyped_data() {
@@ -142,9 +185,10 @@ void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
            qPrintable(description));
   QCOMPARE(page.CProgress->value(), 100);
 
-  // Both digests one above the other, in a fixed-pitch font.
+  // Both digests one above the other, digit under digit: every hex digit
+  // advances alike as drawn, whatever fixed-pitch flag the font carries.
   const QString html = page.CDigests->text();
-  QVERIFY(QFontInfo(page.CDigests->font()).fixedPitch());
+  QCOMPARE(DistinctAdvances(page.CDigests->font(), QStringLiteral("0123456789abcdef")), 1);
   QTextDocument document;
   document.setHtml(html);
   const QStringList lines =
@@ -376,6 +420,103 @@ void TCheckPageTest::saveWritesTheDigestsThroughTheDialog() {
   QFile saved(files.Folder() + QStringLiteral("/saved.md5"));
   QVERIFY(saved.open(QIODevice::ReadOnly));
   QCOMPARE(QString::fromUtf8(saved.readAll()), file.Digest + QStringLiteral("  file.bin\n"));
+}
+
+void TCheckPageTest::eachDialogOffersItsFilters_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QStringList>("filters");
+  const QStringList anyFile = {QStringLiteral("Any File (*)")};
+  QTest::newRow("list") << "CListSelect"
+                        << QStringList({"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)",
+                                        "所有文件 (*.*)"});
+  QTest::newRow("file to verify") << "CSelect" << anyFile;
+  QTest::newRow("file page") << "FSelect" << anyFile;
+}
+
+void TCheckPageTest::eachDialogOffersItsFilters() {
+  QFETCH(QString, button);
+  QFETCH(QStringList, filters);
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  std::vector<TFakeOpenDialog*> fakes;
+  const auto fake = [&] {
+    auto dialog = std::make_unique<TFakeOpenDialog>();
+    dialog->Confirm = false;
+    fakes.push_back(dialog.get());
+    return dialog;
+  };
+  window.SetOpenDialog(fake());
+  page.SetOpenDialog(fake());
+  page.SetListDialog(fake());
+
+  window.findChild<QPushButton*>(button)->click();
+
+  QStringList offered;
+  for (const TFakeOpenDialog* dialog : fakes) {
+    if (!dialog->Primed.isEmpty()) {
+      offered = dialog->Filters;
+    }
+  }
+  QCOMPARE(offered, filters);
+}
+
+// The real dialog for a list, on a folder of lists and other files: its first
+// choice shows the names the page takes for lists, in any case; its second
+// shows every file, with a dot in its name or without.
+void TCheckPageTest::listDialogShowsTheListsThenEveryFile() {
+  TTestFiles files;
+  const QStringList lists = {"Disk.MD5",     "MD5SUMS", "image.md5",
+                             "image.md5sum", "md5sums", "pool.md5sums"};
+  const QStringList others = {"README", "image.iso", "image.md5.txt"};
+  for (const QString& name : lists + others) {
+    files.Make(name, 0);
+  }
+  QStringList every = lists + others;
+  every.sort();
+  // A quit that an earlier test requested ends every modal loop at once until
+  // the application's own loop has run and ended.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  TMain window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QStringList choices;
+  QString chosen;
+  QStringList listedFirst;
+  QStringList listedSecond;
+  // Each step waits for the folder to be read, up to 500 answers.
+  int stage = 0;
+  int waited = 0;
+  AnswerFileDialog([&](QFileDialog& dialog) {
+    const QStringList listed = Listed(dialog);
+    if (stage == 0) {
+      choices = TypeChoices(dialog);
+      chosen = dialog.selectedNameFilter();
+      dialog.setDirectory(files.Folder());
+    } else if (stage == 1) {
+      if (listed != lists && ++waited < 500) {
+        return;
+      }
+      listedFirst = listed;
+      dialog.selectNameFilter(choices.value(1));
+    } else {
+      if (listed != every && ++waited < 500) {
+        return;
+      }
+      listedSecond = listed;
+      dialog.reject();
+    }
+    ++stage;
+    waited = 0;
+  });
+
+  window.CheckPage().CListSelect->click();
+
+  QCOMPARE(choices,
+           QStringList({"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)", "所有文件 (*.*)"}));
+  QCOMPARE(chosen, choices.value(0));
+  QCOMPARE(listedFirst, lists);
+  QCOMPARE(listedSecond, every);
 }
 
 QTEST_MAIN(TCheckPageTest)

@@ -34,34 +34,6 @@ QStringList FolderListing(const QString& folder) {
   return listing;
 }
 
-// Answers the next file dialog to open, once it is up, as a user would. Should
-// the dialog answer back with a box of its own (a loaded machine can leave its
-// folder half read when the answer comes), the box is closed and the answer
-// given again, so the test fails on what it checks instead of waiting forever.
-void AnswerFileDialog(std::function<void(QFileDialog&)> answer) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) {
-      return;
-    }
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (dialog == nullptr) {
-      if (qobject_cast<QFileDialog*>(modal->parentWidget()) != nullptr) {
-        qWarning("the file dialog answered with: %s", qPrintable(modal->windowTitle()));
-        modal->close();
-      }
-      return;
-    }
-    answer(*dialog);
-    if (!dialog->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-    }
-  });
-  timer->start(10);
-}
-
 // The lowest row of `area` in `image` that holds a dark pixel; -1 for none.
 int InkBottom(const QImage& image, const QRect& area) {
   for (int y = area.bottom(); y >= area.top(); --y) {

@@ -1,8 +1,10 @@
 #include "window_fixture.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/texts.h"
@@ -27,14 +29,39 @@ bool SendDrop(QWidget& target, const QMimeData& data) {
   return drop.isAccepted();
 }
 
+void AnswerFileDialog(std::function<void(QFileDialog&)> answer) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) {
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      if (qobject_cast<QFileDialog*>(modal->parentWidget()) != nullptr) {
+        qWarning("the file dialog answered with: %s", qPrintable(modal->windowTitle()));
+        modal->close();
+      }
+      return;
+    }
+    answer(*dialog);
+    if (!dialog->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(10);
+}
+
 void SetApplicationTitle() {
   const std::string_view title = core::texts::ApplicationTitle;
   platform::TApplication::SetTitle(
       QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-bool TFakeOpenDialog::Run(QWidget*, QString& fileName) {
+bool TFakeOpenDialog::Run(QWidget*, const QStringList& filters, QString& fileName) {
   Primed << fileName;
+  Filters = filters;
   if (!Confirm) {
     return false;
   }

@@ -450,6 +450,11 @@ TEST(ErrorTextWin32Test, TextsComeInTheUsersLanguageWhole) {
       std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c >= 0x4e00 && c <= 0x9fff; }))
       << "no Chinese in " << text;
   EXPECT_EQ(text, platform::TrimErrorText(text));
+  // Its full stop is cut, and the failure's sentence gets an ASCII one alone.
+  const std::string sharing = platform::SystemErrorText(ERROR_SHARING_VIOLATION);
+  EXPECT_FALSE(sharing.ends_with("\u3002")) << sharing;
+  const std::string shown = platform::WithFullStop(platform::OpenFailure("held.bin", sharing));
+  EXPECT_TRUE(shown.ends_with(sharing + ".")) << shown;
 }
 
 TEST(ErrorTextWin32Test, RelativePathsAreMadeAbsoluteAgainstTheCurrentFolder) {
