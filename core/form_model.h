@@ -7,6 +7,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ enum class TDialog {
   OpenList,   // 打开摘要文件...
   SaveList,   // 保存摘要文件...
 };
+
+// The seams a test puts in place of the real dialogs and the failure box,
+// one shape in both front ends: the answer to a dialog (the file confirmed, or
+// nothing for a cancel), and what a failure box would show.
+using TDialogAnswer = std::function<std::optional<std::string>(TDialog dialog)>;
+using TFailureDisplay = std::function<void(const std::string& caption, const std::string& text)>;
 
 // What a front end does for the model.
 class TFormBinding {
