@@ -1,0 +1,148 @@
+#include "core/file_pool.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+namespace core {
+
+unsigned PoolWorkers(unsigned cores, std::size_t files, bool seekPenalty) {
+  if (seekPenalty || files <= 1) {
+    return 1;
+  }
+  const std::size_t wanted = std::max(1u, cores);
+  return static_cast<unsigned>(std::min(wanted, files));
+}
+
+TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers)
+    : Paths(std::move(paths)), Slots(std::make_unique<TSlot[]>(Paths.size())) {
+  const unsigned count = static_cast<unsigned>(
+      std::min<std::size_t>(std::max(1u, workers), std::max<std::size_t>(1, Paths.size())));
+  Workers.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    Workers.emplace_back([this] { Work(); });
+  }
+}
+
+TFilePool::~TFilePool() {
+  Stop();
+  for (std::thread& worker : Workers) {
+    worker.join();
+  }
+}
+
+void TFilePool::Stop() {
+  {
+    const std::lock_guard<std::mutex> lock(Mutex);
+    Stopping.store(true, std::memory_order_relaxed);
+  }
+  WindowMoved.notify_all();
+}
+
+std::int64_t TFilePool::NextDone() const {
+  return NextToTake < Paths.size() ? Slots[NextToTake].Done.load(std::memory_order_relaxed) : 0;
+}
+
+std::int64_t TFilePool::NextSize() const {
+  return NextToTake < Paths.size() ? Slots[NextToTake].Size.load(std::memory_order_relaxed) : 0;
+}
+
+std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) {
+  if (NextToTake >= Paths.size()) {
+    return std::nullopt;
+  }
+  TSlot& slot = Slots[NextToTake];
+  if (!slot.Ready.load(std::memory_order_acquire)) {
+    std::unique_lock<std::mutex> lock(Mutex);
+    if (!OutcomeReady.wait_for(lock, wait,
+                               [&] { return slot.Ready.load(std::memory_order_acquire); })) {
+      return std::nullopt;
+    }
+  }
+  TFileOutcome outcome = std::move(slot.Outcome);
+  slot.Outcome = {};
+  ++NextToTake;
+  {
+    const std::lock_guard<std::mutex> lock(Mutex);
+    Taken.store(NextToTake, std::memory_order_relaxed);
+  }
+  WindowMoved.notify_all();
+  return outcome;
+}
+
+void TFilePool::Work() {
+  std::vector<std::uint8_t> buffer;
+  for (;;) {
+    std::size_t index = 0;
+    {
+      // A file is begun only within the look-ahead of what the window took.
+      std::unique_lock<std::mutex> lock(Mutex);
+      WindowMoved.wait(lock, [&] {
+        return Stopping.load(std::memory_order_relaxed) ||
+               NextToStart.load(std::memory_order_relaxed) >= Paths.size() ||
+               NextToStart.load(std::memory_order_relaxed) <
+                   Taken.load(std::memory_order_relaxed) + LookAhead;
+      });
+      index = NextToStart.load(std::memory_order_relaxed);
+      if (index >= Paths.size()) {
+        return;
+      }
+      NextToStart.store(index + 1, std::memory_order_relaxed);
+    }
+    TFileOutcome outcome;
+    if (!Stopping.load(std::memory_order_relaxed)) {
+      outcome = Digest(index, buffer);
+    }
+    Slots[index].Outcome = std::move(outcome);
+    {
+      const std::lock_guard<std::mutex> lock(Mutex);
+      Slots[index].Ready.store(true, std::memory_order_release);
+    }
+    OutcomeReady.notify_all();
+  }
+}
+
+TFileOutcome TFilePool::Digest(std::size_t index, std::vector<std::uint8_t>& buffer) {
+  const std::string& path = Paths[index];
+  TSlot& slot = Slots[index];
+  TFileOutcome outcome;
+  try {
+    const platform::TFileKind kind = platform::ProbeFile(path);
+    if (kind != platform::TFileKind::Regular) {
+      outcome.Kind = TFileOutcome::TKind::NotAFile;
+      outcome.FileKind = kind;
+      return outcome;
+    }
+    if (buffer.empty()) {
+      buffer.resize(ReadSize);
+    }
+    platform::TFileStream stream(path);
+    const std::int64_t size = stream.Size();
+    slot.Size.store(size, std::memory_order_relaxed);
+    md5::TDigestContext context;
+    md5::DigestInit(context);
+    for (std::int64_t done = 0; done < size;) {
+      if (Stopping.load(std::memory_order_relaxed)) {
+        return outcome;  // abandoned
+      }
+      const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - done, ReadSize));
+      stream.Read(buffer.data(), count);
+      md5::DigestUpdate(context, buffer.data(), static_cast<std::uint32_t>(count));
+      done += static_cast<std::int64_t>(count);
+      slot.Done.store(done, std::memory_order_relaxed);
+      TotalRead.fetch_add(static_cast<std::int64_t>(count), std::memory_order_relaxed);
+    }
+    outcome.Identity = stream.Identity();
+    md5::DigestFinal(context, outcome.Digest);
+    outcome.Kind = TFileOutcome::TKind::Digested;
+  } catch (const std::bad_alloc&) {
+    outcome.Kind = TFileOutcome::TKind::Failed;
+    outcome.Failure = "Out of memory";
+  } catch (const std::exception& failure) {
+    outcome.Kind = TFileOutcome::TKind::Failed;
+    outcome.Failure = failure.what();
+  }
+  return outcome;
+}
+
+}  // namespace core

@@ -1,0 +1,102 @@
+// Digests many files at once, on as many worker threads as the machine has
+// cores, and hands their outcomes back one by one in the order the files were
+// given, so the window shows and logs them exactly as it would one after
+// another. The window's thread polls with a timeout and dispatches its events
+// in between; it never waits on a worker that waits on it: a worker only ever
+// waits for the window to take outcomes, and the one the window waits for
+// always runs.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "digest/md5.h"
+#include "platform/file_exists.h"
+#include "platform/file_stream.h"
+
+namespace core {
+
+// How one file came out.
+struct TFileOutcome {
+  enum class TKind {
+    Digested,   // Digest and Identity hold
+    NotAFile,   // the path names no regular file: FileKind says what
+    Failed,     // opening or reading failed: Failure says why
+    Abandoned,  // stopped before the file was read to its end
+  };
+  TKind Kind = TKind::Abandoned;
+  md5::TDigest Digest{};
+  platform::TFileIdentity Identity;
+  platform::TFileKind FileKind = platform::TFileKind::Regular;
+  std::string Failure;
+};
+
+// How many workers a run of `files` files gets on a machine of `cores`
+// cores: one per core, never more than files, at least one; and one alone
+// where the storage seeks, which reading several files at once would slow.
+unsigned PoolWorkers(unsigned cores, std::size_t files, bool seekPenalty);
+
+class TFilePool {
+ public:
+  // What each worker reads at a time, in bytes.
+  static constexpr std::size_t ReadSize = 256 * 1024;
+  // How far the workers may run ahead of the outcomes taken: bounds what
+  // waits to be taken while one long file is read.
+  static constexpr std::size_t LookAhead = 4096;
+
+  // Starts `workers` threads (at least one) on `paths`, taken in order.
+  TFilePool(std::vector<std::string> paths, unsigned workers);
+  // Abandons what is in progress and joins the workers.
+  ~TFilePool();
+  TFilePool(const TFilePool&) = delete;
+  TFilePool& operator=(const TFilePool&) = delete;
+
+  std::size_t Size() const { return Paths.size(); }
+  // The index of the file whose outcome comes next; Size() once all are taken.
+  std::size_t Next() const { return NextToTake; }
+  // The next file's outcome once it is there, waiting at most `wait` for it;
+  // nothing while it is not (or when all are taken).
+  std::optional<TFileOutcome> TakeNext(std::chrono::milliseconds wait);
+  // Of the next file: the bytes read so far and its size (0 before it was
+  // opened).
+  std::int64_t NextDone() const;
+  std::int64_t NextSize() const;
+  // The bytes read of every file so far.
+  std::int64_t BytesRead() const { return TotalRead.load(std::memory_order_relaxed); }
+  // Ends the run soon: files in progress are left at their next read, and
+  // files not begun are abandoned.
+  void Stop();
+
+ private:
+  struct TSlot {
+    std::atomic<std::int64_t> Done{0};
+    std::atomic<std::int64_t> Size{0};
+    std::atomic<bool> Ready{false};
+    TFileOutcome Outcome;
+  };
+  void Work();
+  TFileOutcome Digest(std::size_t index, std::vector<std::uint8_t>& buffer);
+
+  const std::vector<std::string> Paths;
+  std::unique_ptr<TSlot[]> Slots;
+  std::atomic<std::size_t> NextToStart{0};
+  std::size_t NextToTake = 0;  // the window's thread only
+  std::atomic<std::size_t> Taken{0};
+  std::atomic<std::int64_t> TotalRead{0};
+  std::atomic<bool> Stopping{false};
+  std::mutex Mutex;
+  std::condition_variable OutcomeReady;  // a worker to the window
+  std::condition_variable WindowMoved;   // the window to the workers
+  std::vector<std::thread> Workers;
+};
+
+}  // namespace core

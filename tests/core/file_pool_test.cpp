@@ -1,0 +1,241 @@
+// The pool that digests many files at once: outcomes in the order given
+// whatever finishes first, every kind of file, failures in their place, Stop,
+// and the worker rule.
+#include "core/file_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file_stream.h"
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using core::TFileOutcome;
+using Kind = core::TFileOutcome::TKind;
+
+class TFiles {
+ public:
+  TFiles() : Root(fs::temp_directory_path() / ("file_pool." + std::to_string(getpid()))) {
+    fs::create_directories(Root);
+  }
+  ~TFiles() {
+    std::error_code ignored;
+    fs::remove_all(Root, ignored);
+  }
+  // A file of `size` bytes of a pattern of its own, and its digest's text.
+  std::string Make(const std::string& name, std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+      bytes[i] = static_cast<char>((i * 7 + name.size() * 13 + i / 251) & 0xff);
+    }
+    std::ofstream(Root / name, std::ios::binary) << bytes;
+    md5::TDigest digest;
+    md5::DigestOfString(bytes, digest);
+    Digests[(Root / name).string()] = md5::DigestToHex(digest);
+    return (Root / name).string();
+  }
+  std::string operator/(const std::string& name) const { return (Root / name).string(); }
+
+  fs::path Root;
+  std::map<std::string, std::string> Digests;
+};
+
+// Every outcome, taken as the window takes them.
+std::vector<TFileOutcome> TakeAll(core::TFilePool& pool) {
+  std::vector<TFileOutcome> outcomes;
+  while (pool.Next() < pool.Size()) {
+    if (std::optional<TFileOutcome> outcome = pool.TakeNext(std::chrono::milliseconds(20))) {
+      outcomes.push_back(std::move(*outcome));
+    }
+  }
+  return outcomes;
+}
+
+// Stands in for a device whose reads take a random while, so that workers
+// finish in any order.
+class TSlowDevice {
+ public:
+  explicit TSlowDevice(unsigned seed) {
+    platform::SetReadFunction([seed](std::int64_t offset, void* buffer, std::size_t count,
+                                     const platform::DeviceRead& device) {
+      thread_local std::minstd_rand random(
+          seed + static_cast<unsigned>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+      (void)offset;
+      return device(buffer, count);
+    });
+  }
+  ~TSlowDevice() { platform::SetReadFunction({}); }
+};
+
+TEST(FilePoolTest, OutcomesComeInTheOrderGivenWhateverFinishesFirst) {
+  TFiles files;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    // Sizes round the read size, a chunk, and empty.
+    const std::size_t sizes[] = {0,
+                                 1,
+                                 16384,
+                                 core::TFilePool::ReadSize - 1,
+                                 core::TFilePool::ReadSize + 1,
+                                 3 * core::TFilePool::ReadSize};
+    paths.push_back(
+        files.Make("f" + std::to_string(i), sizes[i % 6] + static_cast<std::size_t>(i / 6)));
+  }
+  fs::create_directory(files.Root / "folder");
+  paths.insert(paths.begin() + 7, files / "missing");
+  paths.insert(paths.begin() + 20, files / "folder");
+  paths.push_back(paths[3]);  // a name given twice is digested twice
+
+  for (const unsigned workers : {1u, 3u, 16u}) {
+    const TSlowDevice slow(workers);
+    core::TFilePool pool(paths, workers);
+    const std::vector<TFileOutcome> outcomes = TakeAll(pool);
+    ASSERT_EQ(outcomes.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const auto digest = files.Digests.find(paths[i]);
+      if (digest == files.Digests.end()) {
+        EXPECT_EQ(outcomes[i].Kind, Kind::NotAFile) << paths[i];
+        EXPECT_EQ(outcomes[i].FileKind, paths[i].ends_with("folder")
+                                            ? platform::TFileKind::Folder
+                                            : platform::TFileKind::Missing);
+        continue;
+      }
+      ASSERT_EQ(outcomes[i].Kind, Kind::Digested) << paths[i] << ": " << outcomes[i].Failure;
+      EXPECT_EQ(md5::DigestToHex(outcomes[i].Digest), digest->second) << paths[i];
+      EXPECT_TRUE(outcomes[i].Identity.Known);
+    }
+    EXPECT_EQ(outcomes[3].Identity, outcomes.back().Identity);
+    EXPECT_FALSE(pool.TakeNext(std::chrono::milliseconds(0)));
+  }
+}
+
+TEST(FilePoolTest, AFailureStaysInItsPlaceAndTheOthersGoOn) {
+  TFiles files;
+  const std::string good = files.Make("good", 1000);
+  const std::string big = files.Make("big", 3 * core::TFilePool::ReadSize);
+  const std::string after = files.Make("after", 1000);
+  // Only the big file reads this far: its second read fails.
+  platform::SetReadFunction([](std::int64_t offset, void* buffer, std::size_t count,
+                               const platform::DeviceRead& device) -> std::int64_t {
+    return offset >= static_cast<std::int64_t>(core::TFilePool::ReadSize) ? platform::ReadFailed
+                                                                          : device(buffer, count);
+  });
+  core::TFilePool pool({good, big, after}, 3);
+  const std::vector<TFileOutcome> outcomes = TakeAll(pool);
+  platform::SetReadFunction({});
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].Kind, Kind::Digested);
+  EXPECT_EQ(outcomes[1].Kind, Kind::Failed);
+  EXPECT_EQ(outcomes[1].Failure.rfind("Cannot read file \"" + big + "\". ", 0), 0u)
+      << outcomes[1].Failure;
+  EXPECT_EQ(outcomes[2].Kind, Kind::Digested);
+  EXPECT_EQ(md5::DigestToHex(outcomes[2].Digest), files.Digests[after]);
+}
+
+TEST(FilePoolTest, StopAbandonsWhatIsLeftAndTheWorkersEnd) {
+  TFiles files;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 30; ++i) {
+    paths.push_back(files.Make("f" + std::to_string(i), 2 * core::TFilePool::ReadSize));
+  }
+  const TSlowDevice slow(7);
+  core::TFilePool pool(paths, 2);
+  std::optional<TFileOutcome> first;
+  while (!first) {
+    first = pool.TakeNext(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(first->Kind, Kind::Digested);
+  EXPECT_GT(pool.BytesRead(), 0);
+  pool.Stop();
+  const std::vector<TFileOutcome> rest = TakeAll(pool);
+  ASSERT_EQ(rest.size(), paths.size() - 1);
+  // What was done stays done; the last files were never begun.
+  EXPECT_EQ(rest.back().Kind, Kind::Abandoned);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i].Kind == Kind::Digested) {
+      EXPECT_EQ(md5::DigestToHex(rest[i].Digest), files.Digests[paths[i + 1]]);
+    } else {
+      EXPECT_EQ(rest[i].Kind, Kind::Abandoned);
+    }
+  }
+}
+
+TEST(FilePoolTest, APoolLeftInTheMiddleJoinsItsWorkers) {
+  TFiles files;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 5000; ++i) {
+    paths.push_back(files.Make("f" + std::to_string(i), 10));
+  }
+  {
+    // More files than the look-ahead: the workers wait for the window, which
+    // never takes one.
+    core::TFilePool pool(paths, 4);
+    while (pool.BytesRead() < 10 * static_cast<std::int64_t>(core::TFilePool::LookAhead)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  SUCCEED();  // the destructor returned
+}
+
+TEST(FilePoolTest, ProgressOfTheNextFile) {
+  TFiles files;
+  const std::string big = files.Make("big", 4 * core::TFilePool::ReadSize);
+  std::atomic<int> reads{0};
+  std::atomic<bool> release{false};
+  // The second read waits until the test has looked.
+  platform::SetReadFunction(
+      [&](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+        if (reads.fetch_add(1) == 1) {
+          while (!release.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }
+        return device(buffer, count);
+      });
+  core::TFilePool pool({big}, 1);
+  while (reads.load() < 2) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(pool.NextSize(), 4 * static_cast<std::int64_t>(core::TFilePool::ReadSize));
+  EXPECT_EQ(pool.NextDone(), static_cast<std::int64_t>(core::TFilePool::ReadSize));
+  EXPECT_FALSE(pool.TakeNext(std::chrono::milliseconds(1)));
+  release.store(true);
+  const std::vector<TFileOutcome> outcomes = TakeAll(pool);
+  platform::SetReadFunction({});
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(md5::DigestToHex(outcomes[0].Digest), files.Digests[big]);
+}
+
+TEST(FilePoolTest, WorkersAreOnePerCoreAndOneWhereTheDiskSeeks) {
+  struct TRow {
+    unsigned Cores;
+    std::size_t Files;
+    bool SeekPenalty;
+    unsigned Workers;
+  };
+  for (const TRow& row : std::vector<TRow>{{15, 1000, false, 15},
+                                           {15, 3, false, 3},
+                                           {15, 1, false, 1},
+                                           {15, 0, false, 1},
+                                           {0, 100, false, 1},  // not known
+                                           {15, 1000, true, 1},
+                                           {2, 1000, false, 2}}) {
+    EXPECT_EQ(core::PoolWorkers(row.Cores, row.Files, row.SeekPenalty), row.Workers)
+        << row.Cores << " cores, " << row.Files << " files";
+  }
+}
+
+}  // namespace
