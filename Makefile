@@ -40,7 +40,7 @@ WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test test-normal test-sanitize test-tsan soak fuzz bench bench-2cores \
-	package clean windows-deps windows windows-package test-windows bench-windows
+	package clean windows-deps windows windows-package test-windows bench-windows check
 
 all: build
 
@@ -69,6 +69,13 @@ build: configure
 
 run: build
 	$(BUILD)/md5_test
+
+# The quick loop while changing the code: the release build, then its tests
+# labelled unit, core and window (the labels are listed in tests/CMakeLists.txt),
+# in well under a minute. Left to `make test`: the real program under Xvfb
+# (e2e), the soak, the packages, the other builds and the Windows suite.
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L 'unit|core|window'
 
 # The whole check, one stage after the other: the suite on the release build,
 # the same suite built with ASan and UBSan, the thread tests with TSan, the
