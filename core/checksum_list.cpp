@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/hex_digit.h"
+
 namespace core {
 namespace {
 
@@ -15,18 +17,7 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
+constexpr auto HexValue = HexDigitValue;
 
 std::size_t LeadingHexDigits(std::string_view text) {
   std::size_t count = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <exception>
 
+#include "core/hex_digit.h"
 #include "platform/file_exists.h"
 
 namespace core {
@@ -12,18 +13,7 @@ namespace {
 constexpr std::string_view Scheme = "file://";
 constexpr std::string_view LocalHost = "localhost";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
+constexpr auto HexValue = HexDigitValue;
 
 // "%41" is "A"; a '%' that starts no escape stands for itself, as browsers
 // and file managers take it.
