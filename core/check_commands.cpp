@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/busy_cursor.h"
 #include "core/checksum_list.h"
 #include "core/path_box.h"
 #include "core/texts.h"
@@ -30,18 +31,6 @@ constexpr std::uint32_t CheckDispatchInterval = 40;
 constexpr std::int64_t MaxListSize = std::int64_t{1} << 30;
 // What a file read for a list is read in, so no single read is huge.
 constexpr std::size_t ListReadChunk = 1 << 20;
-
-// Restores the normal cursor on every way out of a command.
-class TBusyCursor {
- public:
-  explicit TBusyCursor(TView& view) : View(view) { View.SetBusyCursor(true); }
-  ~TBusyCursor() { View.SetBusyCursor(false); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  TView& View;
-};
 
 // The cause alone of a failure on `path`: the table's row already names the
 // file, and the whole message would push the cause out of sight.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/busy_cursor.h"
 #include "core/chunk_digester.h"
 #include "core/path_box.h"
 #include "core/self_test.h"
@@ -33,18 +34,6 @@ constexpr std::uint32_t DropDispatchInterval = 50;
 constexpr std::size_t ListedDropFailures = 20;
 // The most one trial digests: its total is a signed 32-bit count.
 constexpr std::int64_t TrialLimit = std::numeric_limits<std::int32_t>::max();
-
-// Restores the normal cursor on every way out of a command.
-class TBusyCursor {
- public:
-  explicit TBusyCursor(TView& view) : View(view) { View.SetBusyCursor(true); }
-  ~TBusyCursor() { View.SetBusyCursor(false); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  TView& View;
-};
 
 }  // namespace
 
