@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/busy_cursor.h"
 #include "core/checksum_list.h"
 #include "core/path_box.h"
 #include "core/texts.h"
@@ -31,18 +32,6 @@ constexpr std::int64_t MaxListSize = std::int64_t{1} << 30;
 // What a file read for a list is read in, so no single read is huge.
 constexpr std::size_t ListReadChunk = 1 << 20;
 
-// Restores the normal cursor on every way out of a command.
-class TBusyCursor {
- public:
-  explicit TBusyCursor(TView& view) : View(view) { View.SetBusyCursor(true); }
-  ~TBusyCursor() { View.SetBusyCursor(false); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  TView& View;
-};
-
 // The cause alone of a failure on `path`: the table's row already names the
 // file, and the whole message would push the cause out of sight.
 std::string FailureCause(const std::string& message, const std::string& path) {
@@ -58,8 +47,7 @@ std::string FailureCause(const std::string& message, const std::string& path) {
 std::string ReadList(const std::string& listPath) {
   platform::TFileStream stream(listPath);
   if (stream.Size() > MaxListSize) {
-    throw std::runtime_error(platform::MessagePath(listPath) + "：" +
-                             std::string(texts::ListTooLarge));
+    throw std::runtime_error(texts::ListTooLargeFailure(platform::MessagePath(listPath)));
   }
   std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
   for (std::size_t at = 0; at < bytes.size(); at += ListReadChunk) {
@@ -138,16 +126,16 @@ int FirstDifference(std::string_view expected, std::string_view computed) {
 }
 
 std::string VerdictDescription(const TVerdict& verdict) {
-  std::string text = std::string(ResultWord(verdict.Result)) + "：" + verdict.Path + "。" +
-                     std::string(texts::ExpectedLabel) + " " + verdict.Expected;
+  std::string text =
+      texts::VerdictOpening(ResultWord(verdict.Result), verdict.Path, verdict.Expected);
   if (!verdict.Computed.empty()) {
-    text += "，" + std::string(texts::ComputedLabel) + " " + verdict.Computed;
+    text += texts::ComputedClause(verdict.Computed);
   }
   if (verdict.FirstDifference >= 0 && !verdict.Computed.empty()) {
-    text += "，自第 " + std::to_string(verdict.FirstDifference + 1) + " 位起不同";
+    text += texts::FirstDifferenceClause(static_cast<std::size_t>(verdict.FirstDifference) + 1);
   }
   if (!verdict.Reason.empty()) {
-    text += "。" + verdict.Reason;
+    text += texts::ReasonSentence(verdict.Reason);
   }
   return text;
 }
@@ -173,14 +161,8 @@ void TCheckCounts::Add(TCheckResult result) {
 }
 
 std::string CountsText(const TCheckCounts& counts) {
-  const auto part = [](TCheckResult result, std::size_t count) {
-    return std::string(ResultWord(result)) + " " + std::to_string(count);
-  };
-  return part(TCheckResult::Match, counts.Match) + "，" +
-         part(TCheckResult::Mismatch, counts.Mismatch) + "，" +
-         part(TCheckResult::Missing, counts.Missing) + "，" +
-         part(TCheckResult::Unreadable, counts.Unreadable) + "，" +
-         part(TCheckResult::Malformed, counts.Malformed);
+  return texts::CheckCounts(counts.Match, counts.Mismatch, counts.Missing, counts.Unreadable,
+                            counts.Malformed);
 }
 
 bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style) {
@@ -265,7 +247,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   std::string line =
       std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
   if (verdict.Result == TCheckResult::Mismatch) {
-    line += "，" + std::string(texts::ExpectedLabel) + " " + verdict.Expected;
+    line += texts::ExpectedClause(verdict.Expected);
   }
   View.LogAdd(line);
 }
@@ -376,8 +358,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
     }
     TCheckRow row;
     if (item.Error != nullptr) {
-      row = {"第 " + std::to_string(item.LineNumber) + " 行", TCheckResult::Malformed,
-             item.Error->Message};
+      row = {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message};
     } else {
       row = CheckEntry(folder, item.Entry->Name, item.Entry->Digest);
     }
@@ -387,14 +368,14 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   }
   std::string summary = CountsText(counts);
   if (stopped) {
-    summary += "（" + std::string(texts::StoppedNote) + "）";
+    summary += texts::StoppedRemark();
   }
   Page.AddRows(pending);
   Page.ShowSummary(summary);
   View.SetPosition(items.empty() ? 100
                                  : ProgressValue(static_cast<std::int64_t>(done),
                                                  static_cast<std::int64_t>(items.size())));
-  View.LogAdd(platform::DisplayName(listPath, ShownStyle(Style)) + "：" + summary);
+  View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, ShownStyle(Style)), summary));
 }
 
 void TCheckCommands::Drop(const std::vector<std::string>& names, const std::string& field) {
@@ -425,8 +406,7 @@ void TCheckCommands::SaveList(const std::string& path) {
     entries.push_back(std::move(entry));
   }
   platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
-  View.LogAdd("已保存 " + std::to_string(entries.size()) + " 项摘要到 " +
-              platform::DisplayName(path, ShownStyle(Style)));
+  View.LogAdd(texts::SavedList(entries.size(), platform::DisplayName(path, ShownStyle(Style))));
 }
 
 }  // namespace core

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/hex_digit.h"
+#include "core/texts.h"
 
 namespace core {
 namespace {
@@ -69,21 +70,21 @@ std::size_t MultiByteSequenceAt(std::string_view text) {
 std::string ShownCharacter(std::string_view text) {
   const auto byte = static_cast<unsigned char>(text[0]);
   if (byte > 0x20 && byte < 0x7F) {
-    return "“" + std::string(1, text[0]) + "”";
+    return texts::Quoted(text.substr(0, 1));
   }
   if (byte == ' ') {
-    return "空格";
+    return std::string(texts::SpaceName);
   }
   if (byte == '\t') {
-    return "制表符";
+    return std::string(texts::TabName);
   }
   if (byte < 0x80) {
-    return "控制字符 " + ByteText(byte);
+    return texts::ControlCharacterName(ByteText(byte));
   }
   if (const std::size_t length = MultiByteSequenceAt(text); length > 0) {
-    return "“" + std::string(text.substr(0, length)) + "”";
+    return texts::Quoted(text.substr(0, length));
   }
-  return "字节 " + ByteText(byte);
+  return texts::ByteName(ByteText(byte));
 }
 
 // The 1-based position of the character starting at `offset`, counting the
@@ -98,29 +99,21 @@ std::size_t CharacterPosition(std::string_view text, std::size_t offset) {
   return position;
 }
 
-std::string NameTooLongText() {
-  return "文件名太长（超过 " + std::to_string(MaxNameLength) + " 字节）";
-}
-
-std::string NulByteText() {
-  return "含有空字节 (NUL)";
-}
-
 // Why `field` is not a digest of exactly 32 hexadecimal digits, or "".
 std::string DigestProblem(std::string_view field) {
   const std::size_t digits = LeadingHexDigits(field);
   if (digits < field.size()) {
-    return "摘要的第 " + std::to_string(CharacterPosition(field, digits)) +
-           " 个字符不是十六进制数字：" + ShownCharacter(field.substr(digits));
+    return texts::NotAHexDigit(CharacterPosition(field, digits),
+                               ShownCharacter(field.substr(digits)));
   }
   if (digits == 0) {
-    return "缺少摘要";
+    return std::string(texts::NoDigest);
   }
   if (digits < DigestDigits) {
-    return "摘要只有 " + std::to_string(digits) + " 位十六进制数字，MD5 摘要应为 32 位";
+    return texts::DigestTooShort(digits);
   }
   if (digits > DigestDigits) {
-    return "摘要有 " + std::to_string(digits) + " 位十六进制数字，MD5 摘要应为 32 位";
+    return texts::DigestTooLong(digits);
   }
   return {};
 }
@@ -156,7 +149,7 @@ std::string Unescape(std::string_view written, std::string& name) {
       continue;
     }
     if (++i == written.size()) {
-      return "文件名以单独的反斜杠结尾（转义的行中反斜杠应写作 \\\\）";
+      return std::string(texts::LoneBackslash);
     }
     switch (written[i]) {
       case '\\':
@@ -169,8 +162,7 @@ std::string Unescape(std::string_view written, std::string& name) {
         name += '\r';
         break;
       default:
-        return "文件名中的转义无效：反斜杠后是" + ShownCharacter(written.substr(i)) +
-               "，只能是 \\、n 或 r";
+        return texts::InvalidEscape(ShownCharacter(written.substr(i)));
     }
   }
   return {};
@@ -178,7 +170,7 @@ std::string Unescape(std::string_view written, std::string& name) {
 
 TLine Entry(std::string_view writtenName, bool escaped, std::string_view digest, TEntryForm form) {
   if (writtenName.empty()) {
-    return Refused("文件名为空");
+    return Refused(std::string(texts::EmptyName));
   }
   TChecksumEntry entry;
   if (escaped) {
@@ -189,7 +181,7 @@ TLine Entry(std::string_view writtenName, bool escaped, std::string_view digest,
     entry.Name = writtenName;
   }
   if (entry.Name.size() > MaxNameLength) {
-    return Refused(NameTooLongText());
+    return Refused(texts::NameTooLong(MaxNameLength));
   }
   entry.Digest = DigestOf(digest);
   entry.Form = form;
@@ -203,12 +195,12 @@ TLine TagLine(std::string_view rest, bool escaped) {
     rest.remove_prefix(1);
   }
   if (!rest.starts_with('(')) {
-    return Refused("“MD5”后应为“ (文件名) = 摘要”");
+    return Refused(std::string(texts::TagWithoutName));
   }
   rest.remove_prefix(1);
   const std::size_t close = rest.rfind(')');
   if (close == std::string_view::npos) {
-    return Refused("缺少文件名后的“)”");
+    return Refused(std::string(texts::TagWithoutClose));
   }
   const std::string_view name = rest.substr(0, close);
   std::size_t i = close + 1;
@@ -216,7 +208,7 @@ TLine TagLine(std::string_view rest, bool escaped) {
     ++i;
   }
   if (i == rest.size() || rest[i] != '=') {
-    return Refused("文件名后的“)”之后应为“= 摘要”");
+    return Refused(std::string(texts::TagWithoutDigest));
   }
   ++i;
   while (i < rest.size() && IsBlank(rest[i])) {
@@ -232,10 +224,10 @@ TLine TagLine(std::string_view rest, bool escaped) {
 // A line without its line end, and not blank.
 TLine ParseLine(std::string_view line) {
   if (line.size() > MaxLineLength) {
-    return Refused("行太长（超过 64 KiB），不像校验清单中的一行");
+    return Refused(std::string(texts::LineTooLong));
   }
   if (line.find('\0') != std::string_view::npos) {
-    return Refused("行中" + NulByteText());
+    return Refused(texts::LineHoldsNul());
   }
   std::size_t start = 0;
   while (start < line.size() && IsBlank(line[start])) {
@@ -257,22 +249,20 @@ TLine ParseLine(std::string_view line) {
   const std::string_view digest = rest.substr(0, fieldEnd);
   const std::size_t digits = LeadingHexDigits(digest);
   if (digits == 0) {
-    return Refused("无法识别：行应以 32 位十六进制的 MD5 摘要或“MD5 (”开头");
+    return Refused(std::string(texts::LineNotRecognised));
   }
   // A digest and a name run together (a name may start with hexadecimal
   // letters), or a blank that is not followed by the second character of the
   // separator: that includes the single blank of BSD's `md5 -r`, which md5sum
   // takes only in a list of that form alone.
-  const std::string_view separatorProblem =
-      "摘要后应为两个空格（文本方式）或一个空格加“*”（二进制方式），再接文件名";
   if (digits >= DigestDigits && digest.size() > digits) {
-    return Refused(std::string(separatorProblem));
+    return Refused(std::string(texts::BadSeparator));
   }
   if (std::string problem = DigestProblem(digest); !problem.empty()) {
     return Refused(std::move(problem));
   }
   if (fieldEnd + 1 >= rest.size() || (rest[fieldEnd + 1] != ' ' && rest[fieldEnd + 1] != '*')) {
-    return Refused(std::string(separatorProblem));
+    return Refused(std::string(texts::BadSeparator));
   }
   const TEntryForm form = rest[fieldEnd + 1] == '*' ? TEntryForm::Binary : TEntryForm::Text;
   return Entry(rest.substr(fieldEnd + 2), escaped, digest, form);
@@ -336,8 +326,7 @@ TChecksumList ParseChecksumList(std::string_view bytes) {
       parsed.Entry->LineNumber = lineNumber;
       list.Entries.push_back(std::move(*parsed.Entry));
     } else {
-      list.Errors.push_back(
-          {lineNumber, "第 " + std::to_string(lineNumber) + " 行：" + parsed.Problem});
+      list.Errors.push_back({lineNumber, texts::LineProblem(lineNumber, parsed.Problem)});
     }
   }
   return list;
@@ -387,13 +376,13 @@ std::string WriteChecksumList(std::span<const TChecksumEntry> entries, TPathStyl
   for (const TChecksumEntry& entry : entries) {
     const std::string_view name = entry.Name;
     if (name.empty()) {
-      throw std::invalid_argument("无法写入校验清单：文件名为空");
+      throw std::invalid_argument(texts::CannotWriteList(texts::EmptyName));
     }
     if (name.find('\0') != std::string_view::npos) {
-      throw std::invalid_argument("无法写入校验清单：文件名" + NulByteText());
+      throw std::invalid_argument(texts::CannotWriteList(texts::NameHoldsNul()));
     }
     if (name.size() > MaxNameLength) {
-      throw std::invalid_argument("无法写入校验清单：" + NameTooLongText());
+      throw std::invalid_argument(texts::CannotWriteList(texts::NameTooLong(MaxNameLength)));
     }
     const bool escaped = name.find_first_of(escapedBy) != std::string_view::npos;
     if (escaped) {
@@ -424,10 +413,10 @@ std::string WriteChecksumList(std::span<const TChecksumEntry> entries, TPathStyl
 TExpectedDigest ParseExpectedDigest(std::string_view field) {
   field = TrimmedField(field);
   if (field.empty()) {
-    return {std::nullopt, {}, "应为的摘要为空：请填写 32 位十六进制数字"};
+    return {std::nullopt, {}, std::string(texts::ExpectedEmpty)};
   }
   if (field.find('\n') != std::string_view::npos) {
-    return {std::nullopt, {}, "应为的摘要只能是一行：请只粘贴校验清单中的一行"};
+    return {std::nullopt, {}, std::string(texts::ExpectedNotOneLine)};
   }
   // Blanks inside, an escape mark or a tag make it a pasted line; else the
   // field is the digest alone.

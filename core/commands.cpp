@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/busy_cursor.h"
 #include "core/chunk_digester.h"
 #include "core/path_box.h"
 #include "core/self_test.h"
@@ -34,18 +35,6 @@ constexpr std::size_t ListedDropFailures = 20;
 // The most one trial digests: its total is a signed 32-bit count.
 constexpr std::int64_t TrialLimit = std::numeric_limits<std::int32_t>::max();
 
-// Restores the normal cursor on every way out of a command.
-class TBusyCursor {
- public:
-  explicit TBusyCursor(TView& view) : View(view) { View.SetBusyCursor(true); }
-  ~TBusyCursor() { View.SetBusyCursor(false); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  TView& View;
-};
-
 }  // namespace
 
 std::string_view NotAFileReason(platform::TFileKind kind) {
@@ -66,9 +55,8 @@ std::int32_t ProgressValue(std::int64_t done, std::int64_t total) {
 }
 
 std::int32_t TrialField(const std::string& text, std::string_view name) {
-  const std::string range = " (0 至 2147483647)";
   if (text.empty()) {
-    throw std::runtime_error("请填写" + std::string(name) + range);
+    throw std::runtime_error(texts::TrialFieldEmpty(name));
   }
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -76,13 +64,13 @@ std::int32_t TrialField(const std::string& text, std::string_view name) {
       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digitsOnly || error != std::errc() || end != text.data() + text.size() ||
       value > TrialLimit) {
-    throw std::runtime_error(std::string(name) + "太大" + range);
+    throw std::runtime_error(texts::TrialFieldTooLarge(name));
   }
   return static_cast<std::int32_t>(value);
 }
 
 std::string NotAFileFailure(const std::string& path, std::string_view reason) {
-  return "无法验证 \"" + platform::MessagePath(path) + "\"：" + std::string(reason);
+  return texts::CannotVerify(platform::MessagePath(path), reason);
 }
 
 void TCommands::Run(const std::function<void()>& handler) noexcept {
@@ -94,7 +82,7 @@ void TCommands::Run(const std::function<void()>& handler) noexcept {
   } catch (const std::exception& failure) {
     View.ShowFailure(failure.what());
   } catch (...) {
-    View.ShowFailure("Unknown failure");
+    View.ShowFailure(std::string(texts::UnknownFailure));
   }
   if (--Depth == 0 && QuitRequested) {
     View.Quit();
@@ -149,14 +137,13 @@ void TCommands::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) 
   // count, and the window would be held for hours.
   const std::int64_t requested = std::int64_t{blockLength} * blockCount;
   if (requested > TrialLimit) {
-    throw std::runtime_error("块长度与块数之积不能超过 " + Number(TrialLimit, 0) + " 字节 (现为 " +
-                             Number(blockLength, 0) + " × " + Number(blockCount, 0) + ")");
+    throw std::runtime_error(
+        texts::TrialTooLarge(Number(TrialLimit, 0), Number(blockLength, 0), Number(blockCount, 0)));
   }
 
   const TBusyCursor busy(View);
   ApplySeparatorRule();
-  View.LogAdd("Digesting " + Number(blockCount, 0) + " " + Number(blockLength, 0) +
-              "-byte blocks ...");
+  View.LogAdd(texts::TrialHeading(Number(blockCount, 0), Number(blockLength, 0)));
 
   const auto length = static_cast<std::size_t>(blockLength);
   const std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[length]);
@@ -178,14 +165,14 @@ void TCommands::TTStartClick(std::int32_t blockLength, std::int32_t blockCount) 
   const std::uint32_t elapsed = platform::GetTickCount() - startTick;
 
   const auto total = static_cast<std::int32_t>(requested);
-  std::string speed = "n/a";
+  std::string speed(texts::NoTrialSpeed);
   if (total != 0 && elapsed != 0) {
     const long double seconds = static_cast<long double>(elapsed) / 1000;
-    speed = Number(static_cast<long double>(total) / seconds, 0) + " bytes/second";
+    speed = texts::TrialSpeed(Number(static_cast<long double>(total) / seconds, 0));
   }
-  View.LogAdd("   Digest = " + md5::DigestToHex(digest));
-  View.LogAdd("   Time   = " + Number(static_cast<long double>(elapsed) / 1000, 3) + " seconds");
-  View.LogAdd("   Speed  = " + speed);
+  View.LogAdd(texts::TrialDigestLine(md5::DigestToHex(digest)));
+  View.LogAdd(texts::TrialTimeLine(Number(static_cast<long double>(elapsed) / 1000, 3)));
+  View.LogAdd(texts::TrialSpeedLine(speed));
 }
 
 void TCommands::FDigestClick(const std::string& text) {
@@ -224,13 +211,12 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
   if (failures.empty()) {
     return;
   }
-  std::vector<std::string> lines{"拖放的 " + std::to_string(names.size()) + " 项中有 " +
-                                 std::to_string(failures.size()) + " 项未能验证："};
+  std::vector<std::string> lines{texts::DropFailuresHeading(names.size(), failures.size())};
   const std::size_t listed = std::min(failures.size(), ListedDropFailures);
   lines.insert(lines.end(), failures.begin(),
                failures.begin() + static_cast<std::ptrdiff_t>(listed));
   if (failures.size() > listed) {
-    lines.push_back("另有 " + std::to_string(failures.size() - listed) + " 项未列出");
+    lines.push_back(texts::UnlistedDropFailures(failures.size() - listed));
   }
   // The box gives the last line its full stop.
   std::string message = lines.front();

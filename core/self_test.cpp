@@ -31,18 +31,17 @@ std::string FormatDigestBlock(std::string_view subject, md5::TDigest digest) {
 
 std::vector<std::string> SelfTestEntries(StringDigest digestOf) {
   std::vector<std::string> entries{std::string(texts::SelfTestHeading)};
-  std::string differing;
+  std::vector<std::size_t> differing;
   for (std::size_t i = 0; i < TestSuiteStrings.size(); ++i) {
     md5::TDigest digest;
     digestOf(TestSuiteStrings[i], digest);
     entries.push_back(FormatDigestBlock(TestSuiteStrings[i], digest));
     if (md5::DigestToHex(digest) != PublishedDigests[i]) {
-      differing += (differing.empty() ? "" : "、") + std::to_string(i + 1);
+      differing.push_back(i + 1);
     }
   }
-  entries.push_back(differing.empty()
-                        ? "全部 " + std::to_string(TestSuiteStrings.size()) + " 项与 RFC 1321 一致"
-                        : "第 " + differing + " 项与 RFC 1321 不符");
+  entries.push_back(differing.empty() ? texts::SelfTestPassed(TestSuiteStrings.size())
+                                      : texts::SelfTestFailed(differing));
   return entries;
 }
 

@@ -1,9 +1,27 @@
-// The texts of the window's commands, written once. UTF-8.
+// The texts of the window's commands, written once. UTF-8. A text with a
+// number or a name inside is a function that puts them in their place, so the
+// words around them are written here as well.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace core::texts {
+namespace detail {
+
+// std::string has no operator+ for a string_view before C++26.
+inline std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) {
+    text += piece;
+  }
+  return text;
+}
+
+}  // namespace detail
 
 inline constexpr std::string_view ApplicationTitle = "MarluneMD5验证工具";
 inline constexpr std::string_view Caption = "MarluneMD5验证工具(本工具支持文件拖放)";
@@ -13,15 +31,71 @@ inline constexpr std::string_view NoSuchFile = "没有这个文件";
 inline constexpr std::string_view IsAFolder = "这是文件夹，不是文件";
 inline constexpr std::string_view NotARegularFile =
     "这不是普通文件（管道、套接字或设备），不予读取";
+// `path` as a message shows it, with one of the reasons above.
+inline std::string CannotVerify(std::string_view path, std::string_view reason) {
+  return detail::Joined({"无法验证 \"", path, "\"：", reason});
+}
 
-// The self-test's verdict.
+// The self-test's verdict; `differing` counts the suite's strings from 1.
 inline constexpr std::string_view SelfTestHeading = "Executing RFC 1321 test suite ...";
+inline std::string SelfTestPassed(std::size_t strings) {
+  return "全部 " + std::to_string(strings) + " 项与 RFC 1321 一致";
+}
+inline std::string SelfTestFailed(const std::vector<std::size_t>& differing) {
+  std::string numbers;
+  for (const std::size_t number : differing) {
+    numbers += (numbers.empty() ? "" : "、") + std::to_string(number);
+  }
+  return "第 " + numbers + " 项与 RFC 1321 不符";
+}
 
 // The trial's fields.
 inline constexpr std::string_view BlockLengthField = "块长度";
 inline constexpr std::string_view BlockCountField = "块数";
+inline constexpr std::string_view TrialFieldRange = " (0 至 2147483647)";
+inline std::string TrialFieldEmpty(std::string_view field) {
+  return detail::Joined({"请填写", field, TrialFieldRange});
+}
+inline std::string TrialFieldTooLarge(std::string_view field) {
+  return detail::Joined({field, "太大", TrialFieldRange});
+}
 
+// The trial's texts take their numbers formatted with the user's separators.
+inline std::string TrialTooLarge(std::string_view limit, std::string_view blockLength,
+                                 std::string_view blockCount) {
+  return detail::Joined(
+      {"块长度与块数之积不能超过 ", limit, " 字节 (现为 ", blockLength, " × ", blockCount, ")"});
+}
+inline std::string TrialHeading(std::string_view blockCount, std::string_view blockLength) {
+  return detail::Joined({"Digesting ", blockCount, " ", blockLength, "-byte blocks ..."});
+}
+inline std::string TrialDigestLine(std::string_view digest) {
+  return detail::Joined({"   Digest = ", digest});
+}
+inline std::string TrialTimeLine(std::string_view seconds) {
+  return detail::Joined({"   Time   = ", seconds, " seconds"});
+}
+inline std::string TrialSpeedLine(std::string_view speed) {
+  return detail::Joined({"   Speed  = ", speed});
+}
+inline std::string TrialSpeed(std::string_view bytesPerSecond) {
+  return detail::Joined({bytesPerSecond, " bytes/second"});
+}
+// No time measured, or nothing digested.
+inline constexpr std::string_view NoTrialSpeed = "n/a";
+
+// The drop's failure box: a heading, then the names, the rest counted.
+inline std::string DropFailuresHeading(std::size_t dropped, std::size_t failed) {
+  return "拖放的 " + std::to_string(dropped) + " 项中有 " + std::to_string(failed) +
+         " 项未能验证：";
+}
+inline std::string UnlistedDropFailures(std::size_t unlisted) {
+  return "另有 " + std::to_string(unlisted) + " 项未列出";
+}
+
+// The failure box's words for failures that bring none of their own.
 inline constexpr std::string_view OutOfMemory = "Out of memory";
+inline constexpr std::string_view UnknownFailure = "Unknown failure";
 
 // The check page's verdicts: a mark that is not a colour, and the word.
 inline constexpr std::string_view MatchWord = "一致";
@@ -41,6 +115,115 @@ inline constexpr std::string_view ReasonHeading = "说明";
 inline constexpr std::string_view StoppedNote = "已停止";
 inline constexpr std::string_view NothingDigested = "还没有验证过任何文件，没有可保存的摘要";
 inline constexpr std::string_view ListTooLarge = "摘要文件太大，不像是校验清单";
+inline std::string ListTooLargeFailure(std::string_view list) {
+  return detail::Joined({list, "：", ListTooLarge});
+}
+
+// The verdict told in words, piece by piece; `position` counts from 1.
+inline std::string VerdictOpening(std::string_view word, std::string_view path,
+                                  std::string_view expected) {
+  return detail::Joined({word, "：", path, "。", ExpectedLabel, " ", expected});
+}
+inline std::string ComputedClause(std::string_view computed) {
+  return detail::Joined({"，", ComputedLabel, " ", computed});
+}
+inline std::string FirstDifferenceClause(std::size_t position) {
+  return "，自第 " + std::to_string(position) + " 位起不同";
+}
+inline std::string ReasonSentence(std::string_view reason) {
+  return detail::Joined({"。", reason});
+}
+// After the mark and the word in the log, for a mismatch.
+inline std::string ExpectedClause(std::string_view expected) {
+  return detail::Joined({"，", ExpectedLabel, " ", expected});
+}
+
+// The check's tally, in the order of the words above.
+inline std::string CheckCounts(std::size_t match, std::size_t mismatch, std::size_t missing,
+                               std::size_t unreadable, std::size_t malformed) {
+  const auto tally = [](std::string_view word, std::size_t count) {
+    return detail::Joined({word, " ", std::to_string(count)});
+  };
+  return detail::Joined({tally(MatchWord, match), "，", tally(MismatchWord, mismatch), "，",
+                         tally(MissingWord, missing), "，", tally(UnreadableWord, unreadable), "，",
+                         tally(MalformedWord, malformed)});
+}
+// Follows the tally of a check the user stopped.
+inline std::string StoppedRemark() {
+  return detail::Joined({"（", StoppedNote, "）"});
+}
+// The log's entry when a list has been checked.
+inline std::string ListSummary(std::string_view list, std::string_view summary) {
+  return detail::Joined({list, "：", summary});
+}
+// A malformed line stands in the table by its number.
+inline std::string LineName(std::size_t line) {
+  return "第 " + std::to_string(line) + " 行";
+}
+inline std::string SavedList(std::size_t entries, std::string_view list) {
+  return detail::Joined({"已保存 ", std::to_string(entries), " 项摘要到 ", list});
+}
+
+// Why a line of a checksum list is not an entry. A character is shown quoted
+// when it can be seen and named otherwise; `byte` is its code, as "0x1f".
+inline std::string Quoted(std::string_view character) {
+  return detail::Joined({"“", character, "”"});
+}
+inline constexpr std::string_view SpaceName = "空格";
+inline constexpr std::string_view TabName = "制表符";
+inline std::string ControlCharacterName(std::string_view byte) {
+  return detail::Joined({"控制字符 ", byte});
+}
+inline std::string ByteName(std::string_view byte) {
+  return detail::Joined({"字节 ", byte});
+}
+inline std::string NameTooLong(std::size_t limit) {
+  return "文件名太长（超过 " + std::to_string(limit) + " 字节）";
+}
+inline constexpr std::string_view HoldsNul = "含有空字节 (NUL)";
+inline std::string LineHoldsNul() {
+  return detail::Joined({"行中", HoldsNul});
+}
+inline std::string NameHoldsNul() {
+  return detail::Joined({"文件名", HoldsNul});
+}
+inline std::string NotAHexDigit(std::size_t position, std::string_view shown) {
+  return "摘要的第 " + std::to_string(position) + " 个字符不是十六进制数字：" + std::string(shown);
+}
+inline constexpr std::string_view NoDigest = "缺少摘要";
+inline std::string DigestTooShort(std::size_t digits) {
+  return "摘要只有 " + std::to_string(digits) + " 位十六进制数字，MD5 摘要应为 32 位";
+}
+inline std::string DigestTooLong(std::size_t digits) {
+  return "摘要有 " + std::to_string(digits) + " 位十六进制数字，MD5 摘要应为 32 位";
+}
+inline constexpr std::string_view LoneBackslash =
+    "文件名以单独的反斜杠结尾（转义的行中反斜杠应写作 \\\\）";
+inline std::string InvalidEscape(std::string_view shown) {
+  return detail::Joined({"文件名中的转义无效：反斜杠后是", shown, "，只能是 \\、n 或 r"});
+}
+inline constexpr std::string_view EmptyName = "文件名为空";
+inline constexpr std::string_view TagWithoutName = "“MD5”后应为“ (文件名) = 摘要”";
+inline constexpr std::string_view TagWithoutClose = "缺少文件名后的“)”";
+inline constexpr std::string_view TagWithoutDigest = "文件名后的“)”之后应为“= 摘要”";
+inline constexpr std::string_view LineTooLong = "行太长（超过 64 KiB），不像校验清单中的一行";
+inline constexpr std::string_view LineNotRecognised =
+    "无法识别：行应以 32 位十六进制的 MD5 摘要或“MD5 (”开头";
+inline constexpr std::string_view BadSeparator =
+    "摘要后应为两个空格（文本方式）或一个空格加“*”（二进制方式），再接文件名";
+// A list's error, for the user: "第 3 行：…".
+inline std::string LineProblem(std::size_t line, std::string_view problem) {
+  return detail::Joined({LineName(line), "：", problem});
+}
+// Why the entries cannot be written as a list; a fault of the caller's.
+inline std::string CannotWriteList(std::string_view reason) {
+  return detail::Joined({"无法写入校验清单：", reason});
+}
+
+// Why the check page's 应为 field holds no digest.
+inline constexpr std::string_view ExpectedEmpty = "应为的摘要为空：请填写 32 位十六进制数字";
+inline constexpr std::string_view ExpectedNotOneLine =
+    "应为的摘要只能是一行：请只粘贴校验清单中的一行";
 
 // The choices of the check page's dialog for a list, the first chosen. Each
 // ends in the patterns it matches, in brackets and as Windows writes them:
