@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <span>
+#include <thread>
 #include <stdexcept>
 
 #include "core/busy_cursor.h"
 #include "core/checksum_list.h"
+#include "core/file_pool.h"
 #include "core/path_box.h"
 #include "core/texts.h"
 #include "digest/md5.h"
@@ -14,6 +18,7 @@
 #include "platform/code_page.h"
 #include "platform/display_name.h"
 #include "platform/failure_text.h"
+#include "platform/storage.h"
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
 #include "platform/file_write.h"
@@ -252,27 +257,18 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   View.LogAdd(line);
 }
 
-TCheckRow TCheckCommands::CheckEntry(const std::string& folder, const std::string& name,
-                                     const md5::TDigest& expected) {
-  TCheckRow row{platform::DisplayName(name, ShownStyle(Style)), TCheckResult::Match, {}};
-  const std::string path = ResolveListedName(folder, name, Style);
+TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry& entry,
+                                std::string& path, std::int64_t& size) const {
+  TCheckRow row{platform::DisplayName(entry.Name, ShownStyle(Style)), TCheckResult::Match, {}};
+  path = ResolveListedName(folder, entry.Name, Style);
+  size = 0;
   try {
-    const platform::TFileKind kind = platform::ProbeFile(path);
+    const platform::TFileKind kind = platform::ProbeFile(path, size);
     if (kind == platform::TFileKind::Missing) {
       row.Result = TCheckResult::Missing;
-      return row;
-    }
-    if (kind != platform::TFileKind::Regular) {
+    } else if (kind != platform::TFileKind::Regular) {
       row.Result = TCheckResult::Unreadable;
       row.Reason = std::string(NotAFileReason(kind));
-      return row;
-    }
-    const std::optional<md5::TDigest> digest = Commands.DigestQuietly(path);
-    if (!digest) {
-      row.Result = TCheckResult::Missing;
-    } else if (*digest != expected) {
-      row.Result = TCheckResult::Mismatch;
-      row.Reason = std::string(texts::ComputedLabel) + " " + md5::DigestToHex(*digest);
     }
   } catch (const std::bad_alloc&) {
     throw;
@@ -281,6 +277,32 @@ TCheckRow TCheckCommands::CheckEntry(const std::string& folder, const std::strin
     row.Reason = FailureCause(failure.what(), path);
   }
   return row;
+}
+
+void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+                            const TFileOutcome& outcome) {
+  switch (outcome.Kind) {
+    case TFileOutcome::TKind::Digested:
+      Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
+      if (outcome.Digest != entry.Digest) {
+        row.Result = TCheckResult::Mismatch;
+        row.Reason = std::string(texts::ComputedLabel) + " " + md5::DigestToHex(outcome.Digest);
+      }
+      break;
+    case TFileOutcome::TKind::NotAFile:  // gone, or replaced, since it was looked at
+      row.Result = outcome.FileKind == platform::TFileKind::Missing ? TCheckResult::Missing
+                                                                    : TCheckResult::Unreadable;
+      if (row.Result == TCheckResult::Unreadable) {
+        row.Reason = std::string(NotAFileReason(outcome.FileKind));
+      }
+      break;
+    case TFileOutcome::TKind::Failed:
+      row.Result = TCheckResult::Unreadable;
+      row.Reason = FailureCause(outcome.Failure, path);
+      break;
+    case TFileOutcome::TKind::Abandoned:
+      break;
+  }
 }
 
 void TCheckCommands::CheckList(const std::string& listPath) {
@@ -294,19 +316,23 @@ void TCheckCommands::CheckList(const std::string& listPath) {
       Style == TPathStyle::Windows ? ListTextAsUtf8(bytes, platform::AnsiToUtf8) : bytes);
   const std::string folder = FolderOf(listPath, Style);
 
-  // Entries and malformed lines both in the order of the list.
+  // Entries and malformed lines both in the order of the list; each row is
+  // known at once (malformed, missing, not a file) or once its file is read.
   struct TItem {
     std::size_t LineNumber;
     const TChecksumEntry* Entry;
     const TChecksumListError* Error;
+    TCheckRow Row;
+    std::string Path;
+    bool Read = false;  // its row waits for the pool
   };
   std::vector<TItem> items;
   items.reserve(list.Entries.size() + list.Errors.size());
   for (const TChecksumEntry& entry : list.Entries) {
-    items.push_back({entry.LineNumber, &entry, nullptr});
+    items.push_back({entry.LineNumber, &entry, nullptr, {}, {}});
   }
   for (const TChecksumListError& error : list.Errors) {
-    items.push_back({error.LineNumber, nullptr, &error});
+    items.push_back({error.LineNumber, nullptr, &error, {}, {}});
   }
   std::stable_sort(items.begin(), items.end(), [](const TItem& left, const TItem& right) {
     return left.LineNumber < right.LineNumber;
@@ -329,52 +355,112 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   } running(*this);
 
   Page.ClearRows();
+  // Reading and parsing a long list took a while already: show that the
+  // check has begun before the first name.
+  View.ProcessMessages();
+  bool stopped = false;
+  const auto stopping = [&] { return StopRequested || Commands.CloseRequested(); };
+  // Looking the names up takes no time for each, but a long list of them
+  // would hold the window: dispatch now and then.
+  std::uint32_t lastDispatch = platform::GetTickCount();
+  const auto dispatchDue = [&] {
+    return platform::GetTickCount() - lastDispatch >= CheckDispatchInterval;
+  };
+  std::vector<std::string> paths;
+  std::int64_t totalBytes = 0;
+  std::size_t probed = 0;
+  for (TItem& item : items) {
+    if (dispatchDue()) {
+      View.ProcessMessages();
+      lastDispatch = platform::GetTickCount();
+    }
+    if (stopping()) {
+      stopped = true;
+      break;
+    }
+    if (item.Error != nullptr) {
+      item.Row = {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message};
+      ++probed;
+      continue;
+    }
+    std::int64_t size = 0;
+    item.Row = Probe(folder, *item.Entry, item.Path, size);
+    if (item.Row.Result == TCheckResult::Match && item.Row.Reason.empty()) {
+      item.Read = true;
+      paths.push_back(item.Path);
+      totalBytes += size;
+    }
+    ++probed;
+  }
+
+  // The files are read several at once; their rows go to the table in the
+  // list's order, and the bar goes over the list's bytes.
   TCheckCounts counts;
   std::vector<TCheckRow> pending;
   std::size_t done = 0;
+  std::optional<TFilePool> pool;
+  if (!stopped && !paths.empty()) {
+    const unsigned workers = PoolWorkers(std::thread::hardware_concurrency(), paths.size(),
+                                         platform::IncursSeekPenalty(paths.front()));
+    pool.emplace(std::move(paths), workers);
+  }
+  const auto position = [&] {
+    if (pool && totalBytes > 0) {
+      return ProgressValue(std::min(pool->BytesRead(), totalBytes), totalBytes);
+    }
+    return ProgressValue(static_cast<std::int64_t>(done), static_cast<std::int64_t>(items.size()));
+  };
   const auto flush = [&] {
     Page.AddRows(pending);
     pending.clear();
     Page.ShowSummary(CountsText(counts));
-    View.SetPosition(
-        ProgressValue(static_cast<std::int64_t>(done), static_cast<std::int64_t>(items.size())));
+    View.SetPosition(position());
   };
-  bool stopped = false;
-  // Reading and parsing a long list took a while already: show that the
-  // check has begun before the first name.
-  View.ProcessMessages();
-  // Missing names take no time to check, so a long list of them would hold the
-  // window; rows go to the table and messages are dispatched now and then.
-  std::uint32_t lastDispatch = platform::GetTickCount();
-  for (const TItem& item : items) {
-    if (platform::GetTickCount() - lastDispatch >= CheckDispatchInterval) {
+  // Stopped while the names were looked up: the rows known so far still show.
+  for (TItem& item : std::span<TItem>(items.data(), probed)) {
+    while (item.Read) {
+      if (!pool) {
+        break;
+      }
+      if (dispatchDue()) {
+        flush();
+        View.ProcessMessages();
+        lastDispatch = platform::GetTickCount();
+      }
+      if (stopping()) {
+        stopped = true;
+        break;
+      }
+      const auto left = CheckDispatchInterval - std::min<std::uint32_t>(
+                                                    CheckDispatchInterval,
+                                                    platform::GetTickCount() - lastDispatch);
+      if (const std::optional<TFileOutcome> outcome =
+              pool->TakeNext(std::chrono::milliseconds(std::max<std::uint32_t>(1, left)))) {
+        Finish(item.Row, item.Path, *item.Entry, *outcome);
+        item.Read = false;
+      }
+    }
+    if (stopped || item.Read) {
+      stopped = true;
+      break;
+    }
+    if (dispatchDue()) {
       flush();
       View.ProcessMessages();
       lastDispatch = platform::GetTickCount();
     }
-    if (StopRequested || Commands.CloseRequested()) {
-      stopped = true;
-      break;
-    }
-    TCheckRow row;
-    if (item.Error != nullptr) {
-      row = {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message};
-    } else {
-      row = CheckEntry(folder, item.Entry->Name, item.Entry->Digest);
-    }
-    counts.Add(row.Result);
-    pending.push_back(std::move(row));
+    counts.Add(item.Row.Result);
+    pending.push_back(std::move(item.Row));
     ++done;
   }
+  pool.reset();  // files in progress are abandoned, and the workers joined
   std::string summary = CountsText(counts);
   if (stopped) {
     summary += texts::StoppedRemark();
   }
   Page.AddRows(pending);
   Page.ShowSummary(summary);
-  View.SetPosition(items.empty() ? 100
-                                 : ProgressValue(static_cast<std::int64_t>(done),
-                                                 static_cast<std::int64_t>(items.size())));
+  View.SetPosition(items.empty() || !stopped ? 100 : position());
   View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, ShownStyle(Style)), summary));
 }
 

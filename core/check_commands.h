@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/checksum_list.h"
 #include "core/commands.h"
+#include "core/file_pool.h"
 #include "core/list_paths.h"
 #include "core/view.h"
 
@@ -138,8 +140,13 @@ class TCheckCommands {
   static bool IsChecksumListName(std::string_view path, TPathStyle style = NativePathStyle);
 
  private:
-  TCheckRow CheckEntry(const std::string& folder, const std::string& name,
-                       const md5::TDigest& expected);
+  // A listed entry's row as far as looking its name up tells (a missing file,
+  // a folder), with the path and the size of a file still to be read.
+  TCheckRow Probe(const std::string& folder, const TChecksumEntry& entry, std::string& path,
+                  std::int64_t& size) const;
+  // The row of a file once the pool has read it.
+  void Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+              const TFileOutcome& outcome);
 
   TCommands& Commands;
   TView& View;

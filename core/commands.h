@@ -93,6 +93,10 @@ class TCommands {
     md5::TDigest Digest;
     std::string Identity;  // which file it is; empty where the system does not tell
   };
+  // Records a file digested elsewhere (by the pool of a list's check), as the
+  // file command records its own.
+  void RecordDigest(const std::string& path, const md5::TDigest& digest,
+                    const platform::TFileIdentity& identity);
   // Every file digested so far, each once with its latest digest and the name
   // it was last digested by, in the order each was first digested; names that
   // spell one file differently are one file.
@@ -108,8 +112,6 @@ class TCommands {
   // DoCalc: the digest, or nothing when the path named no regular file; logs
   // the entry when asked to.
   std::optional<md5::TDigest> DigestFile(const std::string& path, bool log);
-  void RecordDigest(const std::string& path, const md5::TDigest& digest,
-                    const platform::TFileIdentity& identity);
   void FilePosition(int position) {
     if (FileProgress) {
       View.SetPosition(position);

@@ -1,6 +1,7 @@
 // Whether a path names a file that the window may open and read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,8 @@ enum class TFileKind {
 // searched. Then nobody can tell whether the file is there, and skipping it
 // without a word would hide the user's file.
 TFileKind ProbeFile(const std::string& path);
+// The same, with the size of a regular file in `size` (0 for anything else).
+TFileKind ProbeFile(const std::string& path, std::int64_t& size);
 
 // True when the path names a regular file. Folders, named pipes, sockets and
 // devices count as missing: opening or reading one could block the window or

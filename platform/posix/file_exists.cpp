@@ -10,6 +10,12 @@
 namespace platform {
 
 TFileKind ProbeFile(const std::string& path) {
+  std::int64_t size = 0;
+  return ProbeFile(path, size);
+}
+
+TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
+  size = 0;
   if (path.empty()) {
     return TFileKind::Missing;
   }
@@ -22,6 +28,7 @@ TFileKind ProbeFile(const std::string& path) {
     return TFileKind::Missing;
   }
   if (S_ISREG(status.st_mode)) {
+    size = static_cast<std::int64_t>(status.st_size);
     return TFileKind::Regular;
   }
   return S_ISDIR(status.st_mode) ? TFileKind::Folder : TFileKind::Other;

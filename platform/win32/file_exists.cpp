@@ -10,6 +10,12 @@
 namespace platform {
 
 TFileKind ProbeFile(const std::string& path) {
+  std::int64_t size = 0;
+  return ProbeFile(path, size);
+}
+
+TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
+  size = 0;
   if (path.empty()) {
     return TFileKind::Missing;
   }
@@ -19,7 +25,10 @@ TFileKind ProbeFile(const std::string& path) {
   if (NamesDevice(name)) {
     return TFileKind::Other;
   }
-  const DWORD attributes = GetFileAttributesW(name.c_str());
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  const DWORD attributes = GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)
+                               ? data.dwFileAttributes
+                               : INVALID_FILE_ATTRIBUTES;
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_ACCESS_DENIED) {
@@ -36,12 +45,19 @@ TFileKind ProbeFile(const std::string& path) {
   const HANDLE handle =
       CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const auto fileSize =
+      static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
   if (handle == INVALID_HANDLE_VALUE) {
+    size = fileSize;
     return TFileKind::Regular;
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
-  return type == FILE_TYPE_DISK ? TFileKind::Regular : TFileKind::Other;
+  if (type != FILE_TYPE_DISK) {
+    return TFileKind::Other;
+  }
+  size = fileSize;
+  return TFileKind::Regular;
 }
 
 }  // namespace platform
