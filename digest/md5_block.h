@@ -39,8 +39,9 @@ inline void RotateLeft(std::uint32_t& word, std::uint8_t count) {
   word = std::rotl(word, count);
 }
 
-// The steps as written, one per line; the reference the other is tested
-// against, and the routine everywhere the scheduled one is not built.
+// The steps as the table in md5_steps.h gives them, each through its round's
+// function and nothing more; the reference the other is tested against, and
+// the routine everywhere the scheduled one is not built.
 void ProcessBlocksPortable(const std::uint8_t* blocks, std::size_t count,
                            std::uint32_t (&chain)[4]);
 

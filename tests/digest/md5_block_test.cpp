@@ -1,7 +1,9 @@
 // The scheduled block routine against the portable one, on the same blocks from
 // the same chaining words. The digest tests see the block routine only through
-// a few messages, all from the standard start; here a fault in any step of the
-// scheduled copy shows in the chaining words of the first block it changes.
+// a few messages, all from the standard start; here a fault in the way the
+// scheduled routine works any step shows in the chaining words of the first
+// block it changes. Both take their steps from one table, which
+// md5_steps_test.cpp checks.
 #include <gtest/gtest.h>
 #include "digest/md5_block.h"
 
