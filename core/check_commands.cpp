@@ -34,6 +34,9 @@ constexpr std::uint32_t CheckDispatchInterval = 40;
 // The largest list read, in bytes: millions of lines, yet a file taken for a
 // list by mistake is refused before it fills the memory.
 constexpr std::int64_t MaxListSize = std::int64_t{1} << 30;
+// What one line of a list counts for on the bar, besides its file's bytes:
+// about what looking a name up costs against reading.
+constexpr std::int64_t LineWork = 4096;
 // What a file read for a list is read in, so no single read is huge.
 constexpr std::size_t ListReadChunk = 1 << 20;
 
@@ -404,11 +407,16 @@ void TCheckCommands::CheckList(const std::string& listPath) {
                                          platform::IncursSeekPenalty(paths.front()));
     pool.emplace(std::move(paths), workers);
   }
+  // The bar goes over the list's bytes, so that it moves inside a long file;
+  // each line counts as a few KiB besides, so that it moves over a list of
+  // names that are missing too.
+  const auto work = static_cast<std::int64_t>(items.size()) * LineWork + totalBytes;
   const auto position = [&] {
-    if (pool && totalBytes > 0) {
-      return ProgressValue(std::min(pool->BytesRead(), totalBytes), totalBytes);
+    if (work == 0) {
+      return 100;
     }
-    return ProgressValue(static_cast<std::int64_t>(done), static_cast<std::int64_t>(items.size()));
+    const std::int64_t read = pool ? std::min(pool->BytesRead(), totalBytes) : 0;
+    return ProgressValue(read + static_cast<std::int64_t>(done) * LineWork, work);
   };
   const auto flush = [&] {
     Page.AddRows(pending);
@@ -460,7 +468,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   }
   Page.AddRows(pending);
   Page.ShowSummary(summary);
-  View.SetPosition(items.empty() || !stopped ? 100 : position());
+  View.SetPosition(!stopped ? 100 : position());
   View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, ShownStyle(Style)), summary));
 }
 

@@ -25,6 +25,7 @@
 #include "core/checksum_list.h"
 #include "core/texts.h"
 #include "failing_device.h"
+#include "platform/file_stream.h"
 #include "feeding.h"
 #include "scoped_tick_source.h"
 
@@ -468,37 +469,53 @@ TEST_F(CheckCommandsTest, ListReportsEveryResultInOrderAndSkipsMalformedLines) {
   EXPECT_EQ(View.Log[0], Folder / "list.md5" + "：" + core::CountsText(counts));
 }
 
-TEST_F(CheckCommandsTest, StopEndsTheCheckAfterTheFileBeingRead) {
+// Stop ends the check at once: the files being read are left, and what was
+// finished stays in the table.
+TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   std::string list;
-  for (const char* name : {"one.bin", "two.bin", "three.bin"}) {
-    // Several chunks each, so the stop arrives while the first is read.
-    list += Folder.Make(name, 100000) + "  " + name + "\n";
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("file" + std::to_string(i) + ".bin");
+    list += Folder.Make(names.back(), 600000) + "  " + names.back() + "\n";
   }
   WriteList("list.md5", list);
-  // The first dispatch comes before any name is checked; the next ones while
-  // the first file is read.
+  // Reads that take a while, and a clock that moves a millisecond at every
+  // look, so that the check dispatches while files are being read.
+  platform::SetReadFunction([](std::int64_t, void* buffer, std::size_t count,
+                               const platform::DeviceRead& device) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return device(buffer, count);
+  });
+  std::uint32_t now = 0;
+  const md5_test_support::ScopedTickSource clock([&now] { return now++; });
+  // The first dispatch comes before any file is read.
   View.OnDispatch = [this] {
-    if (View.Dispatches > 1) {
+    if (View.Dispatches == 3) {
       Check.StopClick();
     }
   };
 
   Run([&] { Check.CheckList(Folder / "list.md5"); });
+  platform::SetReadFunction({});
 
-  ASSERT_EQ(Page.Rows.size(), 1u);
-  EXPECT_EQ(Page.Rows[0].Name, "one.bin");
-  EXPECT_EQ(Page.Rows[0].Result, TCheckResult::Match);
+  ASSERT_LT(Page.Rows.size(), names.size());
   core::TCheckCounts counts;
-  counts.Match = 1;
+  for (std::size_t i = 0; i < Page.Rows.size(); ++i) {
+    EXPECT_EQ(Page.Rows[i].Name, names[i]);
+    EXPECT_EQ(Page.Rows[i].Result, TCheckResult::Match);
+    counts.Add(TCheckResult::Match);
+  }
   EXPECT_NE(Page.Summary.find(core::CountsText(counts)), std::string::npos);
   EXPECT_NE(Page.Summary.find(core::texts::StoppedNote), std::string::npos) << Page.Summary;
   EXPECT_EQ(View.Log.back(), Folder / "list.md5" + "：" + Page.Summary);
   EXPECT_FALSE(Check.Checking());
+  // A file that was left is not recorded as digested.
+  EXPECT_EQ(Commands.Digested().size(), Page.Rows.size());
 
   // The next check starts afresh.
   View.OnDispatch = nullptr;
   Run([&] { Check.CheckList(Folder / "list.md5"); });
-  EXPECT_EQ(Page.Rows.size(), 3u);
+  EXPECT_EQ(Page.Rows.size(), names.size());
 }
 
 TEST_F(CheckCommandsTest, LongListDispatchesAndFillsTheTableInBatches) {

@@ -13,9 +13,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/texts.h"
+#include "platform/file_stream.h"
 
 namespace {
 
@@ -482,14 +484,21 @@ TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
     lines += std::string(AbcDigest) + "  " + name + "\n";
   }
   Binding.Answers[TDialog::OpenList] = Folder.Make("sums.md5", lines);
+  // Reads that take a while, so that Stop comes while files are read.
+  platform::SetReadFunction([](std::int64_t, void* buffer, std::size_t count,
+                               const platform::DeviceRead& device) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return device(buffer, count);
+  });
   int dispatches = 0;
   View.OnDispatch = [&] {
-    if (++dispatches == 3) {
+    if (++dispatches == 2) {
       EXPECT_TRUE(Model.Enabled(TId::CStop));
       Model.Click(TId::CStop);
     }
   };
   Model.Click(TId::CListSelect);
+  platform::SetReadFunction({});
   EXPECT_LT(Display.Rows.size(), 50u);
   EXPECT_NE(Display.Summary.find(core::texts::StoppedNote), std::string::npos);
   EXPECT_FALSE(Model.Enabled(TId::CVerify));  // no digest typed
