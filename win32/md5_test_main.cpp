@@ -17,9 +17,13 @@
 namespace {
 
 constexpr wchar_t WindowClass[] = L"MarluneMD5Main";
+constexpr wchar_t ApplicationClass[] = L"MarluneMD5Application";
 // Posted by a drop, so that the files are digested from the queue and the
 // dragging program is never held meanwhile.
 constexpr UINT DropFilesMessage = WM_APP + 1;
+// Posted by the application window when it takes the focus, so that the
+// window takes it over once the activation has ended.
+constexpr UINT HandOverMessage = WM_APP + 2;
 
 // Where each control of the form is kept.
 struct TMember {
@@ -129,6 +133,20 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+// Whether the program is to start minimised: SW_SHOWDEFAULT leaves it to the
+// one who started it.
+bool StartsMinimised(int showCommand) {
+  if (showCommand == SW_SHOWDEFAULT) {
+    STARTUPINFOW start{};
+    GetStartupInfoW(&start);
+    if ((start.dwFlags & STARTF_USESHOWWINDOW) != 0) {
+      showCommand = start.wShowWindow;
+    }
+  }
+  return showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||
+         showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
+}
+
 }  // namespace
 
 TMain::TMain()
@@ -138,8 +156,10 @@ TMain::TMain()
 }
 
 TMain::~TMain() {
-  if (Window != nullptr) {
-    DestroyWindow(Window);
+  for (HWND window : {Window, Application}) {
+    if (window != nullptr) {
+      DestroyWindow(window);
+    }
   }
   for (HFONT font : {MessageFont, FixedFont}) {
     if (font != nullptr) {
@@ -166,26 +186,43 @@ void TMain::Create(HINSTANCE instance) {
       LoadImageW(instance, MAKEINTRESOURCEW(MD5_ICON_MAIN), IMAGE_ICON,
                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   RegisterClassExW(&windowClass);
+  // The taskbar and Alt+Tab show the application window's icon: the same.
+  windowClass.lpfnWndProc = ApplicationProc;
+  windowClass.lpszClassName = ApplicationClass;
+  RegisterClassExW(&windowClass);
 
-  // Fixed size: no maximise box and no sizing border, as the form was laid
-  // out for one size.
-  const std::wstring caption = platform::Widen(core::texts::Caption);
-  Window = CreateWindowExW(
-      0, WindowClass, caption.c_str(),
-      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
-      CW_USEDEFAULT, form::ClientWidth, form::ClientHeight, nullptr, nullptr, instance, this);
   // On the primary monitor at that monitor's density.
   const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO area{};
   area.cbSize = sizeof area;
   GetMonitorInfoW(monitor, &area);
+  const RECT& work = area.rcWork;
+
+  // No size and just off the screens: it is there for its button alone.
+  // Wine maps a window on a screen to a window of the X display, which would
+  // stand beside the program's own as a window of one pixel.
+  const std::wstring title = platform::Widen(core::texts::ApplicationTitle);
+  Application = CreateWindowExW(
+      0, ApplicationClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+      GetSystemMetrics(SM_XVIRTUALSCREEN) - 1, GetSystemMetrics(SM_YVIRTUALSCREEN) - 1, 0, 0,
+      nullptr, nullptr, instance, this);
+  // Fixed size: no maximise box and no sizing border, as the form was laid
+  // out for one size. A pop-up with a caption looks as an overlapped window
+  // does, and Wine makes an owned one a dialog on the X display: X window
+  // managers, giving the focus back once a box over the window has closed,
+  // pass over a normal window that is kept off the taskbar, as Wine keeps
+  // every owned one.
+  const std::wstring caption = platform::Widen(core::texts::Caption);
+  Window = CreateWindowExW(
+      0, WindowClass, caption.c_str(),
+      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+      form::ClientWidth, form::ClientHeight, Application, nullptr, instance, this);
   Dpi = GetDpiForWindow(Window);
   RECT frame{0, 0, Scale(form::ClientWidth), Scale(form::ClientHeight)};
   AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
                            0, Dpi);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  const RECT& work = area.rcWork;
   SetWindowPos(Window, nullptr, work.left + std::max(0L, (work.right - work.left - width) / 2),
                work.top + std::max(0L, (work.bottom - work.top - height) / 2), width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -200,7 +237,15 @@ void TMain::Create(HINSTANCE instance) {
 }
 
 void TMain::Show(int showCommand) {
+  if (StartsMinimised(showCommand)) {
+    // Only the taskbar button: its restoring shows the window.
+    ShowWindow(Application, SW_SHOWMINNOACTIVE);
+    return;
+  }
+  // The window first, which takes the start's show command as the first
+  // window shown; then the button, the application window's.
   ShowWindow(Window, showCommand);
+  ShowWindow(Application, SW_SHOWNOACTIVATE);
   UpdateWindow(Window);
   SetFocus(FEdit);
 }
@@ -722,9 +767,70 @@ LRESULT CALLBACK TMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
   return main->Handle(message, wParam, lParam);
 }
 
+LRESULT CALLBACK TMain::ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* main = static_cast<TMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    main->Application = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main));
+  }
+  auto* main = reinterpret_cast<TMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (main == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return main->HandleApplication(message, wParam, lParam);
+}
+
+LRESULT TMain::HandleApplication(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND application = Application;
+  switch (message) {
+    case WM_SIZE:
+      // Restored from the taskbar: the window comes back with it. Minimised,
+      // the system hides it and shows it again itself, but not one that was
+      // never shown, as when the program started minimised.
+      if (wParam == SIZE_RESTORED && Window != nullptr && IsWindowVisible(Window) == FALSE) {
+        ShowWindow(Window, SW_SHOWNOACTIVATE);
+        UpdateWindow(Window);
+      }
+      break;
+    case WM_SETFOCUS:
+      // Activated itself, from the taskbar or Alt+Tab, it has nothing to type
+      // into: the window or the box it shows takes over.
+      PostMessageW(Application, HandOverMessage, 0, 0);
+      return 0;
+    case HandOverMessage:
+      if (Window != nullptr && IsIconic(Application) == FALSE && GetFocus() == Application) {
+        SetActiveWindow(GetLastActivePopup(Window));
+      }
+      return 0;
+    case WM_CLOSE:
+      // Close on the taskbar button's menu is the window's close box.
+      if (Window != nullptr) {
+        SendMessageW(Window, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(Application, GWLP_USERDATA, 0);
+      Application = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(application, message, wParam, lParam);
+}
+
 LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = Window;
   switch (message) {
+    case WM_SYSCOMMAND:
+      // The application window minimises and restores in the window's stead:
+      // it has the taskbar button, and the window, owned by it, minimised
+      // alone would lie on the desktop with no button to bring it back.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE ||
+          ((wParam & 0xFFF0) == SC_RESTORE && IsIconic(Application) != FALSE)) {
+        SendMessageW(Application, WM_SYSCOMMAND, wParam & 0xFFF0, lParam);
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
         PressButton(reinterpret_cast<HWND>(lParam));

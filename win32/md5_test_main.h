@@ -27,10 +27,18 @@ class TMain : public core::TView {
   TMain(const TMain&) = delete;
   TMain& operator=(const TMain&) = delete;
 
-  // Creates the window, hidden, centred on the primary monitor.
+  // Creates the window, hidden, centred on the primary monitor, and the
+  // application window that owns it.
   void Create(HINSTANCE instance);
+  // Shows both; a command that minimises puts the application window on the
+  // taskbar with the window out of sight.
   void Show(int showCommand);
   HWND Handle() const { return Window; }
+  // The taskbar's button and Alt+Tab show this window, titled with the
+  // application's title: the main window, owned by it, has no button of its
+  // own, so its longer caption stays off the taskbar. It has no size and
+  // minimises and restores in the main window's stead.
+  HWND ApplicationWindow() const { return Application; }
 
   // The controls.
   HWND Pages = nullptr;
@@ -111,6 +119,8 @@ class TMain : public core::TView {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleApplication(UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR data);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -143,6 +153,7 @@ class TMain : public core::TView {
   int Scale(int pixels) const;
 
   HWND Window = nullptr;
+  HWND Application = nullptr;
   // The control that had the focus when the window was last deactivated.
   HWND LastFocus = nullptr;
   UINT Dpi = 96;

@@ -27,6 +27,21 @@ std::string RealPath(const std::string& path) {
   return real ? std::string(real.get()) : std::string();
 }
 
+// The driver of a disk, by the name its driver link ends in.
+std::string DriverOf(const std::string& disk) {
+  const std::string driver = RealPath(disk + "/device/driver");
+  const std::size_t slash = driver.rfind('/');
+  return slash == std::string::npos ? std::string() : driver.substr(slash + 1);
+}
+
+// A virtual machine's disk tells nothing of the storage beneath it: the
+// kernel marks every queue rotational unless its driver knows better, and
+// these drivers are never told.
+bool TellsNoRotation(const std::string& disk) {
+  const std::string driver = DriverOf(disk);
+  return driver == "virtio_blk" || driver == "vbd";
+}
+
 }  // namespace
 
 std::optional<bool> RotationalDevice(unsigned major, unsigned minor, const std::string& sysfs) {
@@ -34,14 +49,15 @@ std::optional<bool> RotationalDevice(unsigned major, unsigned minor, const std::
   // disk's.
   const std::string device =
       sysfs + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
-  if (const std::optional<bool> own = ReadRotational(device + "/queue/rotational")) {
-    return own;
-  }
   const std::string real = RealPath(device);
   if (real.empty()) {
     return std::nullopt;
   }
-  return ReadRotational(real + "/../queue/rotational");
+  const std::string disk = ReadRotational(real + "/queue/rotational") ? real : real + "/..";
+  if (TellsNoRotation(disk)) {
+    return std::nullopt;
+  }
+  return ReadRotational(disk + "/queue/rotational");
 }
 
 bool IncursSeekPenalty(const std::string& path) {

@@ -392,6 +392,20 @@ TEST_F(CheckCommandsTest, PastedLineFillsOnlyAnEmptyPath) {
   EXPECT_TRUE(Page.VerifyEnabled);
 }
 
+// The page's path box reads a pasted path as the file page's does.
+TEST_F(CheckCommandsTest, AQuotedPathOrAFileUrlInThePathBoxIsItsFile) {
+  const std::string digest = Folder.Make("a b.bin", 3000);
+  for (const std::string& text :
+       {"\"" + (Folder / "a b.bin") + "\"", "file://" + Folder.Path.string() + "/a%20b.bin"}) {
+    Page.Verdicts.clear();
+    Run([&] { Check.VerifyClick(digest, text); });
+    ASSERT_EQ(Page.Verdicts.size(), 1u) << text;
+    EXPECT_EQ(Page.Verdicts[0].Result, TCheckResult::Match) << text;
+    EXPECT_EQ(Page.Verdicts[0].Path, Folder / "a b.bin");
+  }
+  EXPECT_TRUE(View.Failures.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Lists.
 

@@ -26,9 +26,12 @@ class TSysfs {
   // A disk at devices/NAME with its queue's flag, known as MAJOR:MINOR, and
   // its partitions as MAJOR:MINOR+1 and on, as the kernel links them.
   void Disk(const std::string& name, unsigned major, unsigned minor, const char* rotational,
-            int partitions) {
+            int partitions, const char* driver = "sd") {
     const fs::path disk = Root / "devices/pci0000:00/ata1" / name;
     fs::create_directories(disk / "queue");
+    fs::create_directories(Root / "bus/drivers" / driver);
+    fs::create_directories(disk / "device");
+    fs::create_directory_symlink(Root / "bus/drivers" / driver, disk / "device/driver");
     if (rotational != nullptr) {
       std::ofstream(disk / "queue/rotational") << rotational;
     }
@@ -61,6 +64,8 @@ TEST(StorageTest, AskedOfTheDiskOrThePartitionsDisk) {
   EXPECT_EQ(platform::RotationalDevice(8, 17, root), std::nullopt);
   EXPECT_EQ(platform::RotationalDevice(8, 32, root), std::nullopt);
   EXPECT_EQ(platform::RotationalDevice(0, 45, root), std::nullopt);  // tmpfs, an overlay
+  EXPECT_EQ(platform::RotationalDevice(254, 0, root), std::nullopt);
+  EXPECT_EQ(platform::RotationalDevice(254, 1, root), std::nullopt);
 }
 
 TEST(StorageTest, WhatCannotBeAskedIsFast) {

@@ -379,6 +379,87 @@ TEST_F(MainWindowTest, TheButtonEnterPressesIsDrawnAsTheDefault) {
   EXPECT_FALSE(DrawnAsDefault(Main.ButtonClear));
 }
 
+BOOL CALLBACK NoteTaskbarWindow(HWND window, LPARAM found) {
+  const auto extended = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const bool unowned = GetWindow(window, GW_OWNER) == nullptr;
+  if (IsWindowVisible(window) != FALSE &&
+      ((extended & WS_EX_APPWINDOW) != 0 || (unowned && (extended & WS_EX_TOOLWINDOW) == 0))) {
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  }
+  return TRUE;
+}
+
+// The windows of this thread that the taskbar and Alt+Tab show: the visible
+// ones asked to be shown there, and those owned by none that are no tool
+// windows.
+std::vector<HWND> TaskbarWindows() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), NoteTaskbarWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+TEST_F(MainWindowTest, TheTaskbarShowsTheApplicationsTitleAndTheWindowsIcon) {
+  const std::vector<HWND> shown = TaskbarWindows();
+  ASSERT_EQ(shown.size(), 1U);
+  const HWND application = shown[0];
+  EXPECT_EQ(Text(application), platform::Widen(core::texts::ApplicationTitle));
+  EXPECT_EQ(GetWindow(Main.Handle(), GW_OWNER), application);
+  EXPECT_EQ(Text(Main.Handle()), platform::Widen(core::texts::Caption));
+  for (const int icon : {GCLP_HICON, GCLP_HICONSM}) {
+    EXPECT_NE(GetClassLongPtrW(application, icon), 0U) << icon;
+    EXPECT_EQ(GetClassLongPtrW(application, icon), GetClassLongPtrW(Main.Handle(), icon)) << icon;
+  }
+}
+
+// Minimising from the window's box or the taskbar and restoring from either
+// take the window with the button, which is never left minimised on the
+// desktop by itself; restored, the window is the active one again.
+TEST_F(MainWindowTest, MinimiseAndRestoreTakeTheWindowWithTheButton) {
+  enum TTarget { Nothing, TheWindow, TheButton };
+  const struct {
+    const char* Name;
+    int Start;
+    TTarget Minimise;
+    TTarget Restore;
+  } cases[] = {
+      {"minimise box, then the taskbar", SW_SHOWNORMAL, TheWindow, TheButton},
+      {"the taskbar both ways", SW_SHOWNORMAL, TheButton, TheButton},
+      {"the taskbar, then a restore sent to the window", SW_SHOWNORMAL, TheButton, TheWindow},
+      {"started minimised, then the taskbar", SW_SHOWMINNOACTIVE, Nothing, TheButton},
+  };
+  for (const auto& c : cases) {
+    TMain main;
+    main.Create(GetModuleHandleW(nullptr));
+    main.Show(c.Start);
+    SetForegroundWindow(IsWindowVisible(main.Handle()) != FALSE ? main.Handle()
+                                                                : main.ApplicationWindow());
+    const auto send = [&](TTarget target, WPARAM command) {
+      if (target != Nothing) {
+        SendMessageW(target == TheWindow ? main.Handle() : main.ApplicationWindow(), WM_SYSCOMMAND,
+                     command, 0);
+      }
+    };
+    send(c.Minimise, SC_MINIMIZE);
+    EXPECT_TRUE(IsIconic(main.ApplicationWindow())) << c.Name;
+    EXPECT_FALSE(IsWindowVisible(main.Handle())) << c.Name;
+
+    send(c.Restore, SC_RESTORE);
+    main.ProcessMessages();
+    EXPECT_FALSE(IsIconic(main.ApplicationWindow())) << c.Name;
+    EXPECT_TRUE(IsWindowVisible(main.Handle())) << c.Name;
+    EXPECT_FALSE(IsIconic(main.Handle())) << c.Name;
+    EXPECT_EQ(GetActiveWindow(), main.Handle()) << c.Name;
+  }
+}
+
+TEST_F(MainWindowTest, CloseOnTheTaskbarButtonEndsTheProgramWithCodeZero) {
+  SendMessageW(Main.ApplicationWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(Main.Command().CloseRequested());
+  MSG quit{};
+  ASSERT_NE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE), FALSE);
+  EXPECT_EQ(quit.wParam, 0U);
+}
+
 TEST_F(MainWindowTest, SeparatorsFollowTheRegionalSettings) {
   wchar_t thousands[8] = {};
   wchar_t decimal[8] = {};
