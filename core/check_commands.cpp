@@ -5,8 +5,8 @@
 #include <new>
 #include <optional>
 #include <span>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 
 #include "core/busy_cursor.h"
 #include "core/checksum_list.h"
@@ -18,10 +18,10 @@
 #include "platform/code_page.h"
 #include "platform/display_name.h"
 #include "platform/failure_text.h"
-#include "platform/storage.h"
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
 #include "platform/file_write.h"
+#include "platform/storage.h"
 #include "platform/tick_count.h"
 
 namespace core {
@@ -242,6 +242,9 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
     throw;
   } catch (const std::exception& failure) {
     verdict.Result = missing ? TCheckResult::Missing : TCheckResult::Unreadable;
+    if (!missing) {
+      Commands.MarkChecked(path, false);
+    }
     if (verdict.Reason.empty()) {
       verdict.Reason = FailureCause(failure.what(), path);
     }
@@ -251,6 +254,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   verdict.Computed = md5::DigestToHex(*digest);
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
+  Commands.MarkChecked(path, verdict.Result == TCheckResult::Match);
   show(verdict);
   std::string line =
       std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
@@ -287,6 +291,7 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
   switch (outcome.Kind) {
     case TFileOutcome::TKind::Digested:
       Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
+      Commands.MarkChecked(path, outcome.Digest == entry.Digest);
       if (outcome.Digest != entry.Digest) {
         row.Result = TCheckResult::Mismatch;
         row.Reason = std::string(texts::ComputedLabel) + " " + md5::DigestToHex(outcome.Digest);
@@ -302,6 +307,7 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
     case TFileOutcome::TKind::Failed:
       row.Result = TCheckResult::Unreadable;
       row.Reason = FailureCause(outcome.Failure, path);
+      Commands.MarkChecked(path, false);
       break;
     case TFileOutcome::TKind::Abandoned:
       break;
@@ -439,9 +445,9 @@ void TCheckCommands::CheckList(const std::string& listPath) {
         stopped = true;
         break;
       }
-      const auto left = CheckDispatchInterval - std::min<std::uint32_t>(
-                                                    CheckDispatchInterval,
-                                                    platform::GetTickCount() - lastDispatch);
+      const auto left =
+          CheckDispatchInterval -
+          std::min<std::uint32_t>(CheckDispatchInterval, platform::GetTickCount() - lastDispatch);
       if (const std::optional<TFileOutcome> outcome =
               pool->TakeNext(std::chrono::milliseconds(std::max<std::uint32_t>(1, left)))) {
         Finish(item.Row, item.Path, *item.Entry, *outcome);
@@ -490,17 +496,29 @@ void TCheckCommands::SaveList(const std::string& path) {
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
   }
+  const std::size_t saveable = Commands.Saveable();
+  if (saveable == 0) {
+    throw std::runtime_error(texts::NothingTrusted(digested.size()));
+  }
   const std::string folder = FolderOf(platform::AbsolutePath(path), Style);
   std::vector<TChecksumEntry> entries;
-  entries.reserve(digested.size());
+  entries.reserve(saveable);
   for (const TCommands::TDigested& file : digested) {
+    if (file.Doubtful) {
+      continue;
+    }
     TChecksumEntry entry;
     entry.Name = RelativeToFolder(folder, file.Path, Style);
     entry.Digest = file.Digest;
     entries.push_back(std::move(entry));
   }
   platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
-  View.LogAdd(texts::SavedList(entries.size(), platform::DisplayName(path, ShownStyle(Style))));
+  std::string saved =
+      texts::SavedList(entries.size(), platform::DisplayName(path, ShownStyle(Style)));
+  if (entries.size() < digested.size()) {
+    saved += texts::LeftOutOfList(digested.size() - entries.size());
+  }
+  View.LogAdd(saved);
 }
 
 }  // namespace core

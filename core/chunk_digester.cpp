@@ -117,8 +117,7 @@ std::uint8_t* TChunkDigester::NextBuffer() {
   // This chunk's buffer held the chunk BufferCount before it: free once that
   // one is digested.
   Await(
-      Released,
-      [this](std::uint32_t released) { return Submitted - released < BufferCount; },
+      Released, [this](std::uint32_t released) { return Submitted - released < BufferCount; },
       SpinTime, CallerWaits, CallerSleeps);
   return Buffers[BufferIndex(Submitted)]->Bytes;
 }

@@ -9,9 +9,11 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "core/busy_cursor.h"
 #include "core/chunk_digester.h"
+#include "core/file_pool.h"
 #include "core/path_box.h"
 #include "core/self_test.h"
 #include "core/texts.h"
@@ -21,6 +23,7 @@
 #include "platform/failure_text.h"
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
+#include "platform/storage.h"
 #include "platform/tick_count.h"
 
 namespace core {
@@ -189,23 +192,19 @@ void TCommands::FDigestClick(const std::string& text) {
 
 void TCommands::dragdropfile(const std::vector<std::string>& names) {
   std::vector<std::string> failures;
-  // Files of one chunk or less are digested without a dispatch, so a drop of
-  // thousands of them would hold the window; dispatch between names now and
-  // then to keep it painted and answering.
-  std::uint32_t lastDispatch = platform::GetTickCount();
-  for (const std::string& name : names) {
-    if (platform::GetTickCount() - lastDispatch >= DropDispatchInterval) {
-      View.ProcessMessages();
-      lastDispatch = platform::GetTickCount();
-    }
-    try {
-      if (!DigestFile(name, true)) {
-        failures.push_back(NotAFileFailure(name, NotAFileReason(platform::ProbeFile(name))));
+  if (names.size() > 1) {
+    DigestAtOnce(names, failures);
+  } else {
+    for (const std::string& name : names) {
+      try {
+        if (!DigestFile(name, true)) {
+          failures.push_back(NotAFileFailure(name, NotAFileReason(platform::ProbeFile(name))));
+        }
+      } catch (const std::bad_alloc&) {
+        throw;  // nothing more of the drop can be done
+      } catch (const std::exception& failure) {
+        failures.push_back(failure.what());
       }
-    } catch (const std::bad_alloc&) {
-      throw;  // nothing more of the drop can be done
-    } catch (const std::exception& failure) {
-      failures.push_back(failure.what());
     }
   }
   if (failures.empty()) {
@@ -225,6 +224,53 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
     message += i + 1 < lines.size() ? platform::WithFullStop(lines[i]) : lines[i];
   }
   View.ShowFailure(message);
+}
+
+void TCommands::DigestAtOnce(const std::vector<std::string>& names,
+                             std::vector<std::string>& failures) {
+  // The files are read several at once; their entries go to the log in the
+  // drop's order, as one after another would give them. The window is
+  // dispatched now and then meanwhile, as between any two names.
+  const unsigned workers = PoolWorkers(std::thread::hardware_concurrency(), names.size(),
+                                       platform::IncursSeekPenalty(names.front()));
+  TFilePool pool(names, workers);
+  std::uint32_t lastDispatch = platform::GetTickCount();
+  while (pool.Next() < pool.Size()) {
+    if (platform::GetTickCount() - lastDispatch >= DropDispatchInterval) {
+      // The bar shows the file whose entry comes next.
+      if (pool.NextSize() > 0) {
+        FilePosition(ProgressValue(pool.NextDone(), pool.NextSize()));
+      }
+      View.ProcessMessages();
+      lastDispatch = platform::GetTickCount();
+    }
+    // Then an outcome is taken, whatever the dispatch took: a window that
+    // repaints slowly still gets its entries.
+    const std::uint32_t since =
+        std::min(DropDispatchInterval, platform::GetTickCount() - lastDispatch);
+    const std::size_t index = pool.Next();
+    const std::optional<TFileOutcome> outcome =
+        pool.TakeNext(std::chrono::milliseconds(DropDispatchInterval - since));
+    if (!outcome) {
+      continue;
+    }
+    const std::string& name = names[index];
+    switch (outcome->Kind) {
+      case TFileOutcome::TKind::Digested:
+        View.LogAdd(FormatDigestBlock(platform::DisplayName(name), outcome->Digest));
+        RecordDigest(name, outcome->Digest, outcome->Identity);
+        break;
+      case TFileOutcome::TKind::NotAFile:
+        failures.push_back(NotAFileFailure(name, NotAFileReason(outcome->FileKind)));
+        break;
+      case TFileOutcome::TKind::Failed:
+        failures.push_back(outcome->Failure);
+        break;
+      case TFileOutcome::TKind::Abandoned:
+        break;
+    }
+    FilePosition(100);
+  }
 }
 
 void TCommands::DoCalc(const std::string& path) {
@@ -254,7 +300,7 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
     if (!key.empty()) {
       DigestedByIdentity.emplace(key, DigestedFiles.size());
     }
-    DigestedFiles.push_back({std::move(absolute), digest, std::move(key)});
+    DigestedFiles.push_back({std::move(absolute), digest, std::move(key), false});
     return;
   }
   std::size_t place = byPath ? *byPath : *byIdentity;
@@ -281,11 +327,26 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
   if (!entry.Identity.empty()) {
     DigestedByIdentity.erase(entry.Identity);
   }
-  entry = {std::move(absolute), digest, std::move(key)};
+  // A digest is no check: a file found 不一致 stays doubtful until a check
+  // finds it 一致.
+  entry = {std::move(absolute), digest, std::move(key), entry.Doubtful};
   DigestedByPath[entry.Path] = place;
   if (!entry.Identity.empty()) {
     DigestedByIdentity[entry.Identity] = place;
   }
+}
+
+void TCommands::MarkChecked(const std::string& path, bool good) {
+  const auto found = DigestedByPath.find(platform::AbsolutePath(path));
+  if (found != DigestedByPath.end()) {
+    DigestedFiles[found->second].Doubtful = !good;
+  }
+}
+
+std::size_t TCommands::Saveable() const {
+  return static_cast<std::size_t>(
+      std::count_if(DigestedFiles.begin(), DigestedFiles.end(),
+                    [](const TDigested& file) { return !file.Doubtful; }));
 }
 
 std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool log) {

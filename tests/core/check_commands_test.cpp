@@ -25,8 +25,8 @@
 #include "core/checksum_list.h"
 #include "core/texts.h"
 #include "failing_device.h"
-#include "platform/file_stream.h"
 #include "feeding.h"
+#include "platform/file_stream.h"
 #include "scoped_tick_source.h"
 
 extern char** environ;
@@ -495,11 +495,11 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   WriteList("list.md5", list);
   // Reads that take a while, and a clock that moves a millisecond at every
   // look, so that the check dispatches while files are being read.
-  platform::SetReadFunction([](std::int64_t, void* buffer, std::size_t count,
-                               const platform::DeviceRead& device) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return device(buffer, count);
-  });
+  platform::SetReadFunction(
+      [](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return device(buffer, count);
+      });
   std::uint32_t now = 0;
   const md5_test_support::ScopedTickSource clock([&now] { return now++; });
   // The first dispatch comes before any file is read.
@@ -708,6 +708,45 @@ TEST_F(CheckCommandsTest, SavedListPassesMd5sumCheck) {
   for (const core::TCheckRow& row : Page.Rows) {
     EXPECT_EQ(row.Result, TCheckResult::Match) << row.Name << ": " << row.Reason;
   }
+}
+
+// A file whose latest check was 不一致 or could not read it is left out of a
+// saved list: its digest is not known to be the good one, and the list would
+// bless a damaged file. A check that finds it 一致 brings it back; a mere
+// digest on the file page does not.
+TEST_F(CheckCommandsTest, SavedListLeavesOutWhatTheLatestCheckDoubted) {
+  const std::string a = Folder.Make("a.bin", 100);
+  const std::string b = Folder.Make("b.bin", 200);
+  const std::string c = Folder.Make("c.bin", 300);
+  Commands.DoCalc(Folder / "a.bin");
+  Run([&] { Check.VerifyClick(std::string(32, '0'), Folder / "b.bin"); });  // 不一致
+  WriteList("sums.md5", std::string(32, '1') + "  c.bin\n");
+  Run([&] { Check.CheckList(Folder / "sums.md5"); });  // 不一致 too
+  ASSERT_EQ(Commands.Digested().size(), 3u);
+  EXPECT_EQ(Commands.Saveable(), 1u);
+  const auto saved = [&] {
+    Run([&] { Check.SaveList(Folder / "saved.md5"); });
+    std::ifstream in(Folder / "saved.md5", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(saved(), a + "  a.bin\n");
+  EXPECT_EQ(View.Log.back(),
+            core::texts::SavedList(1, Folder / "saved.md5") + core::texts::LeftOutOfList(2));
+  Commands.DoCalc(Folder / "b.bin");  // digested again, but not checked
+  EXPECT_EQ(saved(), a + "  a.bin\n");
+  Run([&] { Check.VerifyClick(b, Folder / "b.bin"); });  // 一致
+  EXPECT_EQ(saved(), a + "  a.bin\n" + b + "  b.bin\n");
+
+  // With nothing left to trust, nothing is written and the box says why.
+  TFakeView view;
+  TFakeCheckView page;
+  core::TCommands commands{view};
+  core::TCheckCommands check{commands, view, page, core::TPathStyle::Posix};
+  commands.Run([&] { check.VerifyClick(std::string(32, '0'), Folder / "c.bin"); });
+  commands.Run([&] { check.SaveList(Folder / "none.md5"); });
+  ASSERT_EQ(view.Failures.size(), 1u);  // a mismatch is a verdict, not a failure
+  EXPECT_EQ(view.Failures.back(), core::texts::NothingTrusted(1));
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path / "none.md5"));
 }
 
 TEST_F(CheckCommandsTest, SaveFailsClearly) {

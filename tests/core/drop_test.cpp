@@ -20,14 +20,6 @@ namespace {
 using md5_test_support::TTestFile;
 using md5_test_support::TTestFiles;
 
-std::vector<int> Joined(const std::vector<std::vector<int>>& parts) {
-  std::vector<int> all;
-  for (const std::vector<int>& part : parts) {
-    all.insert(all.end(), part.begin(), part.end());
-  }
-  return all;
-}
-
 TEST(Drop, DigestsEachNameInOrderThenListsTheFailures) {
   TTestFiles files;
   const TTestFile b = files.Make("b.bin", 3);
@@ -39,9 +31,9 @@ TEST(Drop, DigestsEachNameInOrderThenListsTheFailures) {
   window.Drop({b.Path, folder, a.Path, missing, c.Path});
   EXPECT_EQ(window.View.LogCount(), 6);
   EXPECT_EQ(window.View.Text(), b.Entry() + "\n" + a.Entry() + "\n" + c.Entry());
-  // A name that is no file fills the bar, as an empty path box does.
-  EXPECT_EQ(window.View.Positions,
-            Joined({PositionsOf(3), {100}, PositionsOf(40000), {100}, PositionsOf(0)}));
+  // Each name, file or not, ends with a full bar; the files are read at once,
+  // so the bar shows only the one whose entry comes next (at a dispatch).
+  EXPECT_EQ(window.View.Positions, std::vector<int>(5, 100));
   // Once the drop has ended, one box says what was not digested and why; the
   // box gives the last line its full stop.
   EXPECT_EQ(

@@ -485,11 +485,11 @@ TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
   }
   Binding.Answers[TDialog::OpenList] = Folder.Make("sums.md5", lines);
   // Reads that take a while, so that Stop comes while files are read.
-  platform::SetReadFunction([](std::int64_t, void* buffer, std::size_t count,
-                               const platform::DeviceRead& device) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    return device(buffer, count);
-  });
+  platform::SetReadFunction(
+      [](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return device(buffer, count);
+      });
   int dispatches = 0;
   View.OnDispatch = [&] {
     if (++dispatches == 2) {

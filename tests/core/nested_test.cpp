@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/texts.h"
 #include "fake_view.h"
+#include "platform/file_stream.h"
 #include "progress_rows.h"
 #include "scoped_tick_source.h"
 #include "test_files.h"
@@ -20,13 +23,32 @@ using md5_test_support::TTestFiles;
 
 constexpr std::int64_t Chunk = core::ChunkSize;
 
-// A drop dispatches between names by the tick count; standing still, it
-// dispatches only inside its files, at the same points on every run.
+// A Verify dispatches inside its file, at the same points on every run; the
+// tick count stands still so that nothing else does.
 class NestedTest : public ::testing::Test {
  protected:
   md5_test_support::ScopedTickSource StillTicks{[] { return 0u; }};
   TTestFiles Files;
   TFakeWindow Window;
+};
+
+// A drop of several files reads them at once and dispatches by the clock:
+// here a clock by which a dispatch is due at every look, and reads that take
+// a while, so that the drop dispatches many times while its files are read.
+class TBusyDrop {
+ public:
+  TBusyDrop() : Ticks([this] { return Now += 50; }) {
+    platform::SetReadFunction(
+        [](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return device(buffer, count);
+        });
+  }
+  ~TBusyDrop() { platform::SetReadFunction({}); }
+
+ private:
+  std::uint32_t Now = 0;
+  md5_test_support::ScopedTickSource Ticks;
 };
 
 TEST_F(NestedTest, AVerifyDuringADigestIsLoggedFirstAndResetsTheCursor) {
@@ -99,16 +121,17 @@ TEST_F(NestedTest, ClearDuringADigestKeepsOnlyWhatFollows) {
 }
 
 TEST_F(NestedTest, CloseDuringADropLetsEveryFileFinishThenQuitsOnce) {
-  const TTestFile first = Files.Make("first.bin", 10 * Chunk);
-  const TTestFile second = Files.Make("second.bin", 3 * Chunk);
+  const TTestFile first = Files.Make("first.bin", 200 * Chunk);
+  const TTestFile second = Files.Make("second.bin", 300 * Chunk);
   int quitsDuringTheDrop = -1;
   Window.View.OnDispatch = [&](int dispatch) {
     if (dispatch == 2) {
       Window.Close();
-    } else if (dispatch == 10) {  // in the second file
+    } else if (dispatch > 2 && Window.View.LogCount() == 2) {  // the second file to come
       quitsDuringTheDrop = Window.View.Quits;
     }
   };
+  const TBusyDrop busy;
   Window.Drop({first.Path, second.Path});
   EXPECT_TRUE(Window.Commands.CloseRequested());
   EXPECT_EQ(quitsDuringTheDrop, 0);
@@ -117,7 +140,7 @@ TEST_F(NestedTest, CloseDuringADropLetsEveryFileFinishThenQuitsOnce) {
 }
 
 TEST_F(NestedTest, CloseDuringADigestStillShowsALaterFailureThenQuitsOnce) {
-  const TTestFile big = Files.Make("big.bin", 10 * Chunk);
+  const TTestFile big = Files.Make("big.bin", 100 * Chunk);
   const std::string missing = Files.Folder() + "/missing.bin";
   // In a drop, the failing name comes after the close; in a Verify, a
   // further Verify fails after it.
@@ -126,7 +149,10 @@ TEST_F(NestedTest, CloseDuringADigestStillShowsALaterFailureThenQuitsOnce) {
       Window.Close();
     }
   };
-  Window.Drop({big.Path, missing});
+  {
+    const TBusyDrop busy;
+    Window.Drop({big.Path, missing});
+  }
   EXPECT_EQ(Window.View.Failures.size(), 1u);
   EXPECT_EQ(Window.View.Quits, 1);
   EXPECT_EQ(Window.View.FailuresBeforeQuit, 1u);
