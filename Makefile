@@ -39,7 +39,7 @@ WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-normal test-sanitize test-tsan soak fuzz bench bench-2cores \
+.PHONY: all deps configure build run test test-normal test-sanitize test-tsan soak fuzz bench bench-2cores bench-check \
 	package clean windows-deps windows windows-package test-windows bench-windows check
 
 all: build
@@ -172,6 +172,13 @@ bench_run = $(1) $(BUILD)/bench/md5_bench && $(1) $(BUILD)/bench/md5_bench_windo
 
 bench: build
 	$(call bench_run,)
+
+# The check page's list check and the drop against md5sum -c and md5deep,
+# the multi-threaded peer (from hashdeep, installed for this benchmark only).
+BENCH_PACKAGES := hashdeep
+bench-check: build
+	@$(call install_missing,$(BENCH_PACKAGES))
+	$(BUILD)/bench/md5_bench_check_list
 
 # The same on two cores only, as on a small machine: the programs the window
 # benchmark starts (md5sum, rhash, Xvfb, the window itself) inherit the mask.

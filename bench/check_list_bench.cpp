@@ -1,7 +1,9 @@
-// The check page's list check against `md5sum -c`: 1,000 files listed by
-// md5sum, both in the page cache, checked round by round in turn by the page
-// in an offscreen window (the list opened as its button opens it) and by
-// md5sum -c run in the list's folder as a child process. Two sets: small files,
+// The check page's list check against `md5sum -c` and md5deep's matching
+// mode (one thread per core): 1,000 files listed by md5sum, all in the page
+// cache, checked round by round in turn by the page in an offscreen window
+// (the list opened as its button opens it), by the page with one worker, and
+// by md5sum -c and md5deep run in the list's folder as child processes; then
+// once more with the page cache dropped before each run, where that may be. Two sets: small files,
 // where the time per name is what counts, and larger ones, where reading is.
 // Every name must check 一致 on both sides, or the run fails. Then the page on
 // a list of 100,000 names that are not there: its time, and the longest the
@@ -20,7 +22,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/check_commands.h"
+#include "core/file_pool.h"
+#include "digest/md5.h"
 #include "table.h"
 #include "window/check_page.h"
 #include "window/check_rows_model.h"
@@ -74,6 +80,43 @@ double Md5sumCheck(const QString& list) {
   return seconds;
 }
 
+// md5deep's matching mode over the list's folder, on as many threads as it
+// takes (one per core): it prints each file whose digest the list holds.
+double Md5deepCheck(const QString& list) {
+  QProcess md5deep;
+  md5deep.setWorkingDirectory(QFileInfo(list).path());
+  const auto start = std::chrono::steady_clock::now();
+  md5deep.start(QStringLiteral("md5deep"), {QStringLiteral("-m"), QFileInfo(list).fileName(),
+                                            QStringLiteral("-r"), QStringLiteral(".")});
+  md5deep.waitForFinished(-1);
+  const double seconds = SecondsSince(start);
+  const QList<QByteArray> matched = md5deep.readAllStandardOutput().trimmed().split('\n');
+  if (md5deep.exitStatus() != QProcess::NormalExit || matched.size() != Files) {
+    std::fprintf(stderr, "md5deep matched %lld files of %d: %s\n",
+                 static_cast<long long>(matched.size()), Files,
+                 md5deep.readAllStandardError().constData());
+    std::exit(1);
+  }
+  return seconds;
+}
+
+bool HaveMd5deep() {
+  QProcess probe;
+  probe.start(QStringLiteral("md5deep"), {QStringLiteral("-v")});
+  return probe.waitForFinished(-1) && probe.exitStatus() == QProcess::NormalExit;
+}
+
+// Drops the page cache, where the machine lets this process (as root).
+bool DropCaches() {
+  std::ofstream drop("/proc/sys/vm/drop_caches");
+  if (!drop) {
+    return false;
+  }
+  sync();
+  drop << "3\n";
+  return static_cast<bool>(drop.flush());
+}
+
 double PageCheck(TMain& window, const QString& list) {
   TCheckPage& page = window.CheckPage();
   const auto start = std::chrono::steady_clock::now();
@@ -112,30 +155,209 @@ int main(int argc, char** argv) {
   TMain window;
   window.show();
   md5_bench::TTable table;
+  const bool md5deep = HaveMd5deep();
+  if (!md5deep) {
+    std::fprintf(stderr, "no md5deep here (apt-get install hashdeep): its rows are left out\n");
+  }
+  const auto ratios = [](const std::vector<double>& peer, const std::vector<double>& page) {
+    std::vector<double> ratio;
+    for (std::size_t round = 0; round < page.size(); ++round) {
+      ratio.push_back(peer[round] / page[round]);
+    }
+    return ratio;
+  };
   for (const TSet& set : sets) {
-    // Once each first, so every file is in the page cache for both.
+    // Once each first, so every file is in the page cache for all.
     Md5sumCheck(set.List);
     PageCheck(window, set.List);
-    std::vector<double> page, md5sum;
+    // Each round runs the page, md5sum -c and md5deep, in an order that turns
+    // round by round, so that none always comes first.
+    std::vector<double> page, md5sum, deep, single;
     for (int round = 0; round < Rounds; ++round) {
-      if (round % 2 == 0) {
-        page.push_back(PageCheck(window, set.List));
-        md5sum.push_back(Md5sumCheck(set.List));
-      } else {
-        md5sum.push_back(Md5sumCheck(set.List));
-        page.push_back(PageCheck(window, set.List));
+      for (int turn = 0; turn < 4; ++turn) {
+        switch ((round + turn) % 4) {
+          case 0:
+            page.push_back(PageCheck(window, set.List));
+            break;
+          case 1:
+            md5sum.push_back(Md5sumCheck(set.List));
+            break;
+          case 2:
+            if (md5deep) {
+              deep.push_back(Md5deepCheck(set.List));
+            }
+            break;
+          default:
+            // What the rule for disks that seek costs where they do not:
+            // one worker.
+            core::SetMachineCores(1);
+            single.push_back(PageCheck(window, set.List));
+            core::SetMachineCores(0);
+            break;
+        }
       }
-    }
-    std::vector<double> ratio;
-    for (int round = 0; round < Rounds; ++round) {
-      ratio.push_back(md5sum[static_cast<std::size_t>(round)] /
-                      page[static_cast<std::size_t>(round)]);
     }
     const std::string label = std::string(" (1,000 x ") + set.Name + ")";
     table.Add("page: check the list" + label, page, "s");
+    table.Add("page, one worker" + label, single, "s");
     table.Add("md5sum -c, whole run" + label, md5sum, "s");
-    table.Add("md5sum's time / page's" + label, ratio, "x");
+    table.Add("md5sum's time / page's" + label, ratios(md5sum, page), "x");
+    if (md5deep) {
+      table.Add("md5deep -m, whole run" + label, deep, "s");
+      table.Add("md5deep's time / page's" + label, ratios(deep, page), "x");
+    }
   }
+  // Once with the page cache dropped before each, where this process may drop
+  // it: what a user checking a backup for the first time waits.
+  if (DropCaches()) {
+    const TSet& set = sets.back();
+    std::vector<double> page, md5sum, deep;
+    for (int round = 0; round < 3; ++round) {
+      DropCaches();
+      page.push_back(PageCheck(window, set.List));
+      DropCaches();
+      md5sum.push_back(Md5sumCheck(set.List));
+      if (md5deep) {
+        DropCaches();
+        deep.push_back(Md5deepCheck(set.List));
+      }
+    }
+    const std::string label = std::string(" (1,000 x ") + set.Name + ", cold)";
+    table.Add("page: check the list" + label, page, "s");
+    table.Add("md5sum -c, whole run" + label, md5sum, "s");
+    if (md5deep) {
+      table.Add("md5deep -m, whole run" + label, deep, "s");
+    }
+  } else {
+    std::fprintf(stderr, "the page cache cannot be dropped here: no cold rows\n");
+  }
+  // A drop of 8 files of 256 MiB onto the file page, as the drop's queued
+  // message runs it, against md5sum and md5deep over the same files.
+  {
+    const QString dropFolder = folder.filePath(QStringLiteral("drop"));
+    QDir().mkpath(dropFolder);
+    std::vector<std::string> names;
+    QStringList files;
+    std::string block(1 << 20, '\0');
+    for (int i = 0; i < 8; ++i) {
+      const QString name = QDir(dropFolder).filePath(QStringLiteral("big%1.bin").arg(i));
+      std::ofstream out(name.toStdString(), std::ios::binary);
+      for (int mib = 0; mib < 256; ++mib) {
+        for (char& byte : block) {
+          byte = static_cast<char>(random());
+        }
+        out << block;
+      }
+      names.push_back(QFile::encodeName(name).toStdString());
+      files << name;
+    }
+    const auto tool = [&](const QString& program, const QStringList& arguments) {
+      QProcess process;
+      const auto start = std::chrono::steady_clock::now();
+      process.start(program, arguments + files);
+      process.waitForFinished(-1);
+      if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        std::exit(1);
+      }
+      return SecondsSince(start);
+    };
+    const auto drop = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      window.Command().Run([&] { window.Command().dragdropfile(names); });
+      const double seconds = SecondsSince(start);
+      if (window.LogCount() != 16) {
+        std::fprintf(stderr, "the drop logged %d lines, not 16\n", window.LogCount());
+        std::exit(1);
+      }
+      window.LogClear();
+      return seconds;
+    };
+    drop();  // every file in the page cache
+    std::vector<double> page, md5sum, deep;
+    for (int round = 0; round < 5; ++round) {
+      for (int turn = 0; turn < 3; ++turn) {
+        switch ((round + turn) % 3) {
+          case 0:
+            page.push_back(drop());
+            break;
+          case 1:
+            md5sum.push_back(tool(QStringLiteral("md5sum"), {}));
+            break;
+          default:
+            if (md5deep) {
+              deep.push_back(tool(QStringLiteral("md5deep"), {}));
+            }
+            break;
+        }
+      }
+    }
+    table.Add("window: drop 8 x 256 MiB", page, "s");
+    table.Add("md5sum, 8 x 256 MiB", md5sum, "s");
+    if (md5deep) {
+      table.Add("md5deep, 8 x 256 MiB", deep, "s");
+      table.Add("md5deep's time / window's (drop)", ratios(deep, page), "x");
+    }
+    for (const QString& name : files) {
+      QFile::remove(name);
+    }
+  }
+
+  // The memory a check of 100,000 small files takes at its peak, over what
+  // the window held before: the list, its rows and the workers' buffers.
+  {
+    const QString manyFolder = folder.filePath(QStringLiteral("many"));
+    QDir().mkpath(manyFolder);
+    const QString manyList = QDir(manyFolder).filePath(QStringLiteral("many.md5"));
+    {
+      std::ofstream list(manyList.toStdString(), std::ios::binary);
+      for (int i = 0; i < 100000; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        std::ofstream(QDir(manyFolder).filePath(QString::fromStdString(name)).toStdString(),
+                      std::ios::binary)
+            << name;
+        md5::TDigest digest;
+        md5::DigestOfString(name, digest);
+        list << md5::DigestToHex(digest) << "  " << name << "\n";
+      }
+    }
+    const auto peakKib = [] {
+      std::ifstream status("/proc/self/status");
+      std::string line;
+      while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+          return std::stod(line.substr(6));
+        }
+      }
+      return 0.0;
+    };
+    const auto residentKib = [] {
+      std::ifstream status("/proc/self/status");
+      std::string line;
+      while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+          return std::stod(line.substr(6));
+        }
+      }
+      return 0.0;
+    };
+    // Resets the peak to what is resident now.
+    std::ofstream("/proc/self/clear_refs") << "5\n";
+    const double before = residentKib();
+    const auto start = std::chrono::steady_clock::now();
+    window.Command().Run(
+        [&] { window.CheckPage().CheckList(QFile::encodeName(manyList).toStdString()); });
+    const double seconds = SecondsSince(start);
+    const double grown = (peakKib() - before) / 1024;
+    if (window.CheckPage().Rows().rowCount() != 100000) {
+      std::fprintf(stderr, "the page did not list every file of the 100,000\n");
+      return 1;
+    }
+    window.LogClear();
+    table.Add("page: check 100,000 files of a few bytes", {seconds}, "s");
+    table.Add("page: peak memory over the window's, 100,000 files", {grown}, "MiB");
+  }
+
   // 100,000 names, none there: no file is read, so only the check's own
   // dispatches keep the window answering.
   const QString longList = folder.filePath(QStringLiteral("long.md5"));
@@ -172,7 +394,10 @@ int main(int argc, char** argv) {
   table.Add("page: 100,000 missing names", longRuns, "s");
   table.Add("page: longest hold between dispatches", longestGaps, "ms");
 
-  std::printf("%d rounds, page and md5sum -c in turn, every file in the page cache\n\n", Rounds);
+  std::printf(
+      "%d rounds, the page, md5sum -c and md5deep in turn, every file in the page cache "
+      "but in the cold rows\n\n",
+      Rounds);
   table.Print(stdout);
   return 0;
 }

@@ -409,7 +409,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   std::size_t done = 0;
   std::optional<TFilePool> pool;
   if (!stopped && !paths.empty()) {
-    const unsigned workers = PoolWorkers(std::thread::hardware_concurrency(), paths.size(),
+    const unsigned workers = PoolWorkers(MachineCores(), paths.size(),
                                          platform::IncursSeekPenalty(paths.front()));
     pool.emplace(std::move(paths), workers);
   }

@@ -231,7 +231,7 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
   // The files are read several at once; their entries go to the log in the
   // drop's order, as one after another would give them. The window is
   // dispatched now and then meanwhile, as between any two names.
-  const unsigned workers = PoolWorkers(std::thread::hardware_concurrency(), names.size(),
+  const unsigned workers = PoolWorkers(MachineCores(), names.size(),
                                        platform::IncursSeekPenalty(names.front()));
   TFilePool pool(names, workers);
   std::uint32_t lastDispatch = platform::GetTickCount();

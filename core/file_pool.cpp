@@ -14,6 +14,24 @@ unsigned PoolWorkers(unsigned cores, std::size_t files, bool seekPenalty) {
   return static_cast<unsigned>(std::min(wanted, files));
 }
 
+namespace {
+
+std::atomic<unsigned>& CoresSet() {
+  static std::atomic<unsigned> cores{0};
+  return cores;
+}
+
+}  // namespace
+
+unsigned MachineCores() {
+  const unsigned set = CoresSet().load(std::memory_order_relaxed);
+  return set != 0 ? set : std::thread::hardware_concurrency();
+}
+
+void SetMachineCores(unsigned cores) {
+  CoresSet().store(cores, std::memory_order_relaxed);
+}
+
 TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers)
     : Paths(std::move(paths)), Slots(std::make_unique<TSlot[]>(Paths.size())) {
   const unsigned count = static_cast<unsigned>(
@@ -62,11 +80,16 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
   TFileOutcome outcome = std::move(slot.Outcome);
   slot.Outcome = {};
   ++NextToTake;
-  {
-    const std::lock_guard<std::mutex> lock(Mutex);
-    Taken.store(NextToTake, std::memory_order_relaxed);
+  // Workers wait only when they are the whole look-ahead in front, so they
+  // are woken a batch at a time, not at every outcome: waking every worker
+  // for each of 100,000 small files would cost more than reading them.
+  if (NextToTake % WakeBatch == 0 || NextToTake == Paths.size()) {
+    {
+      const std::lock_guard<std::mutex> lock(Mutex);
+      Taken.store(NextToTake, std::memory_order_relaxed);
+    }
+    WindowMoved.notify_all();
   }
-  WindowMoved.notify_all();
   return outcome;
 }
 

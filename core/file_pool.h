@@ -45,6 +45,11 @@ struct TFileOutcome {
 // where the storage seeks, which reading several files at once would slow.
 unsigned PoolWorkers(unsigned cores, std::size_t files, bool seekPenalty);
 
+// The cores the pools count on: the machine's, unless a benchmark or a test
+// has set a count (0 gives the machine's again).
+unsigned MachineCores();
+void SetMachineCores(unsigned cores);
+
 class TFilePool {
  public:
   // What each worker reads at a time, in bytes.
@@ -52,6 +57,9 @@ class TFilePool {
   // How far the workers may run ahead of the outcomes taken: bounds what
   // waits to be taken while one long file is read.
   static constexpr std::size_t LookAhead = 4096;
+  // The window tells waiting workers of the outcomes it took this many at a
+  // time.
+  static constexpr std::size_t WakeBatch = 256;
 
   // Starts `workers` threads (at least one) on `paths`, taken in order.
   TFilePool(std::vector<std::string> paths, unsigned workers);
