@@ -1,5 +1,6 @@
 #include "core/checksum_list.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -410,13 +411,109 @@ std::string WriteChecksumList(std::span<const TChecksumEntry> entries, TPathStyl
   return bytes;
 }
 
-TExpectedDigest ParseExpectedDigest(std::string_view field) {
-  field = TrimmedField(field);
-  if (field.empty()) {
-    return {std::nullopt, {}, std::string(texts::ExpectedEmpty)};
+namespace {
+
+// A digest written in groups with blanks between them, as people and
+// certutil write it ("b1946ac9 2492d234 ..." or "b1 94 6a c9 ..."): hex digits
+// and blanks only, 32 digits in all.
+std::optional<md5::TDigest> GroupedDigest(std::string_view text) {
+  std::string digits;
+  for (const char c : text) {
+    if (IsBlank(c)) {
+      continue;
+    }
+    if (HexValue(c) < 0 || digits.size() == DigestDigits) {
+      return std::nullopt;
+    }
+    digits += c;
   }
-  if (field.find('\n') != std::string_view::npos) {
-    return {std::nullopt, {}, std::string(texts::ExpectedNotOneLine)};
+  if (digits.size() != DigestDigits) {
+    return std::nullopt;
+  }
+  return DigestOf(digits);
+}
+
+std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// "MD5: digest", as some download pages print it.
+std::optional<md5::TDigest> LabelledDigest(std::string_view line) {
+  for (const std::string_view label : {"MD5:", "MD5：", "md5:", "md5："}) {
+    if (line.starts_with(label)) {
+      return GroupedDigest(WithoutBlanks(line.substr(label.size())));
+    }
+  }
+  return std::nullopt;
+}
+
+// A row of PowerShell's Get-FileHash table: "MD5", blanks, the digest in
+// capitals, blanks, the file's path.
+std::optional<TExpectedDigest> FileHashRow(std::string_view line) {
+  if (!line.starts_with("MD5") || line.size() < 4 || !IsBlank(line[3])) {
+    return std::nullopt;
+  }
+  const std::string_view rest = WithoutBlanks(line.substr(3));
+  if (LeadingHexDigits(rest) != DigestDigits ||
+      (rest.size() > DigestDigits && !IsBlank(rest[DigestDigits]))) {
+    return std::nullopt;
+  }
+  return TExpectedDigest{DigestOf(rest), std::string(WithoutBlanks(rest.substr(DigestDigits))),
+                         {}};
+}
+
+// certutil -hashfile's first line names the file: "MD5 hash of NAME:" and,
+// on a Chinese Windows, "MD5 的 NAME 哈希:".
+std::optional<std::string> CertUtilHeading(std::string_view line) {
+  for (const std::string_view colon : {":", "："}) {
+    if (!line.ends_with(colon)) {
+      continue;
+    }
+    const std::string_view body = line.substr(0, line.size() - colon.size());
+    if (body.starts_with("MD5 hash of ")) {
+      return std::string(body.substr(12));
+    }
+    if (body.starts_with("MD5 的 ") && body.ends_with(" 哈希")) {
+      return std::string(body.substr(8, body.size() - 8 - 7));
+    }
+  }
+  return std::nullopt;
+}
+
+// Lines the Windows tools print round the one that holds the digest:
+// certutil's closing line, and Get-FileHash's heading and its rule.
+bool IsToolNoise(std::string_view line) {
+  if (line.starts_with("CertUtil:")) {
+    return true;
+  }
+  if (line.starts_with("Algorithm") && line.find("Hash") != std::string_view::npos) {
+    return true;
+  }
+  return line.find_first_not_of("- \t") == std::string_view::npos;
+}
+
+TExpectedDigest ParseExpectedLine(std::string_view field) {
+  if (const std::optional<md5::TDigest> digest = GroupedDigest(field)) {
+    return {digest, {}, {}};
+  }
+  // Digits in groups that do not come to 32: say how many there are in all.
+  if (field.find_first_not_of("0123456789abcdefABCDEF \t") == std::string_view::npos) {
+    const auto digits = static_cast<std::size_t>(
+        std::count_if(field.begin(), field.end(), [](char c) { return HexValue(c) >= 0; }));
+    return {std::nullopt, {}, digits < DigestDigits ? texts::DigestTooShort(digits)
+                                                    : texts::DigestTooLong(digits)};
+  }
+  if (const std::optional<md5::TDigest> digest = LabelledDigest(field)) {
+    return {digest, {}, {}};
+  }
+  if (std::optional<TExpectedDigest> row = FileHashRow(field)) {
+    return std::move(*row);
   }
   // Blanks inside, an escape mark or a tag make it a pasted line; else the
   // field is the digest alone.
@@ -432,6 +529,42 @@ TExpectedDigest ParseExpectedDigest(std::string_view field) {
     return {std::nullopt, {}, std::move(line.Problem)};
   }
   return {line.Entry->Digest, std::move(line.Entry->Name), {}};
+}
+
+}  // namespace
+
+TExpectedDigest ParseExpectedDigest(std::string_view field) {
+  field = TrimmedField(field);
+  if (field.empty()) {
+    return {std::nullopt, {}, std::string(texts::ExpectedEmpty)};
+  }
+  if (field.find('\n') == std::string_view::npos) {
+    return ParseExpectedLine(field);
+  }
+  // Several lines: what a Windows tool printed, its digest on one of them.
+  std::string name;
+  std::vector<std::string_view> lines;
+  for (std::string_view rest = field; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = WithoutBlanks(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line.empty() || IsToolNoise(line)) {
+      continue;
+    }
+    if (std::optional<std::string> heading = CertUtilHeading(line)) {
+      name = std::move(*heading);
+      continue;
+    }
+    lines.push_back(line);
+  }
+  if (lines.size() != 1) {
+    return {std::nullopt, {}, std::string(texts::ExpectedNotOneLine)};
+  }
+  TExpectedDigest expected = ParseExpectedLine(lines.front());
+  if (expected.Digest && expected.Name.empty()) {
+    expected.Name = std::move(name);
+  }
+  return expected;
 }
 
 }  // namespace core
