@@ -312,7 +312,10 @@ int main(int argc, char** argv) {
     {
       std::ofstream list(manyList.toStdString(), std::ios::binary);
       for (int i = 0; i < 100000; ++i) {
-        const std::string name = "f" + std::to_string(i);
+        // Appended, not added: GCC 12 misreads "f" + std::to_string(i) as an
+        // overlapping copy.
+        std::string name = "f";
+        name += std::to_string(i);
         std::ofstream(QDir(manyFolder).filePath(QString::fromStdString(name)).toStdString(),
                       std::ios::binary)
             << name;

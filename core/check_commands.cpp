@@ -192,16 +192,49 @@ bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style)
 void TCheckCommands::FieldsChanged(const std::string& field, const std::string& path) {
   const bool blank = field.find_first_not_of(" \t\r\n") == std::string::npos;
   const TExpectedDigest expected = ParseExpectedDigest(field);
-  Page.ShowExpectedProblem(blank || expected.Digest ? std::string() : expected.Problem);
+  std::string note;
   std::string file = path;
-  if (expected.Digest && file.empty() && !expected.Name.empty()) {
-    file = expected.Name;
-    Page.SetPath(file);
+  // A pasted line's name fills an empty path box once, when the line is
+  // pasted: a box the user has emptied or edited since keeps what they typed.
+  if (expected.Digest && field != ShownField && file.empty() && !expected.Name.empty()) {
+    file = FindNamed(expected.Name);
+    if (!file.empty()) {
+      Page.SetPath(file);
+    } else {
+      note = texts::PastedNameNotFound(platform::DisplayName(expected.Name, ShownStyle(Style)));
+    }
   }
+  Page.ShowExpectedProblem(blank ? std::string() : expected.Digest ? note : expected.Problem);
   ShownField = field;
   ShownPath = file;
   ++FieldReports;
   Page.SetVerifyEnabled(expected.Digest.has_value() && !file.empty() && !Running);
+}
+
+std::string TCheckCommands::FindNamed(const std::string& name) const {
+  // A full path names its file; a relative one is looked up where the user's
+  // files were last, not in the folder the program was started from.
+  const auto exists = [](const std::string& path) {
+    try {
+      return platform::ProbeFile(path) != platform::TFileKind::Missing;
+    } catch (const std::exception&) {
+      return true;  // there, but not to be looked at: the Verify says why
+    }
+  };
+  if (IsFullPath(name, Style)) {
+    return exists(name) ? name : std::string();
+  }
+  if (!LastFolder.empty()) {
+    std::string path = ResolveListedName(LastFolder, name, Style);
+    if (exists(path)) {
+      return path;
+    }
+  }
+  return {};
+}
+
+void TCheckCommands::NoteChosenFile(const std::string& path) {
+  LastFolder = FolderOf(platform::AbsolutePath(path), Style);
 }
 
 void TCheckCommands::VerifyClick(const std::string& field, const std::string& pathText) {
@@ -324,6 +357,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   const TChecksumList list = ParseChecksumList(
       Style == TPathStyle::Windows ? ListTextAsUtf8(bytes, platform::AnsiToUtf8) : bytes);
   const std::string folder = FolderOf(listPath, Style);
+  LastFolder = FolderOf(platform::AbsolutePath(listPath), Style);
 
   // Entries and malformed lines both in the order of the list; each row is
   // known at once (malformed, missing, not a file) or once its file is read.
@@ -487,6 +521,7 @@ void TCheckCommands::Drop(const std::vector<std::string>& names, const std::stri
     CheckList(first);
     return;
   }
+  NoteChosenFile(first);
   Page.SetPath(first);
   FieldsChanged(field, first);
 }

@@ -109,8 +109,9 @@ class TCheckCommands {
 
   // The expected-digest field or the path box changed: says under the field
   // what is wrong with it (nothing while it is blank), fills an empty path box
-  // with the name of a pasted list line, and offers Verify only for a digest
-  // and a path.
+  // with the file a newly pasted list line names, where there is one (else
+  // says that it was not found), and offers Verify only for a digest and a
+  // path.
   void FieldsChanged(const std::string& field, const std::string& path);
   // Digests the file with the file command (the path box read as the file
   // page reads it: quotes and file:// URLs stand for their file), logs its
@@ -135,6 +136,10 @@ class TCheckCommands {
   // absolute.
   void SaveList(const std::string& path);
 
+  // A file chosen for the path box (Browse, a drop): a pasted line's relative
+  // name is looked up in its folder from now on.
+  void NoteChosenFile(const std::string& path);
+
   // Whether a file's name says it is a checksum list: "*.md5", "*.md5sum",
   // "*.md5sums", "MD5SUMS", "MD5SUM", "md5sum.txt", "md5sums.txt", in any case.
   static bool IsChecksumListName(std::string_view path, TPathStyle style = NativePathStyle);
@@ -142,6 +147,9 @@ class TCheckCommands {
  private:
   // A listed entry's row as far as looking its name up tells (a missing file,
   // a folder), with the path and the size of a file still to be read.
+  // The file a pasted line's name stands for, if there is one: a full path as
+  // it is, a relative one in the folder of the last list or file chosen.
+  std::string FindNamed(const std::string& name) const;
   TCheckRow Probe(const std::string& folder, const TChecksumEntry& entry, std::string& path,
                   std::int64_t& size) const;
   // The row of a file once the pool has read it.
@@ -154,6 +162,8 @@ class TCheckCommands {
   // The fields as FieldsChanged last heard of them, and how often it has.
   std::string ShownField;
   std::string ShownPath;
+  // Where the user's files were last: the last list's folder or a chosen file's.
+  std::string LastFolder;
   std::uint64_t FieldReports = 0;
   TPathStyle Style;
   bool Running = false;

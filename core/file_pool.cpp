@@ -34,6 +34,15 @@ void SetMachineCores(unsigned cores) {
 
 TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers)
     : Paths(std::move(paths)), Slots(std::make_unique<TSlot[]>(Paths.size())) {
+  FirstOfPath.resize(Paths.size());
+  TwinsLeft.resize(Paths.size());
+  std::unordered_map<std::string_view, std::size_t> first;
+  for (std::size_t i = 0; i < Paths.size(); ++i) {
+    FirstOfPath[i] = first.try_emplace(Paths[i], i).first->second;
+    if (FirstOfPath[i] != i) {
+      ++TwinsLeft[FirstOfPath[i]];
+    }
+  }
   const unsigned count = static_cast<unsigned>(
       std::min<std::size_t>(std::max(1u, workers), std::max<std::size_t>(1, Paths.size())));
   Workers.reserve(count);
@@ -79,6 +88,19 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
   }
   TFileOutcome outcome = std::move(slot.Outcome);
   slot.Outcome = {};
+  const std::size_t first = FirstOfPath[NextToTake];
+  if (first != NextToTake) {
+    // The same path as an earlier one: that one's outcome, read once.
+    const auto kept = KeptForTwins.find(first);
+    if (kept != KeptForTwins.end()) {
+      outcome = kept->second;
+      if (--TwinsLeft[first] == 0) {
+        KeptForTwins.erase(kept);
+      }
+    }
+  } else if (TwinsLeft[NextToTake] > 0) {
+    KeptForTwins.emplace(NextToTake, outcome);
+  }
   ++NextToTake;
   // Workers wait only when they are the whole look-ahead in front, so they
   // are woken a batch at a time, not at every outcome: waking every worker
@@ -113,7 +135,7 @@ void TFilePool::Work() {
       NextToStart.store(index + 1, std::memory_order_relaxed);
     }
     TFileOutcome outcome;
-    if (!Stopping.load(std::memory_order_relaxed)) {
+    if (!Stopping.load(std::memory_order_relaxed) && FirstOfPath[index] == index) {
       outcome = Digest(index, buffer);
     }
     Slots[index].Outcome = std::move(outcome);
@@ -139,7 +161,18 @@ TFileOutcome TFilePool::Digest(std::size_t index, std::vector<std::uint8_t>& buf
     if (buffer.empty()) {
       buffer.resize(ReadSize);
     }
-    platform::TFileStream stream(path);
+    std::optional<platform::TFileStream> opened;
+    for (int tries = 1; !opened; ++tries) {
+      try {
+        opened.emplace(path);
+      } catch (const platform::EInUseError&) {
+        if (tries == InUseTries || Stopping.load(std::memory_order_relaxed)) {
+          throw;
+        }
+        std::this_thread::sleep_for(InUsePause);
+      }
+    }
+    platform::TFileStream& stream = *opened;
     const std::int64_t size = stream.Size();
     slot.Size.store(size, std::memory_order_relaxed);
     md5::TDigestContext context;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "digest/md5.h"
@@ -85,6 +86,12 @@ class TFilePool {
   void Stop();
 
  private:
+  // How often, and how long apart, a file another holds is tried again: a
+  // list or a drop may name one file twice, in two spellings, and the other
+  // worker lets it go in moments.
+  static constexpr int InUseTries = 20;
+  static constexpr std::chrono::milliseconds InUsePause{10};
+
   struct TSlot {
     std::atomic<std::int64_t> Done{0};
     std::atomic<std::int64_t> Size{0};
@@ -95,6 +102,12 @@ class TFilePool {
   TFileOutcome Digest(std::size_t index, std::vector<std::uint8_t>& buffer);
 
   const std::vector<std::string> Paths;
+  // For each file, the first index that names it by the same path; its
+  // outcome is kept for the later ones, so a name given twice is read once
+  // and its two readers never lock each other out.
+  std::vector<std::size_t> FirstOfPath;
+  std::vector<std::uint32_t> TwinsLeft;  // later indexes that name the same path
+  std::unordered_map<std::size_t, TFileOutcome> KeptForTwins;  // the window's thread only
   std::unique_ptr<TSlot[]> Slots;
   std::atomic<std::size_t> NextToStart{0};
   std::size_t NextToTake = 0;  // the window's thread only

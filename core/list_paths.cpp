@@ -192,6 +192,13 @@ std::string Joined(std::string_view folder, std::string_view name, TPathStyle st
 
 }  // namespace
 
+bool IsFullPath(std::string_view path, TPathStyle style) {
+  if (style == TPathStyle::Posix) {
+    return path.starts_with('/');
+  }
+  return FullyQualified(Root(path, style));
+}
+
 std::string FolderOf(std::string_view path, TPathStyle style) {
   const TRoot root = Root(path, style);
   std::size_t end = path.size();

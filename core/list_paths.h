@@ -20,6 +20,11 @@ inline constexpr TPathStyle NativePathStyle = TPathStyle::Windows;
 inline constexpr TPathStyle NativePathStyle = TPathStyle::Posix;
 #endif
 
+// Whether a path names its file wherever one stands: from "/" on POSIX; with a
+// drive and its root, a share or a device on Windows ("C:dir" and "\dir"
+// depend on a current folder, so they are not).
+bool IsFullPath(std::string_view path, TPathStyle style);
+
 // The folder a file lies in, kept whole at a root: "/a/list.md5" gives "/a",
 // "/list.md5" gives "/", "C:\list.md5" gives "C:\", and a bare name gives ""
 // (the current folder).

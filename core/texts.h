@@ -230,6 +230,12 @@ inline std::string CannotWriteList(std::string_view reason) {
   return detail::Joined({"无法写入校验清单：", reason});
 }
 
+// Under 应为, when a pasted line names a file that is not there: neither as
+// a full path nor in the folder of the last list or file chosen.
+inline std::string PastedNameNotFound(std::string_view name) {
+  return detail::Joined({"找不到粘贴行中的文件“", name, "”：请在“文件”中选择它"});
+}
+
 // Why the check page's 应为 field holds no digest.
 inline constexpr std::string_view ExpectedEmpty = "应为的摘要为空：请填写 32 位十六进制数字";
 inline constexpr std::string_view ExpectedNotOneLine =

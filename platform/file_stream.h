@@ -17,6 +17,13 @@ class EFOpenError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The file could not be opened because another program holds it (on POSIX
+// its lock, on Windows without sharing).
+class EInUseError : public EFOpenError {
+ public:
+  using EFOpenError::EFOpenError;
+};
+
 // A read failed or the file ended before its size. The message names the file
 // and the cause.
 class EReadError : public std::runtime_error {

@@ -55,7 +55,7 @@ TFileStream::TFileStream(const std::string& path)
     const int error = errno;
     if (error == EWOULDBLOCK) {
       close(handle);
-      throw EFOpenError(OpenFailure(path, InUseText));
+      throw EInUseError(OpenFailure(path, InUseText));
     }
     // A file system without locks (ENOLCK, EINVAL) is still readable; the lock
     // only keeps cooperating programs out, so go on without it.

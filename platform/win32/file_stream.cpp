@@ -47,6 +47,9 @@ TFileStream::TFileStream(const std::string& path)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       throw EFOpenError(OpenFailure(path, NotRegularText));
     }
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+      throw EInUseError(OpenFailure(path, SystemErrorText(error)));
+    }
     throw EFOpenError(OpenFailure(path, SystemErrorText(error)));
   }
   if (GetFileType(handle) != FILE_TYPE_DISK) {

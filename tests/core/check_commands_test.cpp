@@ -379,17 +379,40 @@ TEST_F(CheckCommandsTest, FieldSaysWhatIsWrongAndOffersVerifyOnlyForADigestAndAP
   }
 }
 
-TEST_F(CheckCommandsTest, PastedLineFillsOnlyAnEmptyPath) {
-  const std::string line = "d41d8cd98f00b204e9800998ecf8427e *some name.iso";
+TEST_F(CheckCommandsTest, PastedLineFillsOnlyAnEmptyPathWithAFileThatIsThere) {
+  const std::string digest = Folder.Make("some name.iso", 10);
+  const std::string line = digest + " *some name.iso";
+  // A relative name with no folder to look in yet: the program's own folder is
+  // no place to look for the user's file.
   Check.FieldsChanged(line, "");
-  EXPECT_EQ(Page.Path, "some name.iso");
+  EXPECT_EQ(Page.Path, "");
+  EXPECT_FALSE(Page.VerifyEnabled);
+  EXPECT_EQ(Page.Problem, core::texts::PastedNameNotFound("some name.iso"));
+
+  // Once a list of that folder was checked, the name is looked up there.
+  WriteList("sums.md5", digest + "  some name.iso\n");
+  Run([&] { Check.CheckList(Folder / "sums.md5"); });
+  Check.FieldsChanged("", "");
+  Check.FieldsChanged(line, "");
+  EXPECT_EQ(Page.Path, Folder / "some name.iso");
   EXPECT_TRUE(Page.VerifyEnabled);
   EXPECT_TRUE(Page.Problem.empty());
 
+  // The user empties the box: the name does not come back while the line
+  // stays, and what they type is theirs alone.
   Page.Path.clear();
+  Check.FieldsChanged(line, "");
+  EXPECT_EQ(Page.Path, "");
+  Check.FieldsChanged(line, "/t");
+  EXPECT_EQ(Page.Path, "");
+
+  // A box that holds a name keeps it; a full path is taken where it is.
   Check.FieldsChanged("MD5 (other.iso) = d41d8cd98f00b204e9800998ecf8427e", "/chosen/file");
   EXPECT_EQ(Page.Path, "");
   EXPECT_TRUE(Page.VerifyEnabled);
+  Check.FieldsChanged("", "");
+  Check.FieldsChanged(digest + "  " + (Folder / "some name.iso"), "");
+  EXPECT_EQ(Page.Path, Folder / "some name.iso");
 }
 
 // The page's path box reads a pasted path as the file page's does.
