@@ -184,7 +184,16 @@ TMain::TMain(QWidget* parent) : QWidget(parent), UiForm(std::make_unique<Ui::TMa
   FormModel->Start();
 }
 
-TMain::~TMain() = default;
+TMain::~TMain() {
+  // The model goes before the widgets, which Qt takes down after this: the
+  // focus moves and the page changes they report then are nobody's news.
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(Pages, nullptr, this, nullptr);
+  for (QWidget* control : Controls) {
+    disconnect(control, nullptr, this, nullptr);
+    control->removeEventFilter(this);
+  }
+}
 
 void TMain::FindControls() {
   for (const core::form::TControl& control : core::form::Controls) {
