@@ -128,7 +128,7 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   void BindControls();
   std::optional<core::form::TId> IdOf(const QObject* object) const;
   QLineEdit* Field(core::form::TId field) const;
-  // A key for the model, from `receiver` (none: the window or a page); true
+  // A key for the model, from `receiver` (none: the window itself); true
   // when the model used it.
   bool ForwardKey(const QKeyEvent& key, std::optional<core::form::TId> receiver);
   void FocusMoved(QWidget* now);

@@ -421,6 +421,10 @@ void TMainWindowTest::browseConfirmedSetsThePathAndOpensThereNextTime() {
   window.FSelect->click();
   QCOMPARE(window.FEdit->text(), first.Path);
   QCOMPARE(window.LogCount(), 0);  // nothing is digested until Verify
+  window.FEdit->setText("something else");
+  dialogs.Answers.clear();
+  window.FSelect->click();
+  QCOMPARE(window.FEdit->text(), QStringLiteral("something else"));
 
   // The dialog opens on the file confirmed before, not on the box's text;
   // through the window the real dialog shows it (the test below).
