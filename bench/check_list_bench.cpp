@@ -74,10 +74,11 @@ double Md5sumCheck(const QString& list) {
   return seconds;
 }
 
-double PageCheck(TMain& window, const QString& list) {
-  TCheckPage& page = window.CheckPage();
+double PageCheck(window::TMain& window, const QString& list) {
+  const window::TCheckPage& page = window.CheckPage();
   const auto start = std::chrono::steady_clock::now();
-  window.Command().Run([&] { page.CheckList(QFile::encodeName(list).toStdString()); });
+  window.Command().Run(
+      [&] { window.Model().Check().CheckList(QFile::encodeName(list).toStdString()); });
   const double seconds = SecondsSince(start);
   core::TCheckCounts counts;
   counts.Match = Files;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
         MakeSet(folder.filePath(QString::fromLatin1(set.Name).remove(' ')), set.Size, random);
   }
 
-  TMain window;
+  window::TMain window;
   window.show();
   md5_bench::TTable table;
   for (const TSet& set : sets) {
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     last = start;
     window.Command().Run(
-        [&] { window.CheckPage().CheckList(QFile::encodeName(longList).toStdString()); });
+        [&] { window.Model().Check().CheckList(QFile::encodeName(longList).toStdString()); });
     longRuns.push_back(SecondsSince(start));
     longestGaps.push_back(std::max(longest, SecondsSince(last)) * 1000);
     platform::SetBeforeDispatch({});
