@@ -57,27 +57,22 @@ RECT ClientRect(HWND control, HWND parent) {
   return rect;
 }
 
-// The visible dialog of this thread whose owner is `owner`, if one is shown.
-HWND ShownDialog(HWND owner) {
-  struct TFound {
-    HWND Owner;
-    HWND Dialog = nullptr;
-  } found{owner};
+// The dialog or box this thread shows, if any.
+HWND ShownDialog() {
+  HWND found = nullptr;
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND window, LPARAM data) -> BOOL {
-        auto& wanted = *reinterpret_cast<TFound*>(data);
         wchar_t name[16] = {};
         GetClassNameW(window, name, static_cast<int>(std::size(name)));
-        if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window) != FALSE &&
-            GetWindow(window, GW_OWNER) == wanted.Owner) {
-          wanted.Dialog = window;
+        if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window) != FALSE) {
+          *reinterpret_cast<HWND*>(data) = window;
           return FALSE;
         }
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&found));
-  return found.Dialog;
+  return found;
 }
 
 // The real file dialogs, answered as a user would from a timer that runs in
@@ -91,8 +86,7 @@ class TRealDialogs {
     std::wstring Folder;                // the folder shown
   };
 
-  TRealDialogs(HWND owner, std::vector<std::wstring> answers)
-      : Owner(owner), Answers(std::move(answers)) {
+  explicit TRealDialogs(std::vector<std::wstring> answers) : Answers(std::move(answers)) {
     Current = this;
     Timer = SetTimer(nullptr, 0, 10, Answer);
   }
@@ -109,7 +103,7 @@ class TRealDialogs {
   static void CALLBACK Answer(HWND /*window*/, UINT /*message*/, UINT_PTR /*timer*/,
                               DWORD /*time*/) {
     TRealDialogs& self = *Current;
-    const HWND dialog = ShownDialog(self.Owner);
+    const HWND dialog = ShownDialog();
     // One answered is still closing.
     if (dialog == nullptr || dialog == self.Answered) {
       return;
@@ -143,7 +137,6 @@ class TRealDialogs {
   }
 
   static inline TRealDialogs* Current = nullptr;
-  HWND Owner;
   std::vector<std::wstring> Answers;
   HWND Answered = nullptr;
   UINT_PTR Timer = 0;
@@ -369,7 +362,7 @@ TEST_F(MainWindowTest, TrialFieldsDropWhatTheModelRefuses) {
 // file; the check page's, a dialog of its own, does not.
 TEST_F(MainWindowTest, BrowseFillsThePathBoxAndReopensOnTheLastFile) {
   const std::string chosen = MakeFile("chosen.bin", "chosen");
-  TRealDialogs dialogs(Main.Handle(), {platform::Widen(chosen), L"", L""});
+  TRealDialogs dialogs({platform::Widen(chosen), L"", L""});
   SetFocus(Control(TId::FSelect));
   Press(VK_RETURN);
   EXPECT_EQ(platform::Narrow(Text(Control(TId::FEdit))), chosen);
@@ -447,12 +440,11 @@ TEST_F(MainWindowTest, TheFailureBoxIsTheWindowsAndTheFocusComesBack) {
     std::wstring Caption;
     std::wstring Text;
   } box;
-  box.Owner = Main.Handle();
   static TBox* shown = nullptr;
   shown = &box;
   const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (const HWND dialog = ShownDialog(shown->Owner);
-        dialog != nullptr && shown->Caption.empty()) {
+    if (const HWND dialog = ShownDialog(); dialog != nullptr && shown->Owner == nullptr) {
+      shown->Owner = GetWindow(dialog, GW_OWNER);
       shown->Caption = Text(dialog);
       shown->Text = Text(GetDlgItem(dialog, 0xFFFF));
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -462,9 +454,10 @@ TEST_F(MainWindowTest, TheFailureBoxIsTheWindowsAndTheFocusComesBack) {
   SetFocus(Control(TId::FEdit));
   Press(VK_RETURN);
   KillTimer(nullptr, timer);
+  EXPECT_EQ(box.Owner, Main.Handle());
   EXPECT_EQ(platform::Narrow(box.Caption), core::texts::ApplicationTitle);
   EXPECT_NE(box.Text.find(L"absent.bin"), std::wstring::npos) << platform::Narrow(box.Text);
-  EXPECT_EQ(box.Text.back(), L'.');
+  EXPECT_TRUE(box.Text.ends_with(L'.')) << platform::Narrow(box.Text);
   Main.ProcessMessages();
   EXPECT_EQ(GetFocus(), Control(TId::FEdit));
 }
@@ -864,7 +857,7 @@ TEST_F(CheckPageTest, EachDialogOffersItsFilters) {
   };
   for (const auto& c : cases) {
     const std::string name(core::form::Control(c.Button).Name);
-    TRealDialogs dialogs(Main.Handle(), {});
+    TRealDialogs dialogs({});
     Main.Model().PageSelected(c.Page);
     Main.Model().Click(c.Button);
     ASSERT_EQ(dialogs.Visits.size(), 1U) << name;
@@ -882,16 +875,6 @@ struct TListDialogAnswer {
   int Waited = 0;
 };
 TListDialogAnswer* Answering = nullptr;
-
-BOOL CALLBACK NoteOpenDialog(HWND window, LPARAM found) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, static_cast<int>(std::size(name)));
-  if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window) != FALSE) {
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 BOOL CALLBACK NoteFileList(HWND window, LPARAM found) {
   wchar_t name[32] = {};
@@ -924,8 +907,7 @@ std::vector<std::wstring> ListedNames(HWND dialog) {
 // 500 calls to list what it should, then the next is taken, and after the
 // last the dialog is cancelled.
 void CALLBACK AnswerListDialog(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
-  HWND dialog = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), NoteOpenDialog, reinterpret_cast<LPARAM>(&dialog));
+  const HWND dialog = ShownDialog();
   if (dialog == nullptr) {
     return;
   }
