@@ -8,7 +8,7 @@ int main(int argc, char* argv[]) {
   platform::TApplication::SetTitle(QString::fromUtf8(core::texts::ApplicationTitle.data()));
   // Lets the desktop match the window to its menu entry and icon.
   platform::TApplication::setDesktopFileName(QStringLiteral("net.marlune.md5test"));
-  TMain Main;
+  window::TMain Main;
   Main.show();
   return platform::TApplication::exec();
 }

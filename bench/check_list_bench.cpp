@@ -117,10 +117,11 @@ bool DropCaches() {
   return static_cast<bool>(drop.flush());
 }
 
-double PageCheck(TMain& window, const QString& list) {
-  TCheckPage& page = window.CheckPage();
+double PageCheck(window::TMain& window, const QString& list) {
+  const window::TCheckPage& page = window.CheckPage();
   const auto start = std::chrono::steady_clock::now();
-  window.Command().Run([&] { page.CheckList(QFile::encodeName(list).toStdString()); });
+  window.Command().Run(
+      [&] { window.Model().Check().CheckList(QFile::encodeName(list).toStdString()); });
   const double seconds = SecondsSince(start);
   core::TCheckCounts counts;
   counts.Match = Files;
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
         MakeSet(folder.filePath(QString::fromLatin1(set.Name).remove(' ')), set.Size, random);
   }
 
-  TMain window;
+  window::TMain window;
   window.show();
   md5_bench::TTable table;
   const bool md5deep = HaveMd5deep();
@@ -349,7 +350,7 @@ int main(int argc, char** argv) {
     const double before = residentKib();
     const auto start = std::chrono::steady_clock::now();
     window.Command().Run(
-        [&] { window.CheckPage().CheckList(QFile::encodeName(manyList).toStdString()); });
+        [&] { window.Model().Check().CheckList(QFile::encodeName(manyList).toStdString()); });
     const double seconds = SecondsSince(start);
     const double grown = (peakKib() - before) / 1024;
     if (window.CheckPage().Rows().rowCount() != 100000) {
@@ -384,7 +385,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     last = start;
     window.Command().Run(
-        [&] { window.CheckPage().CheckList(QFile::encodeName(longList).toStdString()); });
+        [&] { window.Model().Check().CheckList(QFile::encodeName(longList).toStdString()); });
     longRuns.push_back(SecondsSince(start));
     longestGaps.push_back(std::max(longest, SecondsSince(last)) * 1000);
     platform::SetBeforeDispatch({});

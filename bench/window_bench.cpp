@@ -43,7 +43,6 @@
 #include "timing.h"
 #include "window/application.h"
 #include "window/event_dispatch.h"
-#include "window/failure_display.h"
 #include "window/md5_test_main.h"
 #include "x_server.h"
 
@@ -103,7 +102,7 @@ void InEventLoop(const std::function<void()>& run) {
   loop.exec();
 }
 
-TMeasurement WindowRun(TMain& window, const std::string& path) {
+TMeasurement WindowRun(window::TMain& window, const std::string& path) {
   window.LogClear();
   window.FEdit->setText(QFile::decodeName(QByteArray::fromStdString(path)));
   TMeasurement measurement;
@@ -222,7 +221,8 @@ double PeakResidentMiB() {
 // The program's first frame: the widgets' repaint manager logs this line just
 // before it hands the painted top level to the platform's backing store.
 bool IsFirstFrame(const QByteArray& line) {
-  return line.startsWith("qt.widgets.painting: Flushing QRegion(") && line.contains(" of TMain(");
+  return line.startsWith("qt.widgets.painting: Flushing QRegion(") &&
+         line.contains(" of window::TMain(");
 }
 
 // Milliseconds from starting the program to its first frame; none when it
@@ -325,8 +325,6 @@ int main(int argc, char* argv[]) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   platform::TApplication application(argc, argv);
   QStringList failures;
-  platform::SetFailureDisplay(
-      [&](const QString& /*title*/, const QString& text) { failures << text; });
 
   PrintMachine();
   const std::vector<std::uint8_t> pattern = Pattern();
@@ -341,7 +339,10 @@ int main(int argc, char* argv[]) {
   }
   const std::string& path = file->Path();
 
-  TMain window;
+  window::TMain window;
+  window.SetFailureDisplay([&](const std::string& /*caption*/, const std::string& text) {
+    failures << QString::fromStdString(text);
+  });
   window.show();
   const auto showDeadline = Clock::now() + std::chrono::seconds(10);
   while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {

@@ -24,14 +24,7 @@ windows_build=$(cd "${WINDOWS_BUILD:-$root/build-win}" && pwd)
 cmake --build "$windows_build" --target md5_wine_probe >/dev/null
 probe="$windows_build/bench/win32/md5_wine_probe.exe"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/windows_bench.XXXXXX")
-program_pid=
-cleanup() {
-  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-  stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_session "${TMPDIR:-/tmp}/windows_bench.XXXXXX"
 export XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
 
 size=1073741824
@@ -76,23 +69,7 @@ print(f"{last - first:.6f}")
 EOF
 
 echo "making a Wine prefix" >&2
-start_desktop "$work"
-wine=/usr/lib/wine/wine64
-
-# start_window COMMAND...: the window of the program started, with the focus.
-start_window() {
-  "$@" </dev/null >"$work/program.log" 2>&1 &
-  program_pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window: $(cat "$work/program.log")"
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  sleep 0.5
-}
+start_desktop
 
 # verify_rounds OUT: presses Enter in the path box ROUNDS times, one time per line.
 verify_rounds() {
@@ -106,27 +83,10 @@ verify_rounds() {
   done
 }
 
-# The log must hold md5sum's digest once for every round.
-check_log() {
+# The log holds md5sum's digest once for every round.
+every_round_logged() {
   count=$(printf '%s\n' "$copied" | grep -cx "$expected") || true
-  [ "$count" = "$rounds" ] || fail "$1's log reads
-$copied"
-}
-
-copy_log() {
-  copied=
-  for _ in $(seq 10); do
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || copied=
-    [ -n "$copied" ] && return 0
-  done
-}
-
-stop_window() {
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  program_pid=
+  [ "$count" = "$rounds" ]
 }
 
 echo "Windows window under Wine: $rounds rounds" >&2
@@ -134,18 +94,17 @@ start_window "$wine" "$windows_build/md5_test.exe"
 xdotool type --delay 5 "$name"
 verify_rounds "$work/windows_window"
 xdotool key Tab Tab Tab
-copy_log
-check_log "the Windows window"
-stop_window
+copy_until every_round_logged || fail "the Windows window's log reads
+$copied"
+stop_program
 
 echo "Linux window: $rounds rounds" >&2
 start_window "$build/md5_test"
 xdotool type --delay 5 "$file"
 verify_rounds "$work/linux_window"
-xdotool mousemove --window "$window" 100 150 click 1
-copy_log
-check_log "the Linux window"
-stop_window
+copy_until --at "$window" 100 150 every_round_logged || fail "the Linux window's log reads
+$copied"
+stop_program
 
 echo "md5sum, dd and the probes under Wine: $rounds rounds each" >&2
 for _ in $(seq "$rounds"); do

@@ -12,11 +12,12 @@ namespace {
 // wait for the server, so it is reaped once the benchmark stops it. A server
 // the script gave up on is stopped when the shell leaves.
 constexpr char StartScript[] =
-    "trap 'kill \"${x_server_pid:-}\" 2>/dev/null' EXIT\n"
+    "trap 'kill \"${display_pid:-}\" 2>/dev/null' EXIT\n"
     ". \"$0\"\n"
-    "start_x_server \"$1\"\n"
-    "echo \"$x_server_pid $DISPLAY\"\n"
-    "wait \"$x_server_pid\"\n";
+    "work=$1\n"
+    "start_display\n"
+    "echo \"$display_pid $DISPLAY\"\n"
+    "wait \"$display_pid\"\n";
 
 // The script waits up to ten seconds for the display; a little more here.
 constexpr int StartMilliseconds = 15000;

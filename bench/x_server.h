@@ -1,7 +1,7 @@
 // An X server of the benchmark's own, for the program's start-up under X. It
-// is started by the end-to-end tests' own shell function (start_x_server in
-// tests/e2e/x_server.sh), so the tests and the benchmark share one start-up:
-// Xvfb picks a free display and reports it through -displayfd.
+// is started by the window tests' own shell function (start_display in
+// tests/support/window_session.sh), so the tests and the benchmark share one
+// start-up: Xvfb picks a free display and reports it through -displayfd.
 #pragma once
 
 #include <QProcess>

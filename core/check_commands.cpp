@@ -276,7 +276,6 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   } catch (const std::exception& failure) {
     verdict.Result = missing ? TCheckResult::Missing : TCheckResult::Unreadable;
     if (!missing) {
-      Commands.MarkChecked(path, false);
     }
     if (verdict.Reason.empty()) {
       verdict.Reason = FailureCause(failure.what(), path);
@@ -287,7 +286,6 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   verdict.Computed = md5::DigestToHex(*digest);
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
-  Commands.MarkChecked(path, verdict.Result == TCheckResult::Match);
   show(verdict);
   std::string line =
       std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
@@ -324,7 +322,6 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
   switch (outcome.Kind) {
     case TFileOutcome::TKind::Digested:
       Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
-      Commands.MarkChecked(path, outcome.Digest == entry.Digest);
       if (outcome.Digest != entry.Digest) {
         row.Result = TCheckResult::Mismatch;
         row.Reason = std::string(texts::ComputedLabel) + " " + md5::DigestToHex(outcome.Digest);
@@ -340,7 +337,6 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
     case TFileOutcome::TKind::Failed:
       row.Result = TCheckResult::Unreadable;
       row.Reason = FailureCause(outcome.Failure, path);
-      Commands.MarkChecked(path, false);
       break;
     case TFileOutcome::TKind::Abandoned:
       break;
@@ -443,8 +439,8 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   std::size_t done = 0;
   std::optional<TFilePool> pool;
   if (!stopped && !paths.empty()) {
-    const unsigned workers = PoolWorkers(MachineCores(), paths.size(),
-                                         platform::IncursSeekPenalty(paths.front()));
+    const unsigned workers =
+        PoolWorkers(MachineCores(), paths.size(), platform::IncursSeekPenalty(paths.front()));
     pool.emplace(std::move(paths), workers);
   }
   // The bar goes over the list's bytes, so that it moves inside a long file;
@@ -531,29 +527,17 @@ void TCheckCommands::SaveList(const std::string& path) {
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
   }
-  const std::size_t saveable = Commands.Saveable();
-  if (saveable == 0) {
-    throw std::runtime_error(texts::NothingTrusted(digested.size()));
-  }
   const std::string folder = FolderOf(platform::AbsolutePath(path), Style);
   std::vector<TChecksumEntry> entries;
-  entries.reserve(saveable);
+  entries.reserve(digested.size());
   for (const TCommands::TDigested& file : digested) {
-    if (file.Doubtful) {
-      continue;
-    }
     TChecksumEntry entry;
     entry.Name = RelativeToFolder(folder, file.Path, Style);
     entry.Digest = file.Digest;
     entries.push_back(std::move(entry));
   }
   platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
-  std::string saved =
-      texts::SavedList(entries.size(), platform::DisplayName(path, ShownStyle(Style)));
-  if (entries.size() < digested.size()) {
-    saved += texts::LeftOutOfList(digested.size() - entries.size());
-  }
-  View.LogAdd(saved);
+  View.LogAdd(texts::SavedList(entries.size(), platform::DisplayName(path, ShownStyle(Style))));
 }
 
 }  // namespace core

@@ -445,9 +445,14 @@ std::string_view WithoutBlanks(std::string_view text) {
 
 // "MD5: digest", as some download pages print it.
 std::optional<md5::TDigest> LabelledDigest(std::string_view line) {
-  for (const std::string_view label : {"MD5:", "MD5：", "md5:", "md5："}) {
-    if (line.starts_with(label)) {
-      return GroupedDigest(WithoutBlanks(line.substr(label.size())));
+  for (const std::string_view word : {"MD5", "md5"}) {
+    if (!line.starts_with(word)) {
+      continue;
+    }
+    for (const std::string_view colon : {std::string_view(":"), texts::FullWidthColon}) {
+      if (line.substr(word.size()).starts_with(colon)) {
+        return GroupedDigest(WithoutBlanks(line.substr(word.size() + colon.size())));
+      }
     }
   }
   return std::nullopt;
@@ -464,23 +469,25 @@ std::optional<TExpectedDigest> FileHashRow(std::string_view line) {
       (rest.size() > DigestDigits && !IsBlank(rest[DigestDigits]))) {
     return std::nullopt;
   }
-  return TExpectedDigest{DigestOf(rest), std::string(WithoutBlanks(rest.substr(DigestDigits))),
-                         {}};
+  return TExpectedDigest{DigestOf(rest), std::string(WithoutBlanks(rest.substr(DigestDigits))), {}};
 }
 
 // certutil -hashfile's first line names the file: "MD5 hash of NAME:" and,
 // on a Chinese Windows, "MD5 的 NAME 哈希:".
 std::optional<std::string> CertUtilHeading(std::string_view line) {
-  for (const std::string_view colon : {":", "："}) {
+  for (const std::string_view colon : {std::string_view(":"), texts::FullWidthColon}) {
     if (!line.ends_with(colon)) {
       continue;
     }
     const std::string_view body = line.substr(0, line.size() - colon.size());
-    if (body.starts_with("MD5 hash of ")) {
-      return std::string(body.substr(12));
+    constexpr std::string_view English = "MD5 hash of ";
+    if (body.starts_with(English)) {
+      return std::string(body.substr(English.size()));
     }
-    if (body.starts_with("MD5 的 ") && body.ends_with(" 哈希")) {
-      return std::string(body.substr(8, body.size() - 8 - 7));
+    const std::string_view start = texts::CertUtilChineseStart;
+    const std::string_view end = texts::CertUtilChineseEnd;
+    if (body.size() > start.size() + end.size() && body.starts_with(start) && body.ends_with(end)) {
+      return std::string(body.substr(start.size(), body.size() - start.size() - end.size()));
     }
   }
   return std::nullopt;
@@ -506,8 +513,9 @@ TExpectedDigest ParseExpectedLine(std::string_view field) {
   if (field.find_first_not_of("0123456789abcdefABCDEF \t") == std::string_view::npos) {
     const auto digits = static_cast<std::size_t>(
         std::count_if(field.begin(), field.end(), [](char c) { return HexValue(c) >= 0; }));
-    return {std::nullopt, {}, digits < DigestDigits ? texts::DigestTooShort(digits)
-                                                    : texts::DigestTooLong(digits)};
+    return {std::nullopt,
+            {},
+            digits < DigestDigits ? texts::DigestTooShort(digits) : texts::DigestTooLong(digits)};
   }
   if (const std::optional<md5::TDigest> digest = LabelledDigest(field)) {
     return {digest, {}, {}};

@@ -231,8 +231,8 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
   // The files are read several at once; their entries go to the log in the
   // drop's order, as one after another would give them. The window is
   // dispatched now and then meanwhile, as between any two names.
-  const unsigned workers = PoolWorkers(MachineCores(), names.size(),
-                                       platform::IncursSeekPenalty(names.front()));
+  const unsigned workers =
+      PoolWorkers(MachineCores(), names.size(), platform::IncursSeekPenalty(names.front()));
   TFilePool pool(names, workers);
   std::uint32_t lastDispatch = platform::GetTickCount();
   while (pool.Next() < pool.Size()) {
@@ -300,7 +300,7 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
     if (!key.empty()) {
       DigestedByIdentity.emplace(key, DigestedFiles.size());
     }
-    DigestedFiles.push_back({std::move(absolute), digest, std::move(key), false});
+    DigestedFiles.push_back({std::move(absolute), digest, std::move(key)});
     return;
   }
   std::size_t place = byPath ? *byPath : *byIdentity;
@@ -327,26 +327,11 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
   if (!entry.Identity.empty()) {
     DigestedByIdentity.erase(entry.Identity);
   }
-  // A digest is no check: a file found 不一致 stays doubtful until a check
-  // finds it 一致.
-  entry = {std::move(absolute), digest, std::move(key), entry.Doubtful};
+  entry = {std::move(absolute), digest, std::move(key)};
   DigestedByPath[entry.Path] = place;
   if (!entry.Identity.empty()) {
     DigestedByIdentity[entry.Identity] = place;
   }
-}
-
-void TCommands::MarkChecked(const std::string& path, bool good) {
-  const auto found = DigestedByPath.find(platform::AbsolutePath(path));
-  if (found != DigestedByPath.end()) {
-    DigestedFiles[found->second].Doubtful = !good;
-  }
-}
-
-std::size_t TCommands::Saveable() const {
-  return static_cast<std::size_t>(
-      std::count_if(DigestedFiles.begin(), DigestedFiles.end(),
-                    [](const TDigested& file) { return !file.Doubtful; }));
 }
 
 std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool log) {

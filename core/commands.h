@@ -92,20 +92,11 @@ class TCommands {
     std::string Path;  // absolute, bytes
     md5::TDigest Digest;
     std::string Identity;  // which file it is; empty where the system does not tell
-    // Its latest check found it 不一致, or could not read it: the digest held
-    // is not known to be the good one, and a saved list leaves it out.
-    bool Doubtful = false;
   };
   // Records a file digested elsewhere (by the pool of a list's check), as the
   // file command records its own.
   void RecordDigest(const std::string& path, const md5::TDigest& digest,
                     const platform::TFileIdentity& identity);
-  // A check found the file at `path` 一致 with its expected digest (good), or
-  // 不一致, or could not read it: its entry, if it has one, is doubtful until
-  // a check finds it good.
-  void MarkChecked(const std::string& path, bool good);
-  // How many files a saved list would name: those not doubtful.
-  std::size_t Saveable() const;
   // Every file digested so far, each once with its latest digest and the name
   // it was last digested by, in the order each was first digested; names that
   // spell one file differently are one file.

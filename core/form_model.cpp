@@ -72,6 +72,11 @@ TId TFormModel::DefaultButton(std::optional<TId> focus) const {
 
 void TFormModel::MoveFocus(TId control) {
   Focused = control;
+  // Where a window system gives the window back its activation only after
+  // a dialog has returned, the focus given meanwhile is the one to restore.
+  if (Inactive) {
+    LastFocus = control;
+  }
   Binding.SetFocus(control);
   Binding.ShowDefaultButton(DefaultButton(control));
 }
@@ -189,7 +194,10 @@ void TFormModel::Click(TId button) {
   if (!IsButton(button) || !Enabled(button) || !Visible(button)) {
     return;
   }
-  WindowCommands.Run([this, button] { Press(button); });
+  WindowCommands.Run([this, button] {
+    Binding.Pressing(button);
+    Press(button);
+  });
 }
 
 void TFormModel::Press(TId button) {
@@ -258,12 +266,14 @@ void TFormModel::FieldChanged(TId field) {
 }
 
 void TFormModel::Deactivated(std::optional<TId> focus) {
+  Inactive = true;
   if (focus) {
     LastFocus = focus;
   }
 }
 
 void TFormModel::Activated() {
+  Inactive = false;
   if (LastFocus && Visible(*LastFocus) && Enabled(*LastFocus)) {
     MoveFocus(*LastFocus);
   } else {

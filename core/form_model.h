@@ -58,6 +58,10 @@ class TFormBinding {
   virtual void ClearVerdict() = 0;
   // Asks for RunPendingDrop from the event queue, as a posted message.
   virtual void PostDrop() = 0;
+  // A button is about to run its command, whatever pressed it: a click, Enter
+  // or Escape; a grey or hidden one never comes here. Nothing to draw: the
+  // front end may note what the command is about to read, as its tests do.
+  virtual void Pressing(form::TId /*button*/) {}
 };
 
 // A key as the model tells keys apart; the others are the controls' own.
@@ -102,7 +106,9 @@ class TFormModel : private TCheckView {
   // The focus moved to a control: the default button follows it.
   void FocusChanged(form::TId control);
   // The window was deactivated with the focus on `focus`, or activated again;
-  // the focus then comes back to where it was, as in a dialog.
+  // the focus then comes back to where it was, as in a dialog, or to where
+  // the form moved it meanwhile (after a file dialog that closed before the
+  // window was active again).
   void Deactivated(std::optional<form::TId> focus);
   void Activated();
   // Files dropped anywhere on the window: taken now, digested from the queue
@@ -148,6 +154,7 @@ class TFormModel : private TCheckView {
   form::TPage CurrentPage = form::TPage::File;
   std::optional<form::TId> Focused;
   std::optional<form::TId> LastFocus;
+  bool Inactive = false;
   std::array<bool, form::ControlCount> EnabledStates{};
   // Whether the check page's fields hold a digest and a file.
   bool VerifyAllowed = false;

@@ -163,16 +163,6 @@ inline std::string LineName(std::size_t line) {
 inline std::string SavedList(std::size_t entries, std::string_view list) {
   return detail::Joined({"已保存 ", std::to_string(entries), " 项摘要到 ", list});
 }
-// Files whose latest check was 不一致 or could not read them are not saved:
-// their digest is not known to be the good one, and a list would bless it.
-inline std::string LeftOutOfList(std::size_t files) {
-  return detail::Joined(
-      {"（", std::to_string(files), " 项最近一次校验为不一致或无法读取，未写入）"});
-}
-inline std::string NothingTrusted(std::size_t files) {
-  return detail::Joined({"没有可保存的摘要：", std::to_string(files),
-                         " 项验证过的文件最近一次校验均为不一致或无法读取"});
-}
 
 // Why a line of a checksum list is not an entry. A character is shown quoted
 // when it can be seen and named otherwise; `byte` is its code, as "0x1f".
@@ -235,6 +225,13 @@ inline std::string CannotWriteList(std::string_view reason) {
 inline std::string PastedNameNotFound(std::string_view name) {
   return detail::Joined({"找不到粘贴行中的文件“", name, "”：请在“文件”中选择它"});
 }
+
+// What the Windows tools print round a digest, which 应为 reads: certutil's
+// first line on a Chinese Windows ("MD5 的 NAME 哈希:"), and the full-width
+// colon people write after "MD5" as after any word.
+inline constexpr std::string_view CertUtilChineseStart = "MD5 的 ";
+inline constexpr std::string_view CertUtilChineseEnd = " 哈希";
+inline constexpr std::string_view FullWidthColon = "：";
 
 // Why the check page's 应为 field holds no digest.
 inline constexpr std::string_view ExpectedEmpty = "应为的摘要为空：请填写 32 位十六进制数字";

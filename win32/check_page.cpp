@@ -7,8 +7,8 @@
 
 #include "core/texts.h"
 #include "platform/win32/wide_path.h"
-#include "win32/md5_test_main.h"
 
+namespace win32 {
 namespace {
 
 enum TColumn { ResultColumn, NameColumn, ReasonColumn };
@@ -39,14 +39,6 @@ COLORREF ResultColorRef(core::TCheckResult result) {
   return RGB(colour.Red, colour.Green, colour.Blue);
 }
 
-TCheckPage::TCheckPage(TMain& main, core::TCommands& commands)
-    : Main(main),
-      WindowCommands(commands),
-      Check(commands, main, *this),
-      FileDialog(std::make_unique<TOpenDialog>()),
-      ListDialog(std::make_unique<TOpenDialog>()),
-      SaveDialog(std::make_unique<TSaveDialog>()) {}
-
 TCheckPage::~TCheckPage() {
   DeleteFonts();
 }
@@ -62,7 +54,7 @@ void TCheckPage::DeleteFonts() {
 }
 
 void TCheckPage::Created() {
-  ListView_SetExtendedListViewStyle(Main.CTable, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  ListView_SetExtendedListViewStyle(CTable, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   const std::string_view headings[] = {core::texts::ResultHeading, core::texts::NameHeading,
                                        core::texts::ReasonHeading};
   for (int column = 0; column < static_cast<int>(std::size(headings)); ++column) {
@@ -71,10 +63,9 @@ void TCheckPage::Created() {
     entry.mask = LVCF_TEXT | LVCF_SUBITEM;
     entry.pszText = heading.data();
     entry.iSubItem = column;
-    SendMessageW(Main.CTable, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
+    SendMessageW(CTable, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
                  reinterpret_cast<LPARAM>(&entry));
   }
-  Check.FieldsChanged(Field(), PathBytes());
 }
 
 void TCheckPage::ApplyFonts(HFONT message, HFONT fixed, UINT dpi) {
@@ -92,85 +83,37 @@ void TCheckPage::ApplyFonts(HFONT message, HFONT fixed, UINT dpi) {
   font.lfWeight = FW_BOLD;
   font.lfUnderline = TRUE;
   MarkFont = CreateFontIndirectW(&font);
-  InvalidateRect(Main.CVerdict, nullptr, TRUE);
-  InvalidateRect(Main.CDigests, nullptr, TRUE);
+  InvalidateRect(CVerdict, nullptr, TRUE);
+  InvalidateRect(CDigests, nullptr, TRUE);
 }
 
 void TCheckPage::Layout(UINT dpi) {
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
-  ListView_SetColumnWidth(Main.CTable, ResultColumn, scale(76));
-  ListView_SetColumnWidth(Main.CTable, NameColumn, scale(160));
+  ListView_SetColumnWidth(CTable, ResultColumn, scale(76));
+  ListView_SetColumnWidth(CTable, NameColumn, scale(160));
   // The reasons take the rest of the table, less the room of its scroll bar.
   RECT table;
-  GetClientRect(Main.CTable, &table);
+  GetClientRect(CTable, &table);
   const int rest = table.right - scale(76) - scale(160) - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
-  ListView_SetColumnWidth(Main.CTable, ReasonColumn, std::max(rest, scale(40)));
-}
-
-std::string TCheckPage::Field() const {
-  return platform::Narrow(WindowText(Main.CExpected));
-}
-
-std::string TCheckPage::PathBytes() const {
-  return platform::Narrow(WindowText(Main.CEdit));
+  ListView_SetColumnWidth(CTable, ReasonColumn, std::max(rest, scale(40)));
 }
 
 void TCheckPage::ClearVerdict() {
   Verdict.reset();
-  SetWindowTextW(Main.CVerdict, L"");
-  SetWindowTextW(Main.CDigests, L"");
-  InvalidateRect(Main.CVerdict, nullptr, TRUE);
-  InvalidateRect(Main.CDigests, nullptr, TRUE);
-}
-
-void TCheckPage::FieldsChanged() {
-  // A verdict stands for the digest and the file above it; once either
-  // changes it would tell of something no longer shown.
-  ClearVerdict();
-  Check.FieldsChanged(Field(), PathBytes());
-}
-
-void TCheckPage::CSelectClick() {
-  if (FileDialog->Execute(Main.Handle())) {
-    SetWindowTextW(Main.CEdit, FileDialog->FileName().c_str());
-    SetFocus(IsWindowEnabled(Main.CVerify) != FALSE ? Main.CVerify : Main.CExpected);
-  }
-}
-
-void TCheckPage::CVerifyClick() {
-  ClearVerdict();
-  Check.VerifyClick(Field(), PathBytes());
-}
-
-void TCheckPage::CListSelectClick() {
-  if (ListDialog->Execute(Main.Handle(), {platform::Widen(core::texts::ListFileFilter),
-                                          platform::Widen(core::texts::AllFilesFilter)})) {
-    Check.CheckList(platform::Narrow(ListDialog->FileName()));
-  }
-}
-
-void TCheckPage::CSaveClick() {
-  if (SaveDialog->Execute(Main.Handle())) {
-    Check.SaveList(platform::Narrow(SaveDialog->FileName()));
-  }
-}
-
-void TCheckPage::Drop(const std::vector<std::string>& names) {
-  Check.Drop(names, Field());
+  SetWindowTextW(CVerdict, L"");
+  SetWindowTextW(CDigests, L"");
+  InvalidateRect(CVerdict, nullptr, TRUE);
+  InvalidateRect(CDigests, nullptr, TRUE);
 }
 
 void TCheckPage::ShowExpectedProblem(const std::string& problem) {
-  SetWindowTextW(Main.CExpectedProblem, platform::Widen(problem).c_str());
-}
-
-void TCheckPage::SetVerifyEnabled(bool enabled) {
-  EnableWindow(Main.CVerify, enabled ? TRUE : FALSE);
+  SetWindowTextW(CExpectedProblem, platform::Widen(problem).c_str());
 }
 
 void TCheckPage::SetPath(const std::string& path) {
   const std::wstring text = platform::Widen(path);
-  if (WindowText(Main.CEdit) != text) {
-    SetWindowTextW(Main.CEdit, text.c_str());
+  if (WindowText(CEdit) != text) {
+    SetWindowTextW(CEdit, text.c_str());
   }
 }
 
@@ -178,21 +121,21 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   Verdict = verdict;
   // The static's own text is what a screen reader says of it; the drawing
   // shows the mark and the word.
-  SetWindowTextW(Main.CVerdict, platform::Widen(core::VerdictDescription(verdict)).c_str());
+  SetWindowTextW(CVerdict, platform::Widen(core::VerdictDescription(verdict)).c_str());
   const std::string computed = verdict.Computed.empty() ? verdict.Reason : verdict.Computed;
   const std::string digests = std::string(core::texts::ExpectedLabel) + " " + verdict.Expected +
                               "\r\n" + std::string(core::texts::ComputedLabel) + " " + computed;
-  SetWindowTextW(Main.CDigests, platform::Widen(digests).c_str());
-  InvalidateRect(Main.CVerdict, nullptr, TRUE);
-  InvalidateRect(Main.CDigests, nullptr, TRUE);
-  UpdateWindow(Main.CVerdict);
-  UpdateWindow(Main.CDigests);
+  SetWindowTextW(CDigests, platform::Widen(digests).c_str());
+  InvalidateRect(CVerdict, nullptr, TRUE);
+  InvalidateRect(CDigests, nullptr, TRUE);
+  UpdateWindow(CVerdict);
+  UpdateWindow(CDigests);
 }
 
 void TCheckPage::ClearRows() {
   TableRows.clear();
-  ListView_SetItemCountEx(Main.CTable, 0, 0);
-  SetWindowTextW(Main.CSummary, L"");
+  ListView_SetItemCountEx(CTable, 0, 0);
+  SetWindowTextW(CSummary, L"");
 }
 
 void TCheckPage::AddRows(std::span<const core::TCheckRow> rows) {
@@ -200,41 +143,23 @@ void TCheckPage::AddRows(std::span<const core::TCheckRow> rows) {
     return;
   }
   TableRows.insert(TableRows.end(), rows.begin(), rows.end());
-  // The table holds no rows of its own and asks for the cells it shows.
-  ListView_SetItemCountEx(Main.CTable, static_cast<int>(TableRows.size()),
+  // The table holds no rows of its own and asks for the cells it shows. Its
+  // count is that of every row so far: a list's rows come in batches.
+  ListView_SetItemCountEx(CTable, static_cast<int>(TableRows.size()),
                           LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 void TCheckPage::ShowSummary(const std::string& summary) {
-  SetWindowTextW(Main.CSummary, platform::Widen(summary).c_str());
-}
-
-void TCheckPage::SetChecking(bool checking) {
-  const HWND focus = GetFocus();
-  EnableWindow(Main.CStop, checking ? TRUE : FALSE);
-  for (HWND button : {Main.CListSelect, Main.CSave, Main.CSelect}) {
-    EnableWindow(button, checking ? FALSE : TRUE);
-  }
-  if (checking) {
-    EnableWindow(Main.CVerify, FALSE);
-    SetFocus(Main.CStop);
-    return;
-  }
-  Check.FieldsChanged(Field(), PathBytes());
-  // Stop goes grey: the focus goes back to the button that opens a list.
-  if (focus == Main.CStop || GetFocus() == nullptr) {
-    SetFocus(Main.CListSelect);
-  }
+  SetWindowTextW(CSummary, platform::Widen(summary).c_str());
 }
 
 COLORREF TCheckPage::LabelColour(HWND label) const {
   // The field's problem in the colour of a mismatch, as on the Qt page.
-  return label == Main.CExpectedProblem ? ResultColorRef(core::TCheckResult::Mismatch)
-                                        : CLR_INVALID;
+  return label == CExpectedProblem ? ResultColorRef(core::TCheckResult::Mismatch) : CLR_INVALID;
 }
 
 bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
-  if (header.hwndFrom != Main.CTable) {
+  if (header.hwndFrom != CTable) {
     return false;
   }
   if (header.code == LVN_GETDISPINFOW) {
@@ -284,8 +209,7 @@ bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
 }
 
 bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
-  if (item.CtlType != ODT_STATIC ||
-      (item.hwndItem != Main.CVerdict && item.hwndItem != Main.CDigests)) {
+  if (item.CtlType != ODT_STATIC || (item.hwndItem != CVerdict && item.hwndItem != CDigests)) {
     return false;
   }
   const HDC dc = item.hDC;
@@ -296,7 +220,7 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
   }
   const int saved = SaveDC(dc);
   SetBkMode(dc, TRANSPARENT);
-  if (item.hwndItem == Main.CVerdict) {
+  if (item.hwndItem == CVerdict) {
     SelectObject(dc, VerdictFont);
     SetTextColor(dc, ResultColorRef(Verdict->Result));
     const std::wstring text = ResultText(Verdict->Result);
@@ -359,3 +283,5 @@ void TCheckPage::DrawDigestLine(HDC dc, RECT line, std::string_view label, const
   }
   SetBkMode(dc, TRANSPARENT);
 }
+
+}  // namespace win32

@@ -1,22 +1,21 @@
-// The window's check page on Win32: one file against an expected digest, a
-// checksum list checked name by name, and this run's digests saved as a list.
-// A view of core::TCheckCommands on the page's controls, which the window
-// makes with all the others from the form's table.
+// The window's check page on Win32: its controls and their drawing. What the
+// page's keys, clicks and enabled states mean is the form model's; the page
+// draws what its commands report: the verdict and the digests, the table of a
+// checked list and its summary.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/check_commands.h"
-#include "win32/open_dialog.h"
-#include "win32/save_dialog.h"
+#include "core/form.h"
 
-class TMain;
+namespace win32 {
 
 // The colour of a result on the page, as in the Qt window. Never alone: the
 // mark and the word say the same.
@@ -24,33 +23,45 @@ COLORREF ResultColorRef(core::TCheckResult result);
 // The ground of the first digit where the expected and computed digests part.
 inline constexpr COLORREF MarkedDigitGround = RGB(0xff, 0xd5, 0x4f);
 
-class TCheckPage : public core::TCheckView {
+class TCheckPage : public core::TCheckDisplay {
  public:
-  TCheckPage(TMain& main, core::TCommands& commands);
+  TCheckPage() = default;
   ~TCheckPage() override;
   TCheckPage(const TCheckPage&) = delete;
   TCheckPage& operator=(const TCheckPage&) = delete;
 
-  // Once the window has made the controls: the table's columns, and Verify
-  // refused until the fields hold a digest and a path.
+  // The page's controls, which the window makes from the form with its own.
+  HWND CExpectedLabel = nullptr;
+  HWND CExpected = nullptr;
+  HWND CExpectedProblem = nullptr;
+  HWND CPathLabel = nullptr;
+  HWND CEdit = nullptr;
+  HWND CSelect = nullptr;
+  HWND CVerify = nullptr;
+  HWND CProgress = nullptr;
+  HWND CVerdict = nullptr;
+  HWND CDigests = nullptr;
+  HWND CListSelect = nullptr;
+  HWND CStop = nullptr;
+  HWND CSave = nullptr;
+  HWND CTable = nullptr;
+  HWND CSummary = nullptr;
+
+  // Once the controls are made: the table's columns.
   void Created();
   // The verdict's and the marked digit's fonts, for the window's fonts at its
   // density. The two fonts stay the window's.
   void ApplyFonts(HFONT message, HFONT fixed, UINT dpi);
   // The table's columns, once the table has its size at that density.
   void Layout(UINT dpi);
+  // The labels the page draws itself: the verdict, a mark and a word in large
+  // coloured letters, and the digests with a digit marked.
+  static bool DrawsItself(core::form::TId label) {
+    return label == core::form::TId::CVerdict || label == core::form::TId::CDigests;
+  }
 
-  // The page's commands (core::TCheckCommands has what each does).
-  void CSelectClick();
-  void CVerifyClick();
-  void CListSelectClick();
-  void CStopClick() { Check.StopClick(); }
-  void CSaveClick();
-  // The expected-digest field or the path box changed.
-  void FieldsChanged();
-  void CheckList(const std::string& listPath) { Check.CheckList(listPath); }
-  void Drop(const std::vector<std::string>& names);
-  core::TCheckCommands& Commands() { return Check; }
+  // Empties the verdict and the digests.
+  void ClearVerdict();
   const std::vector<core::TCheckRow>& Rows() const { return TableRows; }
 
   // The page's part of the window's messages: the table's cells and the
@@ -63,25 +74,15 @@ class TCheckPage : public core::TCheckView {
   // its own.
   COLORREF LabelColour(HWND label) const;
 
-  // Replace the dialogs (tests).
-  void SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) { FileDialog = std::move(dialog); }
-  void SetListDialog(std::unique_ptr<TOpenDialog> dialog) { ListDialog = std::move(dialog); }
-  void SetSaveDialog(std::unique_ptr<TSaveDialog> dialog) { SaveDialog = std::move(dialog); }
-
-  // The view of the page's commands.
+  // What the page's commands draw.
   void ShowExpectedProblem(const std::string& problem) override;
-  void SetVerifyEnabled(bool enabled) override;
   void SetPath(const std::string& path) override;
   void ShowVerdict(const core::TVerdict& verdict) override;
   void ClearRows() override;
   void AddRows(std::span<const core::TCheckRow> rows) override;
   void ShowSummary(const std::string& summary) override;
-  void SetChecking(bool checking) override;
 
  private:
-  std::string Field() const;
-  std::string PathBytes() const;
-  void ClearVerdict();
   void DrawDigests(HDC dc, const RECT& area) const;
   // One line of the digests: the label, then the digits with the one at
   // `marked` standing out, or `reason` where there are no digits.
@@ -89,9 +90,6 @@ class TCheckPage : public core::TCheckView {
                       const std::string& reason) const;
   void DeleteFonts();
 
-  TMain& Main;
-  core::TCommands& WindowCommands;
-  core::TCheckCommands Check;
   std::vector<core::TCheckRow> TableRows;
   // The verdict shown; none while the fields are being changed.
   std::optional<core::TVerdict> Verdict;
@@ -102,7 +100,6 @@ class TCheckPage : public core::TCheckView {
   HFONT FixedFont = nullptr;
   HFONT VerdictFont = nullptr;  // ours
   HFONT MarkFont = nullptr;     // ours
-  std::unique_ptr<TOpenDialog> FileDialog;
-  std::unique_ptr<TOpenDialog> ListDialog;
-  std::unique_ptr<TSaveDialog> SaveDialog;
 };
+
+}  // namespace win32

@@ -12,8 +12,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
   classes.dwICC =
       ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES;
   InitCommonControlsEx(&classes);
-  TMain Main;
-  Main.Create(instance);
-  Main.Show(showCommand);
-  return Main.MainLoop();
+  win32::TMain window;
+  window.Create(instance);
+  window.Show(showCommand);
+  return window.MainLoop();
 }

@@ -7,82 +7,30 @@
 #include <cwchar>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "core/texts.h"
 #include "platform/failure_text.h"
 #include "platform/win32/wide_path.h"
-#include "win32/form_layout.h"
 #include "win32/resource_ids.h"
 
+namespace win32 {
 namespace {
+
+using core::form::TId;
+namespace form = core::form;
 
 constexpr wchar_t WindowClass[] = L"MarluneMD5Main";
 constexpr wchar_t ApplicationClass[] = L"MarluneMD5Application";
-// Posted by a drop, so that the files are digested from the queue and the
+// Posted for a drop, so that the files are digested from the queue and the
 // dragging program is never held meanwhile.
 constexpr UINT DropFilesMessage = WM_APP + 1;
 // Posted by the application window when it takes the focus, so that the
 // window takes it over once the activation has ended.
 constexpr UINT HandOverMessage = WM_APP + 2;
 
-// Where each control of the form is kept.
-struct TMember {
-  std::string_view Name;
-  HWND TMain::*Field;
-};
-constexpr TMember Members[] = {
-    {"Pages", &TMain::Pages},
-    {"FLabel", &TMain::FLabel},
-    {"FEdit", &TMain::FEdit},
-    {"FSelect", &TMain::FSelect},
-    {"FDigest", &TMain::FDigest},
-    {"ProgressBarCurrent", &TMain::ProgressBarCurrent},
-    {"TSLabel", &TMain::TSLabel},
-    {"TSExecute", &TMain::TSExecute},
-    {"TTBlockLengthLabel", &TMain::TTBlockLengthLabel},
-    {"TTBlockLength", &TMain::TTBlockLength},
-    {"TTBlockCountLabel", &TMain::TTBlockCountLabel},
-    {"TTBlockCount", &TMain::TTBlockCount},
-    {"TTStart", &TMain::TTStart},
-    {"TTHint", &TMain::TTHint},
-    {"CExpectedLabel", &TMain::CExpectedLabel},
-    {"CExpected", &TMain::CExpected},
-    {"CExpectedProblem", &TMain::CExpectedProblem},
-    {"CPathLabel", &TMain::CPathLabel},
-    {"CEdit", &TMain::CEdit},
-    {"CSelect", &TMain::CSelect},
-    {"CVerify", &TMain::CVerify},
-    {"CProgress", &TMain::CProgress},
-    {"CVerdict", &TMain::CVerdict},
-    {"CDigests", &TMain::CDigests},
-    {"CListSelect", &TMain::CListSelect},
-    {"CStop", &TMain::CStop},
-    {"CSave", &TMain::CSave},
-    {"CTable", &TMain::CTable},
-    {"CSummary", &TMain::CSummary},
-    {"Display", &TMain::Display},
-    {"ButtonClear", &TMain::ButtonClear},
-    {"ButtonClose", &TMain::ButtonClose},
-};
-
-bool TakesFocus(form::TKind kind) {
-  return kind == form::TKind::Edit || kind == form::TKind::Button || kind == form::TKind::Log ||
-         kind == form::TKind::Table;
-}
-
-// The check page's verdict and digests are drawn by the window: a mark and a
-// word in large coloured letters, and a digit marked in the digests.
-bool DrawnByTheWindow(std::string_view name) {
-  return name == "CVerdict" || name == "CDigests";
-}
-
-int PageIndex(form::TParent parent) {
-  for (std::size_t i = 0; i < std::size(form::Pages); ++i) {
-    if (form::Pages[i].Parent == parent) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
+constexpr std::size_t Index(TId id) {
+  return static_cast<std::size_t>(id);
 }
 
 // The log's lines end in CR LF, as the edit control shows them.
@@ -105,8 +53,26 @@ std::wstring WithoutWordJoiners(std::wstring text) {
   return text;
 }
 
-bool KeyDown(int key) {
+bool Held(int key) {
   return GetKeyState(key) < 0;
+}
+
+// The keys the form has rules for; the others are the controls' own.
+core::TKey FormKey(WPARAM key) {
+  switch (key) {
+    case VK_TAB:
+      return core::TKey::Tab;
+    case VK_RETURN:
+      return core::TKey::Enter;
+    case VK_ESCAPE:
+      return core::TKey::Escape;
+    case VK_PRIOR:
+      return core::TKey::PageUp;
+    case VK_NEXT:
+      return core::TKey::PageDown;
+    default:
+      return core::TKey::Other;
+  }
 }
 
 int CALLBACK NoteFont(const LOGFONTW* /*font*/, const TEXTMETRICW* /*metrics*/, DWORD /*type*/,
@@ -147,13 +113,71 @@ bool StartsMinimised(int showCommand) {
          showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
 }
 
+// Where a control of the form is kept: on the window, or on the check page.
+struct TSlot {
+  TId Id;
+  HWND TMain::*Window = nullptr;
+  HWND TCheckPage::*Page = nullptr;
+};
+
 }  // namespace
 
-TMain::TMain()
-    : Check(std::make_unique<TCheckPage>(*this, Commands)),
-      Dialog(std::make_unique<TOpenDialog>()) {
-  OpenDlg = Dialog.get();
-}
+// Every control's place, in the order of the ids.
+struct TMain::TSlots {
+  static constexpr TSlot Table[] = {
+      {TId::Pages, &TMain::Pages},
+      {TId::FLabel, &TMain::FLabel},
+      {TId::FEdit, &TMain::FEdit},
+      {TId::FSelect, &TMain::FSelect},
+      {TId::FDigest, &TMain::FDigest},
+      {TId::ProgressBarCurrent, &TMain::ProgressBarCurrent},
+      {TId::TSLabel, &TMain::TSLabel},
+      {TId::TSExecute, &TMain::TSExecute},
+      {TId::TTBlockLengthLabel, &TMain::TTBlockLengthLabel},
+      {TId::TTBlockLength, &TMain::TTBlockLength},
+      {TId::TTBlockCountLabel, &TMain::TTBlockCountLabel},
+      {TId::TTBlockCount, &TMain::TTBlockCount},
+      {TId::TTStart, &TMain::TTStart},
+      {TId::TTHint, &TMain::TTHint},
+      {TId::CExpectedLabel, nullptr, &TCheckPage::CExpectedLabel},
+      {TId::CExpected, nullptr, &TCheckPage::CExpected},
+      {TId::CExpectedProblem, nullptr, &TCheckPage::CExpectedProblem},
+      {TId::CPathLabel, nullptr, &TCheckPage::CPathLabel},
+      {TId::CEdit, nullptr, &TCheckPage::CEdit},
+      {TId::CSelect, nullptr, &TCheckPage::CSelect},
+      {TId::CVerify, nullptr, &TCheckPage::CVerify},
+      {TId::CProgress, nullptr, &TCheckPage::CProgress},
+      {TId::CVerdict, nullptr, &TCheckPage::CVerdict},
+      {TId::CDigests, nullptr, &TCheckPage::CDigests},
+      {TId::CListSelect, nullptr, &TCheckPage::CListSelect},
+      {TId::CStop, nullptr, &TCheckPage::CStop},
+      {TId::CSave, nullptr, &TCheckPage::CSave},
+      {TId::CTable, nullptr, &TCheckPage::CTable},
+      {TId::CSummary, nullptr, &TCheckPage::CSummary},
+      {TId::Display, &TMain::Display},
+      {TId::ButtonClear, &TMain::ButtonClear},
+      {TId::ButtonClose, &TMain::ButtonClose},
+  };
+
+  static constexpr bool InIdOrder() {
+    if (std::size(Table) != form::ControlCount) {
+      return false;
+    }
+    for (std::size_t i = 0; i < std::size(Table); ++i) {
+      if (Index(Table[i].Id) != i || (Table[i].Window == nullptr) == (Table[i].Page == nullptr)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  template <typename TWindow>
+  static auto& Of(TWindow& main, TId id) {
+    static_assert(InIdOrder());
+    const TSlot& slot = Table[Index(id)];
+    return slot.Window != nullptr ? main.*slot.Window : main.Check.*slot.Page;
+  }
+};
 
 TMain::~TMain() {
   for (HWND window : {Window, Application}) {
@@ -169,6 +193,21 @@ TMain::~TMain() {
   if (PageBrush != nullptr) {
     DeleteObject(PageBrush);
   }
+}
+
+HWND TMain::Control(TId id) const {
+  return TSlots::Of(*this, id);
+}
+
+std::optional<TId> TMain::IdOf(HWND control) const {
+  if (control != nullptr) {
+    for (const form::TControl& entry : form::Controls) {
+      if (Control(entry.Id) == control) {
+        return entry.Id;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 void TMain::Create(HINSTANCE instance) {
@@ -231,7 +270,7 @@ void TMain::Create(HINSTANCE instance) {
   ApplyFonts();
   Layout();
   ReadPageColour();
-  ShowPage(0);
+  FormModel.Start();
   ReadSeparators();
   DragAcceptFiles(Window, TRUE);
 }
@@ -247,7 +286,9 @@ void TMain::Show(int showCommand) {
   ShowWindow(Window, showCommand);
   ShowWindow(Application, SW_SHOWNOACTIVATE);
   UpdateWindow(Window);
-  SetFocus(FEdit);
+  if (const std::optional<TId> focus = FormModel.Focus()) {
+    ::SetFocus(Control(*focus));
+  }
 }
 
 void TMain::CreateControls() {
@@ -264,8 +305,8 @@ void TMain::CreateControls() {
         style |= WS_VISIBLE | TCS_FOCUSNEVER;
         break;
       case form::TKind::Label:
-        style |= static_cast<DWORD>(DrawnByTheWindow(control.Name) ? SS_OWNERDRAW
-                                                                   : SS_LEFT | SS_NOPREFIX);
+        style |= static_cast<DWORD>(TCheckPage::DrawsItself(control.Id) ? SS_OWNERDRAW
+                                                                        : SS_LEFT | SS_NOPREFIX);
         break;
       case form::TKind::Edit:
         windowClass = L"EDIT";
@@ -274,8 +315,7 @@ void TMain::CreateControls() {
         break;
       case form::TKind::Button:
         windowClass = L"BUTTON";
-        style |= WS_TABSTOP |
-                 static_cast<DWORD>(control.Name == "FDigest" ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        style |= WS_TABSTOP | BS_PUSHBUTTON;
         break;
       case form::TKind::Progress:
         windowClass = PROGRESS_CLASSW;
@@ -303,12 +343,7 @@ void TMain::CreateControls() {
     const std::wstring text = WithoutWordJoiners(platform::Widen(control.Text));
     HWND created = CreateWindowExW(extended, windowClass, text.c_str(), style, 0, 0, 0, 0, Window,
                                    nullptr, instance, nullptr);
-    Controls.push_back(created);
-    for (const TMember& member : Members) {
-      if (member.Name == control.Name) {
-        this->*member.Field = created;
-      }
-    }
+    TSlots::Of(*this, control.Id) = created;
     if (control.MaxLength > 0) {
       SendMessageW(created, EM_SETLIMITTEXT, static_cast<WPARAM>(control.MaxLength), 0);
     }
@@ -318,7 +353,7 @@ void TMain::CreateControls() {
     }
     SetWindowSubclass(created, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
-  for (const form::TPage& page : form::Pages) {
+  for (const form::TPageInfo& page : form::Pages) {
     std::wstring title = platform::Widen(page.Title);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -329,12 +364,12 @@ void TMain::CreateControls() {
   // The log lies over the tab control: the tab control is drawn beneath every
   // other control and leaves them out of its painting.
   SetWindowPos(Pages, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (HWND bar : {ProgressBarCurrent, CProgress}) {
+  for (HWND bar : {ProgressBarCurrent, Check.CProgress}) {
     SendMessageW(bar, PBM_SETRANGE32, 0, 100);
   }
   // A log of any length: the edit control's own limit is some 32000 characters.
   SendMessageW(Display, EM_SETLIMITTEXT, 0, 0);
-  Check->Created();
+  Check.Created();
 }
 
 int TMain::Scale(int pixels) const {
@@ -363,31 +398,35 @@ void TMain::ApplyFonts() {
   }
   MessageFont = CreateFontIndirectW(&metrics.lfMessageFont);
   FixedFont = CreateFontIndirectW(&fixed);
-  for (HWND control : Controls) {
-    SendMessageW(control, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(control == Display ? FixedFont : MessageFont), TRUE);
+  for (const form::TControl& control : form::Controls) {
+    SendMessageW(Control(control.Id), WM_SETFONT,
+                 reinterpret_cast<WPARAM>(control.Id == TId::Display ? FixedFont : MessageFont),
+                 TRUE);
   }
-  Check->ApplyFonts(MessageFont, FixedFont, Dpi);
+  Check.ApplyFonts(MessageFont, FixedFont, Dpi);
 }
 
 void TMain::Layout() {
-  const form::TControl& tabs = form::Controls[0];
+  const form::TControl& tabs = form::Control(TId::Pages);
   MoveWindow(Pages, Scale(tabs.Rect.X), Scale(tabs.Rect.Y), Scale(tabs.Rect.Width),
              Scale(tabs.Rect.Height), TRUE);
   // The pages' controls are measured from the tab control's display area.
   RECT page{0, 0, Scale(tabs.Rect.Width), Scale(tabs.Rect.Height)};
   SendMessageW(Pages, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
-  for (std::size_t i = 1; i < std::size(form::Controls); ++i) {
-    const form::TControl& control = form::Controls[i];
+  for (const form::TControl& control : form::Controls) {
+    if (control.Id == TId::Pages) {
+      continue;
+    }
     int x = Scale(control.Rect.X);
     int y = Scale(control.Rect.Y);
     if (control.Parent != form::TParent::Window) {
       x += Scale(tabs.Rect.X) + page.left;
       y += Scale(tabs.Rect.Y) + page.top;
     }
-    MoveWindow(Controls[i], x, y, Scale(control.Rect.Width), Scale(control.Rect.Height), TRUE);
+    MoveWindow(Control(control.Id), x, y, Scale(control.Rect.Width), Scale(control.Rect.Height),
+               TRUE);
   }
-  Check->Layout(Dpi);
+  Check.Layout(Dpi);
 }
 
 void TMain::ReadPageColour() {
@@ -418,21 +457,16 @@ void TMain::ReadPageColour() {
   }
   PageColour = colour;
   PageBrush = CreateSolidBrush(colour);
-  for (std::size_t i = 0; i < std::size(form::Controls); ++i) {
-    if (IsPageLabel(Controls[i])) {
-      InvalidateRect(Controls[i], nullptr, TRUE);
+  for (const form::TControl& control : form::Controls) {
+    if (IsPageLabel(Control(control.Id))) {
+      InvalidateRect(Control(control.Id), nullptr, TRUE);
     }
   }
 }
 
 bool TMain::IsPageLabel(HWND control) const {
-  for (std::size_t i = 0; i < Controls.size(); ++i) {
-    if (Controls[i] == control) {
-      return form::Controls[i].Kind == form::TKind::Label &&
-             form::Controls[i].Parent != form::TParent::Window;
-    }
-  }
-  return false;
+  const std::optional<TId> id = IdOf(control);
+  return id && form::Control(*id).Kind == form::TKind::Label && form::PageOf(*id);
 }
 
 void TMain::ReadSeparators() {
@@ -442,133 +476,84 @@ void TMain::ReadSeparators() {
                   static_cast<int>(std::size(thousands)));
   GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, decimal,
                   static_cast<int>(std::size(decimal)));
-  Commands.SetSeparators(
+  FormModel.Commands().SetSeparators(
       platform::SeparatorsFromSettings(platform::Narrow(thousands), platform::Narrow(decimal)));
 }
 
-bool TMain::IsVisibleControl(HWND control) const {
-  return control != nullptr && IsWindowVisible(control) != FALSE;
+std::string TMain::Text(TId field) const {
+  return platform::Narrow(WindowText(Control(field)));
 }
 
-bool TMain::OnCheckPage() const {
-  return CurrentPage == PageIndex(form::TParent::TabCheck);
+void TMain::SetText(TId field, const std::string& text) {
+  SetWindowTextW(Control(field), platform::Widen(text).c_str());
 }
 
-void TMain::ShowPage(int page) {
-  const HWND focus = GetFocus();
-  CurrentPage = page;
-  TabCtrl_SetCurSel(Pages, page);
-  HWND first = nullptr;
-  bool focusHidden = false;
-  for (std::size_t i = 0; i < std::size(form::Controls); ++i) {
-    const int owner = PageIndex(form::Controls[i].Parent);
-    if (owner < 0) {
-      continue;
-    }
-    const bool shown = owner == page;
-    if (!shown && Controls[i] == focus) {
-      focusHidden = true;
-    }
-    if (shown && first == nullptr && TakesFocus(form::Controls[i].Kind)) {
-      first = Controls[i];
-    }
-    ShowWindow(Controls[i], shown ? SW_SHOWNA : SW_HIDE);
-  }
-  // The log lies over the lower part of every page but the check page, which
-  // needs that room for its table; it records all the same.
-  ShowWindow(Display, OnCheckPage() ? SW_HIDE : SW_SHOWNA);
-  focusHidden = focusHidden || (OnCheckPage() && focus == Display);
-  ShowDefaultButton(GetFocus());
-  if (focusHidden && first != nullptr) {
-    SetFocus(first);
+void TMain::SelectAll(TId field) {
+  SendMessageW(Control(field), EM_SETSEL, 0, -1);
+}
+
+void TMain::SetFocus(TId control) {
+  // A focus set on a control of the hidden window would make it active before
+  // it is shown; Show gives the control the focus.
+  if (IsWindowVisible(Window) != FALSE) {
+    ::SetFocus(Control(control));
   }
 }
 
-void TMain::StepPage(int by) {
-  const int count = static_cast<int>(std::size(form::Pages));
-  ShowPage((CurrentPage + by + count) % count);
+void TMain::SetEnabled(TId control, bool enabled) {
+  EnableWindow(Control(control), enabled ? TRUE : FALSE);
 }
 
-void TMain::StepFocus(bool forward) {
-  std::vector<HWND> chain;
-  for (std::size_t i = 0; i < std::size(form::Controls); ++i) {
-    if (TakesFocus(form::Controls[i].Kind) && IsVisibleControl(Controls[i]) &&
-        IsWindowEnabled(Controls[i]) != FALSE) {
-      chain.push_back(Controls[i]);
+void TMain::ShowPage(core::form::TPage page, bool logShown) {
+  TabCtrl_SetCurSel(Pages, static_cast<int>(page));
+  for (const form::TControl& control : form::Controls) {
+    if (const std::optional<core::form::TPage> owner = form::PageOf(control.Id)) {
+      ShowWindow(Control(control.Id), *owner == page ? SW_SHOWNA : SW_HIDE);
     }
   }
-  if (chain.empty()) {
-    return;
-  }
-  const auto at = std::find(chain.begin(), chain.end(), GetFocus());
-  std::size_t next = 0;
-  if (at != chain.end()) {
-    const auto index = static_cast<std::size_t>(at - chain.begin());
-    next = forward ? (index + 1) % chain.size() : (index + chain.size() - 1) % chain.size();
-  } else if (!forward) {
-    next = chain.size() - 1;
-  }
-  SetFocus(chain[next]);
-  // A field reached with Tab has its text selected, as in every dialog; the
-  // log keeps its own selection.
-  if (chain[next] == FEdit || chain[next] == TTBlockLength || chain[next] == TTBlockCount ||
-      chain[next] == CExpected || chain[next] == CEdit) {
-    SendMessageW(chain[next], EM_SETSEL, 0, -1);
-  }
+  ShowWindow(Display, logShown ? SW_SHOWNA : SW_HIDE);
 }
 
-bool TMain::IsButton(HWND control) const {
-  for (std::size_t i = 0; i < Controls.size(); ++i) {
-    if (Controls[i] == control) {
-      return form::Controls[i].Kind == form::TKind::Button;
-    }
-  }
-  return false;
-}
-
-HWND TMain::VerifyButton() const {
-  return OnCheckPage() ? CVerify : FDigest;
-}
-
-void TMain::ShowDefaultButton(HWND focus) {
-  const HWND chosen = IsButton(focus) ? focus : VerifyButton();
-  for (std::size_t i = 0; i < Controls.size(); ++i) {
-    if (form::Controls[i].Kind == form::TKind::Button) {
+void TMain::ShowDefaultButton(TId button) {
+  for (const form::TControl& control : form::Controls) {
+    if (control.Kind == form::TKind::Button) {
       const auto style =
-          static_cast<WPARAM>(Controls[i] == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-      SendMessageW(Controls[i], BM_SETSTYLE, style, TRUE);
+          static_cast<WPARAM>(control.Id == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+      SendMessageW(Control(control.Id), BM_SETSTYLE, style, TRUE);
     }
   }
 }
 
-void TMain::PressButton(HWND button) {
-  // A grey button does nothing, whichever key would press it.
-  if (button == nullptr || IsWindowEnabled(button) == FALSE) {
-    return;
+std::optional<std::string> TMain::ChooseFile(core::TDialog dialog) {
+  if (DialogAnswer) {
+    return DialogAnswer(dialog);
   }
-  if (button == FSelect) {
-    Commands.Run([this] { FSelectClick(); });
-  } else if (button == FDigest) {
-    Commands.Run([this] { FDigestClick(); });
-  } else if (button == TSExecute) {
-    Commands.Run([this] { TSExecuteClick(); });
-  } else if (button == TTStart) {
-    Commands.Run([this] { TTStartFromFields(); });
-  } else if (button == CSelect) {
-    Commands.Run([this] { Check->CSelectClick(); });
-  } else if (button == CVerify) {
-    Commands.Run([this] { Check->CVerifyClick(); });
-  } else if (button == CListSelect) {
-    Commands.Run([this] { Check->CListSelectClick(); });
-  } else if (button == CStop) {
-    Commands.Run([this] { Check->CStopClick(); });
-  } else if (button == CSave) {
-    Commands.Run([this] { Check->CSaveClick(); });
-  } else if (button == ButtonClear) {
-    Commands.Run([this] { ButtonClearClick(); });
-  } else if (button == ButtonClose) {
-    Commands.Run([this] { ButtonCloseClick(); });
+  bool chosen = false;
+  std::wstring file;
+  switch (dialog) {
+    case core::TDialog::OpenFile:
+      chosen = FileDialog.Execute(Window);
+      file = FileDialog.FileName();
+      break;
+    case core::TDialog::CheckFile:
+      chosen = CheckFileDialog.Execute(Window);
+      file = CheckFileDialog.FileName();
+      break;
+    case core::TDialog::OpenList:
+      chosen = ListDialog.Execute(Window, {platform::Widen(core::texts::ListFileFilter),
+                                           platform::Widen(core::texts::AllFilesFilter)});
+      file = ListDialog.FileName();
+      break;
+    case core::TDialog::SaveList:
+      chosen = SaveDialog.Execute(Window);
+      file = SaveDialog.FileName();
+      break;
   }
+  return chosen ? std::optional<std::string>(platform::Narrow(file)) : std::nullopt;
+}
+
+void TMain::PostDrop() {
+  PostMessageW(Window, DropFilesMessage, 0, 0);
 }
 
 bool TMain::PreTranslate(const MSG& message) {
@@ -576,65 +561,8 @@ bool TMain::PreTranslate(const MSG& message) {
       (message.hwnd != Window && IsChild(Window, message.hwnd) == FALSE)) {
     return false;
   }
-  const bool control = KeyDown(VK_CONTROL);
-  const bool shift = KeyDown(VK_SHIFT);
-  const HWND focus = GetFocus();
-  switch (message.wParam) {
-    case VK_TAB:
-      if (control) {
-        StepPage(shift ? -1 : 1);
-      } else {
-        StepFocus(!shift);
-      }
-      return true;
-    case VK_NEXT:
-    case VK_PRIOR:
-      if (!control) {
-        return false;
-      }
-      StepPage(message.wParam == VK_NEXT ? 1 : -1);
-      return true;
-    case VK_RETURN:
-      // Enter presses the focused button, else the page's Verify; in the
-      // trial's fields it starts the trial. In the log the key is the log's.
-      if (focus == Display) {
-        return false;
-      }
-      if (focus == TTBlockLength || focus == TTBlockCount) {
-        PressButton(TTStart);
-      } else if (IsButton(focus)) {
-        PressButton(focus);
-      } else {
-        PressButton(VerifyButton());
-      }
-      return true;
-    case VK_ESCAPE:
-      // Escape presses Close, except in the log. The log never sees it: a
-      // multi-line edit control asks its parent to close on Escape.
-      if (focus != Display) {
-        PressButton(ButtonClose);
-      }
-      return true;
-    default:
-      return false;
-  }
-}
-
-void TMain::FSelectClick() {
-  if (OpenDlg->Execute(Window)) {
-    SetWindowTextW(FEdit, OpenDlg->FileName().c_str());
-    // The next Enter verifies the chosen file.
-    SetFocus(FDigest);
-  }
-}
-
-void TMain::FDigestClick() {
-  Commands.FDigestClick(platform::Narrow(WindowText(FEdit)));
-}
-
-void TMain::TTStartFromFields() {
-  Commands.TTStartFromFields(platform::Narrow(WindowText(TTBlockLength)),
-                             platform::Narrow(WindowText(TTBlockCount)));
+  const core::TKeyPress key{FormKey(message.wParam), Held(VK_CONTROL), Held(VK_SHIFT)};
+  return key.Key != core::TKey::Other && FormModel.KeyDown(key, IdOf(GetFocus()));
 }
 
 void TMain::LogAdd(const std::string& entry) {
@@ -655,7 +583,7 @@ void TMain::LogClear() {
 }
 
 void TMain::SetPosition(int position) {
-  for (HWND bar : {ProgressBarCurrent, CProgress}) {
+  for (HWND bar : {ProgressBarCurrent, Check.CProgress}) {
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
   }
 }
@@ -706,22 +634,17 @@ void TMain::SetBusyCursor(bool busy) {
 }
 
 void TMain::ShowFailure(const std::string& message) {
-  const std::wstring text = platform::Widen(platform::WithFullStop(message));
-  const std::wstring title = platform::Widen(core::texts::ApplicationTitle);
+  const std::string text = platform::WithFullStop(message);
   if (FailureBox) {
-    FailureBox(Window, title, text);
-  } else {
-    MessageBoxW(Window, text.c_str(), title.c_str(), MB_ICONERROR | MB_OK);
+    FailureBox(std::string(core::texts::ApplicationTitle), text);
+    return;
   }
+  MessageBoxW(Window, platform::Widen(text).c_str(),
+              platform::Widen(core::texts::ApplicationTitle).c_str(), MB_ICONERROR | MB_OK);
 }
 
 void TMain::Quit() {
   PostQuitMessage(0);
-}
-
-void TMain::SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) {
-  Dialog = std::move(dialog);
-  OpenDlg = Dialog.get();
 }
 
 void TMain::OnDropFiles(HDROP drop) {
@@ -735,23 +658,7 @@ void TMain::OnDropFiles(HDROP drop) {
     names.push_back(platform::Narrow(name));
   }
   DragFinish(drop);
-  if (!names.empty()) {
-    PendingDrops.push_back({std::move(names), OnCheckPage()});
-    PostMessageW(Window, DropFilesMessage, 0, 0);
-  }
-}
-
-void TMain::RunDrops() {
-  if (PendingDrops.empty()) {
-    return;
-  }
-  const TDrop drop = std::move(PendingDrops.front());
-  PendingDrops.pop_front();
-  if (drop.OnCheckPage) {
-    Commands.Run([&] { Check->Drop(drop.Names); });
-  } else {
-    Commands.Run([&] { dragdropfile(drop.Names); });
-  }
+  FormModel.Dropped(std::move(names));
 }
 
 LRESULT CALLBACK TMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -832,50 +739,50 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
-        PressButton(reinterpret_cast<HWND>(lParam));
-        return 0;
-      }
-      if (HIWORD(wParam) == EN_CHANGE && (reinterpret_cast<HWND>(lParam) == CExpected ||
-                                          reinterpret_cast<HWND>(lParam) == CEdit)) {
-        Commands.Run([this] { Check->FieldsChanged(); });
-        return 0;
+      if (const std::optional<TId> id = IdOf(reinterpret_cast<HWND>(lParam))) {
+        if (HIWORD(wParam) == BN_CLICKED) {
+          FormModel.Click(*id);
+          return 0;
+        }
+        if (HIWORD(wParam) == EN_CHANGE) {
+          FormModel.FieldChanged(*id);
+          return 0;
+        }
       }
       break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->hwndFrom == Pages && header->code == TCN_SELCHANGE) {
-        ShowPage(TabCtrl_GetCurSel(Pages));
+        const int page = TabCtrl_GetCurSel(Pages);
+        if (page >= 0 && page < static_cast<int>(form::PageCount)) {
+          FormModel.PageSelected(static_cast<core::form::TPage>(page));
+        }
         return 0;
       }
       LRESULT result = 0;
-      if (Check->Notify(*header, result)) {
+      if (Check.Notify(*header, result)) {
         return result;
       }
       break;
     }
     case WM_DRAWITEM:
-      if (Check->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), PageBrush)) {
+      if (Check.DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), PageBrush)) {
         return TRUE;
       }
       break;
     case WM_ACTIVATE:
-      // The focus comes back to the control that had it, as in a dialog.
+      // Not the default, which gives the focus to the window itself: the
+      // model puts it back on a control.
       if (LOWORD(wParam) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(Window, focus) != FALSE) {
-          LastFocus = focus;
-        }
-      } else if (LastFocus != nullptr && IsWindowVisible(LastFocus) && IsWindowEnabled(LastFocus)) {
-        SetFocus(LastFocus);
+        FormModel.Deactivated(IdOf(GetFocus()));
       } else {
-        SetFocus(OnCheckPage() ? CExpected : FEdit);
+        FormModel.Activated();
       }
       return 0;
     case WM_CTLCOLORSTATIC:
       if (IsPageLabel(reinterpret_cast<HWND>(lParam)) && PageBrush != nullptr) {
         SetBkColor(reinterpret_cast<HDC>(wParam), PageColour);
-        if (const COLORREF colour = Check->LabelColour(reinterpret_cast<HWND>(lParam));
+        if (const COLORREF colour = Check.LabelColour(reinterpret_cast<HWND>(lParam));
             colour != CLR_INVALID) {
           SetTextColor(reinterpret_cast<HDC>(wParam), colour);
         }
@@ -896,7 +803,7 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return 0;
     case DropFilesMessage:
-      RunDrops();
+      FormModel.RunPendingDrop();
       return 0;
     case WM_SETTINGCHANGE:
       ReadSeparators();
@@ -919,7 +826,7 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // The window stays until the outermost command has returned; the main
       // loop then ends.
-      Commands.RequestClose();
+      FormModel.Commands().RequestClose();
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
@@ -937,21 +844,23 @@ LRESULT CALLBACK TMain::ControlProc(HWND control, UINT message, WPARAM wParam, L
 }
 
 LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool field = control == TTBlockLength || control == TTBlockCount;
-  const bool edit =
-      field || control == FEdit || control == Display || control == CExpected || control == CEdit;
+  const std::optional<TId> id = IdOf(control);
+  const form::TKind kind = id ? form::Control(*id).Kind : form::TKind::Label;
+  const bool edit = kind == form::TKind::Edit || kind == form::TKind::Log;
   switch (message) {
     case WM_CLOSE:
       // A control is never closed on its own: a multi-line edit control sends
       // this on Escape, and the default would destroy it.
       return 0;
     case WM_SETFOCUS:
-      ShowDefaultButton(control);
+      if (id) {
+        FormModel.FocusChanged(*id);
+      }
       break;
     case WM_KEYDOWN:
       // Ctrl+A selects the whole text; the multi-line edit control has no
       // such key of its own.
-      if (edit && wParam == 'A' && KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
+      if (edit && wParam == 'A' && Held(VK_CONTROL) && !Held(VK_MENU)) {
         SendMessageW(control, EM_SETSEL, 0, -1);
         return 0;
       }
@@ -960,22 +869,15 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
       if (edit && wParam == 1) {
         return 0;  // the Ctrl+A character, already used by the key
       }
-      if (field) {
-        // The filter is about the characters typed: the control characters
-        // of shortcuts (copy, paste, undo) keep their meaning.
-        if (wParam < 0x20 && wParam != 8) {
-          break;
-        }
-        char key = wParam < 0x80 ? static_cast<char>(wParam) : '\0';
-        core::TCommands::TTKeyPress(key);
-        if (key == '\0') {
-          return 0;
-        }
+      // The control characters of the edit control's shortcuts (copy, paste,
+      // undo) come as characters too, but were never typed.
+      if (kind == form::TKind::Edit && (wParam >= 0x20 || wParam == VK_BACK) &&
+          !core::TFormModel::KeepsCharacter(*id, static_cast<char32_t>(wParam))) {
+        return 0;
       }
       break;
     case WM_PASTE:
-      if (field) {
-        // Pasted text must be digits too.
+      if (kind == form::TKind::Edit) {
         std::wstring text;
         if (OpenClipboard(Window) != FALSE) {
           if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
@@ -986,8 +888,7 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
           }
           CloseClipboard();
         }
-        if (!std::all_of(text.begin(), text.end(),
-                         [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+        if (!core::TFormModel::TakesPaste(*id, platform::Narrow(text))) {
           MessageBeep(MB_OK);
           return 0;
         }
@@ -1001,3 +902,5 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
   }
   return DefSubclassProc(control, message, wParam, lParam);
 }
+
+}  // namespace win32

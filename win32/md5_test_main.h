@@ -5,24 +5,25 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "core/commands.h"
+#include "core/form.h"
+#include "core/form_model.h"
 #include "core/view.h"
-#include "platform/number_format.h"
 #include "win32/check_page.h"
 #include "win32/open_dialog.h"
+#include "win32/save_dialog.h"
 
-// The window is a view of the commands in core: it forwards its events to
-// them and shows what they log, their progress and their failures.
-class TMain : public core::TView {
+namespace win32 {
+
+// The window binds the form model to Win32 controls: it makes them from the
+// form, hands their input to the model and shows what the model tells it. As
+// the commands' view it shows what they log, their progress and failures.
+class TMain : public core::TView, private core::TFormBinding {
  public:
-  TMain();
+  TMain() = default;
   ~TMain() override;
   TMain(const TMain&) = delete;
   TMain& operator=(const TMain&) = delete;
@@ -40,7 +41,78 @@ class TMain : public core::TView {
   // minimises and restores in the main window's stead.
   HWND ApplicationWindow() const { return Application; }
 
-  // The controls.
+  // A control of the form, the window's own or the check page's.
+  HWND Control(core::form::TId id) const;
+  core::TFormModel& Model() { return FormModel; }
+  TCheckPage& CheckPage() { return Check; }
+
+  // The seams of tests, one shape in both front ends: while set, the answer
+  // stands in for every dialog and the display for the failure box; an empty
+  // function restores the real ones.
+  void SetDialogAnswer(core::TDialogAnswer answer) { DialogAnswer = std::move(answer); }
+  void SetFailureDisplay(core::TFailureDisplay display) { FailureBox = std::move(display); }
+
+  // The monitor density the window is laid out for, in dots per inch.
+  UINT Density() const { return Dpi; }
+
+  // Runs the main loop until the program quits; its exit code.
+  int MainLoop();
+
+  // The form's keys, before the control with the focus sees them: Enter,
+  // Escape, Tab and the page keys go to the model. True when the message was
+  // used up.
+  bool PreTranslate(const MSG& message);
+
+  // The view of the commands.
+  void LogAdd(const std::string& entry) override;
+  int LogCount() const override { return LogLines; }
+  void LogClear() override;
+  void SetPosition(int position) override;
+  void ProcessMessages() override;
+  void SetBusyCursor(bool busy) override;
+  void ShowFailure(const std::string& message) override;
+  void Quit() override;
+
+ private:
+  struct TSlots;
+
+  // What the model asks of the controls.
+  std::string Text(core::form::TId field) const override;
+  void SetText(core::form::TId field, const std::string& text) override;
+  void SelectAll(core::form::TId field) override;
+  void SetFocus(core::form::TId control) override;
+  void SetEnabled(core::form::TId control, bool enabled) override;
+  void ShowPage(core::form::TPage page, bool logShown) override;
+  void ShowDefaultButton(core::form::TId button) override;
+  std::optional<std::string> ChooseFile(core::TDialog dialog) override;
+  void ClearVerdict() override { Check.ClearVerdict(); }
+  void PostDrop() override;
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleApplication(UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR id, DWORD_PTR data);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // The form's control that is `control`; none for any other window.
+  std::optional<core::form::TId> IdOf(HWND control) const;
+  void CreateControls();
+  // Places and sizes every control for the window's current density.
+  void Layout();
+  void ApplyFonts();
+  // The colour of the tab control's page, for the labels drawn on it: a
+  // themed page is lighter than the window.
+  void ReadPageColour();
+  bool IsPageLabel(HWND control) const;
+  void ReadSeparators();
+  void OnDropFiles(HDROP drop);
+  int Scale(int pixels) const;
+
+  HWND Window = nullptr;
+  HWND Application = nullptr;
+  // The window's own controls; the check page holds its own.
   HWND Pages = nullptr;
   HWND FLabel = nullptr;
   HWND FEdit = nullptr;
@@ -55,107 +127,9 @@ class TMain : public core::TView {
   HWND TTBlockCount = nullptr;
   HWND TTStart = nullptr;
   HWND TTHint = nullptr;
-  HWND CExpectedLabel = nullptr;
-  HWND CExpected = nullptr;
-  HWND CExpectedProblem = nullptr;
-  HWND CPathLabel = nullptr;
-  HWND CEdit = nullptr;
-  HWND CSelect = nullptr;
-  HWND CVerify = nullptr;
-  HWND CProgress = nullptr;
-  HWND CVerdict = nullptr;
-  HWND CDigests = nullptr;
-  HWND CListSelect = nullptr;
-  HWND CStop = nullptr;
-  HWND CSave = nullptr;
-  HWND CTable = nullptr;
-  HWND CSummary = nullptr;
   HWND Display = nullptr;
   HWND ButtonClear = nullptr;
   HWND ButtonClose = nullptr;
-  TOpenDialog* OpenDlg = nullptr;
-
-  // The commands (core::TCommands has what each does).
-  void FSelectClick();
-  void FDigestClick();
-  void TSExecuteClick() { Commands.TSExecuteClick(); }
-  void TTStartFromFields();
-  void ButtonClearClick() { Commands.ButtonClearClick(); }
-  void ButtonCloseClick() { Commands.RequestClose(); }
-  void dragdropfile(const std::vector<std::string>& names) { Commands.dragdropfile(names); }
-
-  // The view of the commands.
-  void LogAdd(const std::string& entry) override;
-  int LogCount() const override { return LogLines; }
-  void LogClear() override;
-  void SetPosition(int position) override;
-  void ProcessMessages() override;
-  void SetBusyCursor(bool busy) override;
-  void ShowFailure(const std::string& message) override;
-  void Quit() override;
-
-  core::TCommands& Command() { return Commands; }
-  // The page that checks files against expected digests and checksum lists.
-  TCheckPage& CheckPage() { return *Check; }
-
-  // Replaces the open-file dialog (tests).
-  void SetOpenDialog(std::unique_ptr<TOpenDialog> dialog);
-
-  // What shows a failure: the owner, the caption and the text, full stop
-  // applied. MessageBoxW unless replaced (tests); an empty one restores it.
-  using FailureDisplay =
-      std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)>;
-  void SetFailureDisplay(FailureDisplay display) { FailureBox = std::move(display); }
-
-  // The monitor density the window is laid out for, in dots per inch.
-  UINT Density() const { return Dpi; }
-
-  // Runs the main loop until the program quits; its exit code.
-  int MainLoop();
-
-  // The window's own keys, before the control with the focus sees them: Enter,
-  // Escape, Tab and the page keys. True when the message was used up.
-  bool PreTranslate(const MSG& message);
-
- private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleApplication(UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR id, DWORD_PTR data);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-
-  void CreateControls();
-  // Places and sizes every control for the window's current density.
-  void Layout();
-  void ApplyFonts();
-  // The colour of the tab control's page, for the labels drawn on it: a
-  // themed page is lighter than the window.
-  void ReadPageColour();
-  bool IsPageLabel(HWND control) const;
-  void ReadSeparators();
-  void ShowPage(int page);
-  bool OnCheckPage() const;
-  // The button that Enter presses is drawn as the default one: the focused
-  // button, else Verify.
-  void ShowDefaultButton(HWND focus);
-  bool IsButton(HWND control) const;
-  // The Verify of the page shown: the one Enter presses.
-  HWND VerifyButton() const;
-  void StepPage(int by);
-  void StepFocus(bool forward);
-  void PressButton(HWND button);
-  void OnCommand(int id, int code);
-  void OnDropFiles(HDROP drop);
-  void RunDrops();
-  bool IsVisibleControl(HWND control) const;
-  int Scale(int pixels) const;
-
-  HWND Window = nullptr;
-  HWND Application = nullptr;
-  // The control that had the focus when the window was last deactivated.
-  HWND LastFocus = nullptr;
   UINT Dpi = 96;
   HFONT MessageFont = nullptr;
   HFONT FixedFont = nullptr;
@@ -163,18 +137,16 @@ class TMain : public core::TView {
   COLORREF PageColour = 0;
   bool Busy = false;
   int LogLines = 0;
-  int CurrentPage = 0;
-  core::TCommands Commands{*this};
-  std::unique_ptr<TCheckPage> Check;
-  std::unique_ptr<TOpenDialog> Dialog;
-  FailureDisplay FailureBox;
-  struct TDrop {
-    std::vector<std::string> Names;
-    // Dropped while the check page was shown: the page takes the names.
-    bool OnCheckPage;
-  };
-  // Drops waiting for their turn in the queue, oldest first.
-  std::deque<TDrop> PendingDrops;
-  // Every control by its entry in form::Controls.
-  std::vector<HWND> Controls;
+  TCheckPage Check;
+  core::TFormModel FormModel{*this, *this, Check};
+  // The file page's dialog and the check page's keep apart the folders they
+  // were last confirmed in.
+  TOpenDialog FileDialog;
+  TOpenDialog CheckFileDialog;
+  TOpenDialog ListDialog;
+  TSaveDialog SaveDialog;
+  core::TDialogAnswer DialogAnswer;
+  core::TFailureDisplay FailureBox;
 };
+
+}  // namespace win32

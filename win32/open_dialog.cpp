@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+namespace win32 {
 namespace {
 
 // Room for a name of any length the system takes: the dialog gives no way to
@@ -55,3 +56,5 @@ bool TOpenDialog::Run(HWND owner, const std::vector<std::wstring>& filters,
   fileName = buffer.data();
   return true;
 }
+
+}  // namespace win32

@@ -1,4 +1,4 @@
-// The open-file dialog behind a small seam, so tests need not drive a real one.
+// The open-file dialog, opened on the file confirmed last time.
 #pragma once
 
 #include <windows.h>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace win32 {
+
 class TOpenDialog {
  public:
-  virtual ~TOpenDialog() = default;
-
   // Runs the dialog modally over `owner`, opened on the file confirmed last
   // time, with `filters` in its type box, the first chosen. Each is shown as
   // given and ends in the patterns it matches, in brackets (see
@@ -20,11 +20,12 @@ class TOpenDialog {
   // The full path confirmed in the last successful run; empty before one.
   const std::wstring& FileName() const { return Confirmed; }
 
- protected:
+ private:
   // Shows the dialog with `filters` and `fileName` preselected; on confirm,
   // sets it to the chosen file and returns true.
-  virtual bool Run(HWND owner, const std::vector<std::wstring>& filters, std::wstring& fileName);
+  static bool Run(HWND owner, const std::vector<std::wstring>& filters, std::wstring& fileName);
 
- private:
   std::wstring Confirmed;
 };
+
+}  // namespace win32

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+namespace win32 {
 namespace {
 
 // Room for a name of any length the system takes, as in the open dialog.
@@ -46,3 +47,5 @@ bool TSaveDialog::Run(HWND owner, std::wstring& fileName) {
   fileName = buffer.data();
   return true;
 }
+
+}  // namespace win32

@@ -1,14 +1,14 @@
-// The save-file dialog behind a small seam, so tests need not drive a real one.
+// The save-file dialog, opened on the name saved last time.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+namespace win32 {
+
 class TSaveDialog {
  public:
-  virtual ~TSaveDialog() = default;
-
   // Runs the dialog modally over `owner`, opened on the file saved last time.
   // True when the user confirmed a name (an existing file only after agreeing
   // to replace it); FileName then gives its full path.
@@ -17,11 +17,12 @@ class TSaveDialog {
   // The full path confirmed in the last successful run; empty before one.
   const std::wstring& FileName() const { return Confirmed; }
 
- protected:
+ private:
   // Shows the dialog with `fileName` preselected; on confirm, sets it to the
   // chosen name and returns true.
-  virtual bool Run(HWND owner, std::wstring& fileName);
+  static bool Run(HWND owner, std::wstring& fileName);
 
- private:
   std::wstring Confirmed;
 };
+
+}  // namespace win32

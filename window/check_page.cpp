@@ -12,9 +12,8 @@
 #include "core/texts.h"
 #include "window/check_rows_model.h"
 #include "window/log_font.h"
-#include "window/open_dialog.h"
-#include "window/save_dialog.h"
 
+namespace window {
 namespace {
 
 QString FromUtf8(std::string_view text) {
@@ -46,7 +45,7 @@ T* Control(QWidget* page, const char* name) {
 
 }  // namespace
 
-TCheckPage::TCheckPage(QWidget* page, core::TCommands& commands, core::TView& view)
+TCheckPage::TCheckPage(QWidget* page)
     : QObject(page),
       Page(page),
       CExpected(Control<QLineEdit>(page, "CExpected")),
@@ -62,12 +61,7 @@ TCheckPage::TCheckPage(QWidget* page, core::TCommands& commands, core::TView& vi
       CSave(Control<QPushButton>(page, "CSave")),
       CTable(Control<QTableView>(page, "CTable")),
       CSummary(Control<QLabel>(page, "CSummary")),
-      WindowCommands(commands),
-      Check(commands, view, *this),
-      Model(new TCheckRowsModel(this)),
-      FileDialog(std::make_unique<TOpenDialog>()),
-      ListDialog(std::make_unique<TOpenDialog>()),
-      SaveDialog(std::make_unique<TSaveDialog>()) {
+      Model(new TCheckRowsModel(this)) {
   // The two digests stand one above the other, digit under digit, as the log's
   // paths and digests do.
   CDigests->setFont(LogFont(12));
@@ -90,79 +84,14 @@ TCheckPage::TCheckPage(QWidget* page, core::TCommands& commands, core::TView& vi
   header->resizeSection(TCheckRowsModel::NameColumn, 160);
   header->setStretchLastSection(true);
   CTable->setTextElideMode(Qt::ElideMiddle);
-
-  Bind(CSelect, &TCheckPage::CSelectClick);
-  Bind(CVerify, &TCheckPage::CVerifyClick);
-  Bind(CListSelect, &TCheckPage::CListSelectClick);
-  Bind(CStop, &TCheckPage::CStopClick);
-  Bind(CSave, &TCheckPage::CSaveClick);
-  for (QLineEdit* field : {CExpected, CEdit}) {
-    connect(field, &QLineEdit::textChanged, this,
-            [this] { WindowCommands.Run([this] { FieldsChanged(); }); });
-  }
-  FieldsChanged();
 }
 
 TCheckPage::~TCheckPage() = default;
 
-void TCheckPage::Bind(QPushButton* button, void (TCheckPage::*handler)()) {
-  connect(button, &QPushButton::clicked, this,
-          [this, handler] { WindowCommands.Run([this, handler] { (this->*handler)(); }); });
-}
-
-std::string TCheckPage::PathBytes() const {
-  return QFile::encodeName(CEdit->text()).toStdString();
-}
-
-void TCheckPage::FieldsChanged() {
-  // A verdict stands for the digest and the file above it; once either
-  // changes it would tell of something no longer shown.
+void TCheckPage::ClearVerdict() {
   CVerdict->clear();
   CVerdict->setAccessibleDescription(QString());
   CDigests->clear();
-  Check.FieldsChanged(CExpected->text().toStdString(), PathBytes());
-}
-
-void TCheckPage::CSelectClick() {
-  if (FileDialog->Execute(Page->window())) {
-    CEdit->setText(FileDialog->FileName());
-    CVerify->setFocus();
-  }
-}
-
-void TCheckPage::CVerifyClick() {
-  CVerdict->clear();
-  CDigests->clear();
-  Check.VerifyClick(CExpected->text().toStdString(), PathBytes());
-}
-
-void TCheckPage::CListSelectClick() {
-  if (ListDialog->Execute(Page->window(), {FromUtf8(core::texts::ListFileFilter),
-                                           FromUtf8(core::texts::AllFilesFilter)})) {
-    Check.CheckList(QFile::encodeName(ListDialog->FileName()).toStdString());
-  }
-}
-
-void TCheckPage::CSaveClick() {
-  if (SaveDialog->Execute(Page->window())) {
-    Check.SaveList(QFile::encodeName(SaveDialog->FileName()).toStdString());
-  }
-}
-
-void TCheckPage::Drop(const std::vector<std::string>& names) {
-  Check.Drop(names, CExpected->text().toStdString());
-}
-
-void TCheckPage::SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) {
-  FileDialog = std::move(dialog);
-}
-
-void TCheckPage::SetListDialog(std::unique_ptr<TOpenDialog> dialog) {
-  ListDialog = std::move(dialog);
-}
-
-void TCheckPage::SetSaveDialog(std::unique_ptr<TSaveDialog> dialog) {
-  SaveDialog = std::move(dialog);
 }
 
 void TCheckPage::ShowExpectedProblem(const std::string& problem) {
@@ -170,10 +99,6 @@ void TCheckPage::ShowExpectedProblem(const std::string& problem) {
   CExpectedProblem->setText(text);
   CExpectedProblem->setToolTip(text);
   CExpected->setAccessibleDescription(text);
-}
-
-void TCheckPage::SetVerifyEnabled(bool enabled) {
-  CVerify->setEnabled(enabled);
 }
 
 void TCheckPage::SetPath(const std::string& path) {
@@ -217,15 +142,4 @@ void TCheckPage::ShowSummary(const std::string& summary) {
   CSummary->setText(FromUtf8(summary));
 }
 
-void TCheckPage::SetChecking(bool checking) {
-  CStop->setEnabled(checking);
-  CListSelect->setEnabled(!checking);
-  CSave->setEnabled(!checking);
-  CSelect->setEnabled(!checking);
-  if (checking) {
-    CVerify->setEnabled(false);
-    CStop->setFocus();
-  } else {
-    Check.FieldsChanged(CExpected->text().toStdString(), PathBytes());
-  }
-}
+}  // namespace window

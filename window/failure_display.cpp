@@ -15,11 +15,6 @@
 namespace platform {
 namespace {
 
-FailureDisplay& CurrentDisplay() {
-  static FailureDisplay display;
-  return display;
-}
-
 // Room a title bar takes beside its text, for the icon, the buttons and the
 // margins, in heights of the title's font.
 constexpr int TitleBarRoom = 8;
@@ -83,17 +78,7 @@ void ShowMessageBox(const QString& title, const QString& text) {
 }  // namespace
 
 void ShowFailure(const std::string& message) {
-  const QString text = QString::fromUtf8(WithFullStop(message));
-  const FailureDisplay& display = CurrentDisplay();
-  if (display) {
-    display(TApplication::Title(), text);
-  } else {
-    ShowMessageBox(TApplication::Title(), text);
-  }
-}
-
-void SetFailureDisplay(FailureDisplay display) {
-  CurrentDisplay() = std::move(display);
+  ShowMessageBox(TApplication::Title(), QString::fromUtf8(WithFullStop(message)));
 }
 
 }  // namespace platform

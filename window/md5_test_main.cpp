@@ -1,12 +1,12 @@
 #include "window/md5_test_main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,40 +16,42 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QValidator>
 #include <algorithm>
 #include <vector>
 
-#include "window/form_looks.h"
-#include "window/log_font.h"
 #include "core/texts.h"
+#include "platform/failure_text.h"
 #include "ui_md5_test_main.h"
+#include "window/application.h"
 #include "window/check_page.h"
 #include "window/drop_names.h"
 #include "window/event_dispatch.h"
 #include "window/failure_display.h"
+#include "window/form_looks.h"
+#include "window/log_font.h"
 #include "window/open_dialog.h"
+#include "window/save_dialog.h"
 #include "window/screen_cursor.h"
 
+// The icons are compiled into this static library; a linker keeps them only
+// when something asks for them.
+static void LoadIcons() {
+  Q_INIT_RESOURCE(resources);
+}
+
+namespace window {
 namespace {
 
-// The drop message: the drop only takes the names and posts this, so the
+using core::form::TId;
+using core::form::TPage;
+
+// The drop message: the model takes a drop's names and asks for this, so the
 // dragging program is never held while files are digested.
 const QEvent::Type DropFilesEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-class TDropFilesEvent : public QEvent {
- public:
-  TDropFilesEvent(std::vector<std::string> names, bool onCheckPage)
-      : QEvent(DropFilesEvent), Names(std::move(names)), OnCheckPage(onCheckPage) {}
-  const std::vector<std::string> Names;
-  // Dropped while the check page was shown: the page takes the names.
-  const bool OnCheckPage;
-};
 
 // A font of the named family where it is installed, else the given fallback.
 QFont PreferredFont(const QStringList& families, const QFont& fallback, int pixelSize) {
@@ -69,36 +71,89 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-}  // namespace
-
-// The icons are compiled into this static library; a linker keeps them only
-// when something asks for them.
-static void LoadIcons() {
-  Q_INIT_RESOURCE(resources);
+// A key as the model tells keys apart; none for the keys that are the
+// controls' own.
+std::optional<core::TKeyPress> ModelKey(const QKeyEvent& key) {
+  core::TKeyPress press;
+  press.Control = key.modifiers().testFlag(Qt::ControlModifier);
+  press.Shift = key.modifiers().testFlag(Qt::ShiftModifier);
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      press.Key = core::TKey::Enter;
+      break;
+    case Qt::Key_Escape:
+      press.Key = core::TKey::Escape;
+      break;
+    case Qt::Key_Tab:
+      press.Key = core::TKey::Tab;
+      break;
+    case Qt::Key_Backtab:  // Shift+Tab, as Qt reports it
+      press.Key = core::TKey::Tab;
+      press.Shift = true;
+      break;
+    case Qt::Key_PageUp:
+      press.Key = core::TKey::PageUp;
+      break;
+    case Qt::Key_PageDown:
+      press.Key = core::TKey::PageDown;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return press;
 }
 
-TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain>()) {
+// The characters a key types into a field. Shortcuts (copy, paste, undo),
+// keys without a character (arrows, Home) and those that carry a control
+// character (Tab, Escape, Delete) type none; backspace is typed.
+QString TypedText(const QKeyEvent& key) {
+  const QString text = key.text();
+  const bool control = text.size() == 1 && text[0].unicode() != 8 &&
+                       (text[0].unicode() < 0x20 || text[0].unicode() == 0x7f);
+  if (control || (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    return {};
+  }
+  return text;
+}
+
+// What a paste, a dropped text or an input method brings into a field: the
+// field takes it as the model takes a paste. The field holds only what the
+// model let in, so its whole text after the edit stands for what came.
+class TPasteValidator : public QValidator {
+ public:
+  TPasteValidator(TId field, QObject* parent) : QValidator(parent), Field(field) {}
+  State validate(QString& input, int& /*position*/) const override {
+    return core::TFormModel::TakesPaste(Field, input.toStdString()) ? Acceptable : Invalid;
+  }
+
+ private:
+  TId Field;
+};
+
+}  // namespace
+
+TMain::TMain(QWidget* parent) : QWidget(parent), UiForm(std::make_unique<Ui::TMain>()) {
   LoadIcons();
-  Form->setupUi(this);
-  Pages = Form->Pages;
-  TabFile = Form->TabFile;
-  FLabel = Form->FLabel;
-  FEdit = Form->FEdit;
-  FSelect = Form->FSelect;
-  FDigest = Form->FDigest;
-  Display = Form->Display;
-  ButtonClear = Form->ButtonClear;
-  ButtonClose = Form->ButtonClose;
-  ProgressBarCurrent = Form->ProgressBarCurrent;
-  TabTestSuite = Form->TabTestSuite;
-  TSExecute = Form->TSExecute;
-  TabTimeTrial = Form->TabTimeTrial;
-  TTBlockLength = Form->TTBlockLength;
-  TTBlockCount = Form->TTBlockCount;
-  TTStart = Form->TTStart;
-  TabCheck = Form->TabCheck;
-  Dialog = std::make_unique<TOpenDialog>();
-  OpenDlg = Dialog.get();
+  UiForm->setupUi(this);
+  Pages = UiForm->Pages;
+  TabFile = UiForm->TabFile;
+  FLabel = UiForm->FLabel;
+  FEdit = UiForm->FEdit;
+  FSelect = UiForm->FSelect;
+  FDigest = UiForm->FDigest;
+  ProgressBarCurrent = UiForm->ProgressBarCurrent;
+  TabTestSuite = UiForm->TabTestSuite;
+  TSExecute = UiForm->TSExecute;
+  TabTimeTrial = UiForm->TabTimeTrial;
+  TTBlockLength = UiForm->TTBlockLength;
+  TTBlockCount = UiForm->TTBlockCount;
+  TTStart = UiForm->TTStart;
+  TabCheck = UiForm->TabCheck;
+  Display = UiForm->Display;
+  ButtonClear = UiForm->ButtonClear;
+  ButtonClose = UiForm->ButtonClose;
+  FindControls();
 
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -106,56 +161,68 @@ TMain::TMain(QWidget* parent) : QWidget(parent), Form(std::make_unique<Ui::TMain
   setFixedSize(size());
   setWindowIcon(QIcon(QStringLiteral(":/icons/md5_test.png")));
   Pages->tabBar()->setFocusPolicy(Qt::NoFocus);
+  for (int i = 0; i < Pages->count(); ++i) {
+    Pages->tabBar()->setAccessibleTabName(i, Pages->tabText(i));
+  }
   // Drops over the path box and the log go to the window, not into their text.
   Display->viewport()->setAcceptDrops(false);
+  setAcceptDrops(true);
   ApplyFonts();
   AlignBaselines(*FLabel, *FEdit);
   ShowButtonFocus(*this);
   setWindowIconText(FromUtf8(core::texts::ApplicationTitle));
   PlaceOnScreen();
+
+  Check = std::make_unique<TCheckPage>(TabCheck);
+  FileDialog = std::make_unique<TOpenDialog>();
+  CheckFileDialog = std::make_unique<TOpenDialog>();
+  ListDialog = std::make_unique<TOpenDialog>();
+  SaveDialog = std::make_unique<TSaveDialog>();
+  FormModel = std::make_unique<core::TFormModel>(*this, *this, *Check);
   ReadSeparators();
-  // The trial's fields take digits only: keys go through TTKeyPress, and the
-  // validator keeps pasted text to digits too.
-  for (QLineEdit* field : {TTBlockLength, TTBlockCount}) {
-    field->installEventFilter(this);
-    field->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
-  }
-
-  Bind(FSelect, &TMain::FSelectClick);
-  Bind(FDigest, &TMain::FDigestClick);
-  Bind(ButtonClear, &TMain::ButtonClearClick);
-  Bind(ButtonClose, &TMain::ButtonCloseClick);
-  Bind(TSExecute, &TMain::TSExecuteClick);
-  Bind(TTStart, &TMain::TTStartFromFields);
-
-  // The pages switch from anywhere in the window, the log and the bottom
-  // buttons included, as in every tabbed dialog.
-  const auto step = [this](int by) {
-    Pages->setCurrentIndex((Pages->currentIndex() + by + Pages->count()) % Pages->count());
-  };
-  for (const QKeySequence& keys :
-       {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}) {
-    connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(1); });
-  }
-  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
-                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                                   QKeySequence(Qt::CTRL | Qt::Key_PageUp)}) {
-    connect(new QShortcut(keys, this), &QShortcut::activated, this, [step] { step(-1); });
-  }
-  for (int i = 0; i < Pages->count(); ++i) {
-    Pages->tabBar()->setAccessibleTabName(i, Pages->tabText(i));
-  }
-
-  Check = std::make_unique<TCheckPage>(TabCheck, Commands, *this);
-  connect(Pages, &QTabWidget::currentChanged, this, &TMain::PageChanged);
-  PageChanged();
-
-  FormCreate();
-  FEdit->setFocus();
+  BindControls();
+  FormModel->Start();
 }
 
-TMain::~TMain() = default;
+TMain::~TMain() {
+  // The model goes before the widgets, which Qt takes down after this: the
+  // focus moves and the page changes they report then are nobody's news.
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(Pages, nullptr, this, nullptr);
+  for (QWidget* control : Controls) {
+    disconnect(control, nullptr, this, nullptr);
+    control->removeEventFilter(this);
+  }
+}
+
+void TMain::FindControls() {
+  for (const core::form::TControl& control : core::form::Controls) {
+    QWidget* widget = findChild<QWidget*>(FromUtf8(control.Name));
+    if (widget == nullptr) {
+      qFatal("the form has no control %s", control.Name.data());
+    }
+    Controls[static_cast<std::size_t>(control.Id)] = widget;
+  }
+}
+
+void TMain::BindControls() {
+  for (const core::form::TControl& control : core::form::Controls) {
+    QWidget* widget = Control(control.Id);
+    const TId id = control.Id;
+    if (core::form::TakesFocus(id)) {
+      widget->installEventFilter(this);
+    }
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      connect(button, &QPushButton::clicked, this, [this, id] { FormModel->Click(id); });
+    } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+      field->setValidator(new TPasteValidator(id, field));
+      connect(field, &QLineEdit::textChanged, this, [this, id] { FormModel->FieldChanged(id); });
+    }
+  }
+  connect(Pages, &QTabWidget::currentChanged, this, &TMain::TabChanged);
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget* /*old*/, QWidget* now) { FocusMoved(now); });
+}
 
 void TMain::ApplyFonts() {
   // The form's own fonts where installed; else the desktop's sans serif, its
@@ -176,48 +243,26 @@ void TMain::PlaceOnScreen() {
        area.y() + std::max(0, (area.height() - height()) / 2));
 }
 
-void TMain::FormCreate() {
-  setAcceptDrops(true);
-}
-
-void TMain::PageChanged() {
-  Display->setVisible(Pages->currentWidget() != TabCheck);
-}
-
 void TMain::ReadSeparators() {
   const QLocale system = QLocale::system();
   SetSeparators(platform::SeparatorsFromSettings(system.groupSeparator().toStdString(),
                                                  system.decimalPoint().toStdString()));
 }
 
-void TMain::Bind(QPushButton* button, void (TMain::*handler)()) {
-  connect(button, &QPushButton::clicked, this,
-          [this, handler] { Commands.Run([this, handler] { (this->*handler)(); }); });
-}
-
-void TMain::TTKeyPress(QObject* /*sender*/, char& key) {
-  core::TCommands::TTKeyPress(key);
-}
-
-void TMain::TTStartFromFields() {
-  Commands.TTStartFromFields(TTBlockLength->text().toStdString(),
-                             TTBlockCount->text().toStdString());
-}
-
-void TMain::FSelectClick() {
-  if (OpenDlg->Execute(this)) {
-    FEdit->setText(OpenDlg->FileName());
-    // The next Enter verifies the chosen file.
-    FDigest->setFocus();
+std::optional<TId> TMain::IdOf(const QObject* object) const {
+  const auto found = std::find(Controls.begin(), Controls.end(), object);
+  if (object == nullptr || found == Controls.end()) {
+    return std::nullopt;
   }
+  return static_cast<TId>(found - Controls.begin());
 }
 
-void TMain::FDigestClick() {
-  Commands.FDigestClick(QFile::encodeName(FEdit->text()).toStdString());
+TPage TMain::PageShown() const {
+  return static_cast<TPage>(Pages->currentIndex());
 }
 
-void TMain::ButtonCloseClick() {
-  close();
+QLineEdit* TMain::Field(TId field) const {
+  return qobject_cast<QLineEdit*>(Control(field));
 }
 
 void TMain::LogAdd(const std::string& entry) {
@@ -246,96 +291,171 @@ void TMain::SetBusyCursor(bool busy) {
 }
 
 void TMain::ShowFailure(const std::string& message) {
-  platform::ShowFailure(message);
+  if (FailureDisplay) {
+    FailureDisplay(platform::TApplication::Title().toStdString(), platform::WithFullStop(message));
+  } else {
+    platform::ShowFailure(message);
+  }
 }
 
 void TMain::Quit() {
   QCoreApplication::exit(0);
 }
 
-void TMain::SetOpenDialog(std::unique_ptr<TOpenDialog> dialog) {
-  Dialog = std::move(dialog);
-  OpenDlg = Dialog.get();
+std::string TMain::Text(TId field) const {
+  return QFile::encodeName(Field(field)->text()).toStdString();
+}
+
+void TMain::SetText(TId field, const std::string& text) {
+  Field(field)->setText(QFile::decodeName(QByteArray::fromStdString(text)));
+}
+
+void TMain::SelectAll(TId field) {
+  Field(field)->selectAll();
+}
+
+void TMain::SetFocus(TId control) {
+  Control(control)->setFocus(Qt::OtherFocusReason);
+}
+
+void TMain::SetEnabled(TId control, bool enabled) {
+  Control(control)->setEnabled(enabled);
+}
+
+void TMain::ShowPage(TPage page, bool logShown) {
+  ShowingPage = true;
+  Pages->setCurrentIndex(static_cast<int>(page));
+  Display->setVisible(logShown);
+  ShowingPage = false;
+}
+
+void TMain::ShowDefaultButton(TId button) {
+  // Outside a dialog a default button is only drawn as one, and told to
+  // screen readers; Enter is the model's before any button sees it.
+  for (const core::form::TControl& control : core::form::Controls) {
+    if (auto* pushButton = qobject_cast<QPushButton*>(Control(control.Id))) {
+      pushButton->setDefault(control.Id == button);
+    }
+  }
+}
+
+std::optional<std::string> TMain::ChooseFile(core::TDialog dialog) {
+  if (DialogAnswer) {
+    return DialogAnswer(dialog);
+  }
+  bool confirmed = false;
+  QString chosen;
+  switch (dialog) {
+    case core::TDialog::OpenFile:
+      confirmed = FileDialog->Execute(this);
+      chosen = FileDialog->FileName();
+      break;
+    case core::TDialog::CheckFile:
+      confirmed = CheckFileDialog->Execute(this);
+      chosen = CheckFileDialog->FileName();
+      break;
+    case core::TDialog::OpenList:
+      confirmed = ListDialog->Execute(
+          this, {FromUtf8(core::texts::ListFileFilter), FromUtf8(core::texts::AllFilesFilter)});
+      chosen = ListDialog->FileName();
+      break;
+    case core::TDialog::SaveList:
+      confirmed = SaveDialog->Execute(this);
+      chosen = SaveDialog->FileName();
+      break;
+  }
+  if (!confirmed) {
+    return std::nullopt;
+  }
+  return QFile::encodeName(chosen).toStdString();
+}
+
+void TMain::ClearVerdict() {
+  Check->ClearVerdict();
+}
+
+void TMain::PostDrop() {
+  QCoreApplication::postEvent(this, new QEvent(DropFilesEvent));
+}
+
+bool TMain::ForwardKey(const QKeyEvent& key, std::optional<TId> receiver) {
+  const std::optional<core::TKeyPress> press = ModelKey(key);
+  return press && FormModel->KeyDown(*press, receiver);
+}
+
+void TMain::FocusMoved(QWidget* now) {
+  const std::optional<TId> id = IdOf(now);
+  // A page switch that the tab control makes moves the focus onto the new
+  // page before it reports the switch: where the focus goes then is the
+  // model's to say.
+  if (!id || ShowingPage || PageShown() != FormModel->Page()) {
+    return;
+  }
+  FormModel->FocusChanged(*id);
+}
+
+void TMain::TabChanged(int /*index*/) {
+  if (!ShowingPage) {
+    FormModel->PageSelected(PageShown());
+  }
 }
 
 bool TMain::event(QEvent* event) {
   if (event->type() == DropFilesEvent) {
-    const auto* drop = static_cast<TDropFilesEvent*>(event);
-    if (drop->OnCheckPage) {
-      Commands.Run([&] { Check->Drop(drop->Names); });
-    } else {
-      Commands.Run([&] { dragdropfile(drop->Names); });
-    }
+    FormModel->RunPendingDrop();
+    return true;
+  }
+  // A key that reaches the window itself, no control having the focus; one
+  // that a control passed up was the model's already.
+  if (event->type() == QEvent::KeyPress && focusWidget() == nullptr &&
+      ForwardKey(*static_cast<QKeyEvent*>(event), std::nullopt)) {
     return true;
   }
   return QWidget::event(event);
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || (watched != TTBlockLength && watched != TTBlockCount)) {
+  const std::optional<TId> id = IdOf(watched);
+  if (event->type() != QEvent::KeyPress || !id) {
     return QWidget::eventFilter(watched, event);
   }
-  const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-    TTStart->click();
+  const auto& key = *static_cast<QKeyEvent*>(event);
+  if (ForwardKey(key, id)) {
     return true;
   }
-  // The filter is about the characters typed into the field: shortcuts (copy,
-  // paste, undo), keys without a character (arrows, Home) and the keys that
-  // carry a control character (Tab, Escape, Delete) keep their meaning; the
-  // validator guards what a paste brings.
-  const QString text = key->text();
-  const bool control = text.size() == 1 && text[0].unicode() != 8 &&
-                       (text[0].unicode() < 0x20 || text[0].unicode() == 0x7f);
-  if (text.isEmpty() || control || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-    return false;
+  // A character the model does not keep never reaches the field.
+  if (core::form::Control(*id).Kind == core::form::TKind::Edit) {
+    for (const char32_t character : TypedText(key).toUcs4()) {
+      if (!core::TFormModel::KeepsCharacter(*id, character)) {
+        return true;
+      }
+    }
   }
-  char typed = 0;
-  if (text.size() == 1 && text[0].unicode() < 256) {
-    typed = static_cast<char>(text[0].unicode());
-  }
-  TTKeyPress(watched, typed);
-  return typed == 0;  // a dropped key never reaches the field
+  return false;
+}
+
+bool TMain::focusNextPrevChild(bool /*next*/) {
+  return true;
 }
 
 void TMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
     ReadSeparators();
+  } else if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow()) {
+      FormModel->Activated();
+    } else {
+      FormModel->Deactivated(IdOf(focusWidget()));
+    }
   }
   QWidget::changeEvent(event);
-}
-
-void TMain::keyPressEvent(QKeyEvent* event) {
-  // Enter presses the focused button, else Verify; Escape presses Close. In the
-  // log both keys belong to the log.
-  QWidget* focus = focusWidget();
-  const bool inLog = focus == Display || (focus != nullptr && Display->isAncestorOf(focus));
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (!inLog) {
-        auto* button = qobject_cast<QPushButton*>(focus);
-        QPushButton* verify = Pages->currentWidget() == TabCheck ? Check->CVerify : FDigest;
-        (button != nullptr ? button : verify)->click();
-      }
-      event->accept();
-      return;
-    case Qt::Key_Escape:
-      if (!inLog) {
-        ButtonClose->click();
-      }
-      event->accept();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-  }
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
   // The window stays until the outermost command has returned; the event loop
   // then ends.
   event->ignore();
-  Commands.RequestClose();
+  Command().RequestClose();
 }
 
 void TMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -353,8 +473,7 @@ void TMain::dragMoveEvent(QDragMoveEvent* event) {
 void TMain::dropEvent(QDropEvent* event) {
   std::vector<std::string> names = LocalFileNames(*event->mimeData());
   event->acceptProposedAction();
-  if (!names.empty()) {
-    QCoreApplication::postEvent(
-        this, new TDropFilesEvent(std::move(names), Pages->currentWidget() == TabCheck));
-  }
+  FormModel->Dropped(std::move(names));
 }
+
+}  // namespace window

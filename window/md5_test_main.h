@@ -1,77 +1,82 @@
-// The main window: a path box with browse and verify, a progress bar, the log,
-// and buttons to clear the log and to close.
+// The main window: the form of core/form.h on Qt widgets, bound to the form
+// model, which decides what every key, click, edit and drop means.
 #pragma once
 
 #include <QWidget>
 #include <array>
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "core/commands.h"
+#include "core/form.h"
+#include "core/form_model.h"
 #include "core/view.h"
 #include "platform/number_format.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class TCheckPage;
-class TOpenDialog;
 
 namespace Ui {
 class TMain;
 }
 
-// The window is a view of the commands in core: it forwards its events to
-// them and shows what they log, their progress and their failures.
-class TMain : public QWidget, public core::TView {
+namespace window {
+
+class TCheckPage;
+class TOpenDialog;
+class TSaveDialog;
+
+// The window forwards raw input to the model and shows what the model tells
+// it; it is also the commands' view: the log, the progress and the failures.
+class TMain : public QWidget, public core::TView, public core::TFormBinding {
   Q_OBJECT
 
  public:
   explicit TMain(QWidget* parent = nullptr);
   ~TMain() override;
 
-  // The controls, built from the form.
+  // The controls, built from the form and named as its list names them.
   QTabWidget* Pages;
   QWidget* TabFile;
   QLabel* FLabel;
   QLineEdit* FEdit;
   QPushButton* FSelect;
   QPushButton* FDigest;
-  QPlainTextEdit* Display;
-  QPushButton* ButtonClear;
-  QPushButton* ButtonClose;
-  TOpenDialog* OpenDlg;
   QProgressBar* ProgressBarCurrent;
-  // The pages that offer the self-test and the time trial.
   QWidget* TabTestSuite;
   QPushButton* TSExecute;
   QWidget* TabTimeTrial;
   QLineEdit* TTBlockLength;
   QLineEdit* TTBlockCount;
   QPushButton* TTStart;
-  // The page that checks files against expected digests and checksum lists.
   QWidget* TabCheck;
+  QPlainTextEdit* Display;
+  QPushButton* ButtonClear;
+  QPushButton* ButtonClose;
+  QWidget* Control(core::form::TId id) const { return Controls[static_cast<std::size_t>(id)]; }
 
-  // The commands (core::TCommands has what each does).
-  void SDigestClick() { Commands.SDigestClick(); }
-  void FSelectClick();
-  void FDigestClick();
-  void TSExecuteClick() { Commands.TSExecuteClick(); }
-  void TTKeyPress(QObject* sender, char& key);
-  void TTStartClick(std::int32_t blockLength, std::int32_t blockCount) {
-    Commands.TTStartClick(blockLength, blockCount);
+  core::TFormModel& Model() { return *FormModel; }
+  core::TCommands& Command() { return FormModel->Commands(); }
+  TCheckPage& CheckPage() { return *Check; }
+
+  // Answers every dialog in place of the real one while set (tests); an
+  // empty function brings the real dialogs back.
+  void SetDialogAnswer(core::TDialogAnswer answer) { DialogAnswer = std::move(answer); }
+  // Shows failures in place of the failure box while set (tests); an empty
+  // function brings the box back.
+  void SetFailureDisplay(core::TFailureDisplay display) { FailureDisplay = std::move(display); }
+
+  // The separators of the trial's numbers; read from the system's regional
+  // settings at start and whenever they change.
+  const platform::NumberSeparators& Separators() const { return Command().Separators(); }
+  void SetSeparators(platform::NumberSeparators separators) {
+    Command().SetSeparators(std::move(separators));
   }
-  void ButtonClearClick() { Commands.ButtonClearClick(); }
-  void ButtonCloseClick();
-  void dragdropfile(const std::vector<std::string>& names) { Commands.dragdropfile(names); }
-  void FormCreate();
-  void DoCalc(const std::string& path) { Commands.DoCalc(path); }
 
   // The view of the commands.
   void LogAdd(const std::string& entry) override;
@@ -83,48 +88,68 @@ class TMain : public QWidget, public core::TView {
   void ShowFailure(const std::string& message) override;
   void Quit() override;
 
-  core::TCommands& Command() { return Commands; }
-  TCheckPage& CheckPage() { return *Check; }
-
-  // Replaces the open-file dialog (tests).
-  void SetOpenDialog(std::unique_ptr<TOpenDialog> dialog);
-
-  // The separators of the trial's numbers; read from the system's regional
-  // settings at start and whenever they change.
-  const platform::NumberSeparators& Separators() const { return Commands.Separators(); }
-  void SetSeparators(platform::NumberSeparators separators) {
-    Commands.SetSeparators(std::move(separators));
-  }
+  // The model's controls.
+  std::string Text(core::form::TId field) const override;
+  void SetText(core::form::TId field, const std::string& text) override;
+  void SelectAll(core::form::TId field) override;
+  void SetFocus(core::form::TId control) override;
+  void SetEnabled(core::form::TId control, bool enabled) override;
+  void ShowPage(core::form::TPage page, bool logShown) override;
+  void ShowDefaultButton(core::form::TId button) override;
+  std::optional<std::string> ChooseFile(core::TDialog dialog) override;
+  void ClearVerdict() override;
+  void PostDrop() override;
+  void Pressing(core::form::TId button) override { emit Pressed(button); }
 
  signals:
   // Every write of the progress bar's position, also of an unchanged value.
   void PositionWritten(int position);
+  // A button about to run its command, however it was pressed.
+  void Pressed(core::form::TId button);
 
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab is the model's; Qt also asks for the next control when the focused
+  // one is hidden or disabled, where the model moves the focus itself.
+  bool focusNextPrevChild(bool next) override;
   void changeEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  const core::TCommands& Command() const { return FormModel->Commands(); }
+  void FindControls();
   void ApplyFonts();
   void PlaceOnScreen();
   void ReadSeparators();
-  // The log lies over the lower part of every page but the check page, which
-  // needs that room for its table; it records all the same.
-  void PageChanged();
-  // The trial with the figures from its page's fields.
-  void TTStartFromFields();
-  // Connects a button to a handler, run as a command.
-  void Bind(QPushButton* button, void (TMain::*handler)());
+  void BindControls();
+  std::optional<core::form::TId> IdOf(const QObject* object) const;
+  QLineEdit* Field(core::form::TId field) const;
+  // A key for the model, from `receiver` (none: the window itself); true
+  // when the model used it.
+  bool ForwardKey(const QKeyEvent& key, std::optional<core::form::TId> receiver);
+  void FocusMoved(QWidget* now);
+  void TabChanged(int index);
+  // The page the tab control shows: its tabs are the form's pages in order.
+  core::form::TPage PageShown() const;
 
-  core::TCommands Commands{*this};
-  std::unique_ptr<Ui::TMain> Form;
-  std::unique_ptr<TOpenDialog> Dialog;
+  std::unique_ptr<Ui::TMain> UiForm;
+  std::array<QWidget*, core::form::ControlCount> Controls{};
   std::unique_ptr<TCheckPage> Check;
+  std::unique_ptr<core::TFormModel> FormModel;
+  std::unique_ptr<TOpenDialog> FileDialog;
+  std::unique_ptr<TOpenDialog> CheckFileDialog;
+  std::unique_ptr<TOpenDialog> ListDialog;
+  std::unique_ptr<TSaveDialog> SaveDialog;
+  core::TDialogAnswer DialogAnswer;
+  core::TFailureDisplay FailureDisplay;
   int LogLines = 0;
+  // While the model shows a page: the tab widget's report of it, and the
+  // focus Qt moves onto the page, are not news to the model.
+  bool ShowingPage = false;
 };
+
+}  // namespace window

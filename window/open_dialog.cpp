@@ -5,6 +5,7 @@
 
 #include "window/dialog_settings.h"
 
+namespace window {
 namespace {
 
 // A filter as QFileDialog reads it: the patterns in the brackets split at
@@ -75,3 +76,5 @@ bool TOpenDialog::Run(QWidget* parent, const QStringList& filters, QString& file
   fileName = dialog.selectedFiles().constFirst();
   return true;
 }
+
+}  // namespace window

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace window {
+
 class TOpenDialog {
  public:
   virtual ~TOpenDialog() = default;
@@ -33,3 +35,5 @@ class TOpenDialog {
   QByteArray State;
   QByteArray Geometry;
 };
+
+}  // namespace window

@@ -6,6 +6,8 @@
 
 #include "window/dialog_settings.h"
 
+namespace window {
+
 bool TSaveDialog::Execute(QWidget* parent) {
   QString fileName = Confirmed;
   if (!Run(parent, fileName)) {
@@ -41,3 +43,5 @@ bool TSaveDialog::Run(QWidget* parent, QString& fileName) {
   fileName = dialog.selectedFiles().constFirst();
   return true;
 }
+
+}  // namespace window

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace window {
+
 class TSaveDialog {
  public:
   virtual ~TSaveDialog() = default;
@@ -30,3 +32,5 @@ class TSaveDialog {
   QByteArray State;
   QByteArray Geometry;
 };
+
+}  // namespace window

@@ -733,45 +733,6 @@ TEST_F(CheckCommandsTest, SavedListPassesMd5sumCheck) {
   }
 }
 
-// A file whose latest check was 不一致 or could not read it is left out of a
-// saved list: its digest is not known to be the good one, and the list would
-// bless a damaged file. A check that finds it 一致 brings it back; a mere
-// digest on the file page does not.
-TEST_F(CheckCommandsTest, SavedListLeavesOutWhatTheLatestCheckDoubted) {
-  const std::string a = Folder.Make("a.bin", 100);
-  const std::string b = Folder.Make("b.bin", 200);
-  const std::string c = Folder.Make("c.bin", 300);
-  Commands.DoCalc(Folder / "a.bin");
-  Run([&] { Check.VerifyClick(std::string(32, '0'), Folder / "b.bin"); });  // 不一致
-  WriteList("sums.md5", std::string(32, '1') + "  c.bin\n");
-  Run([&] { Check.CheckList(Folder / "sums.md5"); });  // 不一致 too
-  ASSERT_EQ(Commands.Digested().size(), 3u);
-  EXPECT_EQ(Commands.Saveable(), 1u);
-  const auto saved = [&] {
-    Run([&] { Check.SaveList(Folder / "saved.md5"); });
-    std::ifstream in(Folder / "saved.md5", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  EXPECT_EQ(saved(), a + "  a.bin\n");
-  EXPECT_EQ(View.Log.back(),
-            core::texts::SavedList(1, Folder / "saved.md5") + core::texts::LeftOutOfList(2));
-  Commands.DoCalc(Folder / "b.bin");  // digested again, but not checked
-  EXPECT_EQ(saved(), a + "  a.bin\n");
-  Run([&] { Check.VerifyClick(b, Folder / "b.bin"); });  // 一致
-  EXPECT_EQ(saved(), a + "  a.bin\n" + b + "  b.bin\n");
-
-  // With nothing left to trust, nothing is written and the box says why.
-  TFakeView view;
-  TFakeCheckView page;
-  core::TCommands commands{view};
-  core::TCheckCommands check{commands, view, page, core::TPathStyle::Posix};
-  commands.Run([&] { check.VerifyClick(std::string(32, '0'), Folder / "c.bin"); });
-  commands.Run([&] { check.SaveList(Folder / "none.md5"); });
-  ASSERT_EQ(view.Failures.size(), 1u);  // a mismatch is a verdict, not a failure
-  EXPECT_EQ(view.Failures.back(), core::texts::NothingTrusted(1));
-  EXPECT_FALSE(std::filesystem::exists(Folder.Path / "none.md5"));
-}
-
 TEST_F(CheckCommandsTest, SaveFailsClearly) {
   Run([&] { Check.SaveList(Folder / "empty.md5"); });
   ASSERT_EQ(View.Failures.size(), 1u);

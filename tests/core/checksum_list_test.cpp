@@ -513,8 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "应为的摘要只能是一行：请只粘贴校验清单中的一行"},
         // As people and the Windows tools write digests.
         TFieldCase{"Grouped", "d41d8cd9 8f00b204 e9800998 ecf8427e", EmptyDigest, "", ""},
-        TFieldCase{"Bytes", "d4 1d 8c d9 8f 00 b2 04 e9 80 09 98 ec f8 42 7e", EmptyDigest, "",
-                   ""},
+        TFieldCase{"Bytes", "d4 1d 8c d9 8f 00 b2 04 e9 80 09 98 ec f8 42 7e", EmptyDigest, "", ""},
         TFieldCase{"GroupedTooShort", "d41d8cd9 8f00b204 e9800998 ecf8427", "", "",
                    "摘要只有 31 位十六进制数字，MD5 摘要应为 32 位"},
         TFieldCase{"Labelled", "MD5: " + Upper, EmptyDigest, "", ""},
@@ -527,8 +526,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "MD5 的 D:\\下载\\a.iso 哈希:\r\nd4 1d 8c d9 8f 00 b2 04 e9 80 09 98 ec f8 42 "
                    "7e\r\nCertUtil: -hashfile 命令成功完成。",
                    EmptyDigest, "D:\\下载\\a.iso", ""},
-        TFieldCase{"FileHashRow", "MD5             " + Upper + "       C:\\a b\\x.iso",
-                   EmptyDigest, "C:\\a b\\x.iso", ""},
+        TFieldCase{"FileHashRow", "MD5             " + Upper + "       C:\\a b\\x.iso", EmptyDigest,
+                   "C:\\a b\\x.iso", ""},
         TFieldCase{"FileHashTable",
                    "\r\nAlgorithm       Hash                                Path\r\n"
                    "---------       ----                                ----\r\n"

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,6 +83,8 @@ class TBinding : public core::TFormBinding {
   std::map<TDialog, std::string> Answers;  // a dialog with no answer is cancelled
   int VerdictsCleared = 0;
   int DropsPosted = 0;
+  std::vector<TId> Pressed;
+  std::function<void()> OnPressing;
 
   std::string Text(TId field) const override {
     const auto found = Texts.find(field);
@@ -106,6 +109,12 @@ class TBinding : public core::TFormBinding {
   }
   void ClearVerdict() override { ++VerdictsCleared; }
   void PostDrop() override { ++DropsPosted; }
+  void Pressing(TId button) override {
+    Pressed.push_back(button);
+    if (OnPressing) {
+      OnPressing();
+    }
+  }
 };
 
 class TFolder {
@@ -298,6 +307,25 @@ TEST_F(FormModelTest, EnterVerifiesTheCheckPageOnceItsFieldsHoldADigestAndAFile)
   EXPECT_EQ(View.Log.back(), "✔ 一致");
 }
 
+// A front end learns which button runs, whatever pressed it, before its
+// command reads anything; a button that does nothing is not told.
+TEST_F(FormModelTest, TheButtonAboutToRunIsToldWhateverPressedIt) {
+  Type(TId::FEdit, Folder.Make("abc.txt", "abc"));
+  std::vector<std::size_t> logAtPress;
+  Binding.OnPressing = [&] { logAtPress.push_back(View.Log.size()); };
+  Key(TKey::Enter, TId::FEdit);
+  Key(TKey::Escape, TId::FSelect);
+  Model.Click(TId::ButtonClear);
+  ShowPage(TPage::TimeTrial);
+  Key(TKey::Enter, TId::TTBlockCount);
+  ShowPage(TPage::Check);
+  Key(TKey::Enter, TId::CExpected);  // Verify is grey
+  Model.Click(TId::FDigest);         // on a page not shown
+  EXPECT_EQ(Binding.Pressed,
+            (std::vector<TId>{TId::FDigest, TId::ButtonClose, TId::ButtonClear, TId::TTStart}));
+  EXPECT_EQ(logAtPress.front(), 0u);
+}
+
 // ---------------------------------------------------------------------------
 // The focus.
 
@@ -422,6 +450,21 @@ TEST_F(FormModelTest, AfterAFailureBoxTheFocusComesBackWhereItWas) {
   ShowPage(TPage::Check);
   Model.Activated();
   EXPECT_EQ(Binding.FocusShown, TId::CExpected);
+}
+
+// Where the window is active again only after a file dialog has returned,
+// Browse's move to Verify is what activation brings back.
+TEST_F(FormModelTest, AFocusMovedWhileTheWindowIsInactiveIsWhereItComesBack) {
+  Binding.Answers[TDialog::OpenFile] = Folder.Make("abc.txt", "abc");
+  Model.FocusChanged(TId::FSelect);
+  Model.Deactivated(TId::FSelect);  // the dialog is up
+  Model.Click(TId::FSelect);
+  Model.Activated();
+  EXPECT_EQ(Binding.FocusShown, TId::FDigest);
+  // Once active, a later deactivation starts afresh.
+  Model.Deactivated(TId::FEdit);
+  Model.Activated();
+  EXPECT_EQ(Binding.FocusShown, TId::FEdit);
 }
 
 // ---------------------------------------------------------------------------

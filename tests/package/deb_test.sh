@@ -19,6 +19,8 @@ cpack=${2:-cpack}
 version=${3:-}
 log_at=${MD5_LOG_AT:-50,75}
 
+. "$(dirname "$0")/../support/window_session.sh"
+
 app_id=net.marlune.md5test
 package=marlune-md5
 
@@ -39,16 +41,7 @@ need xclip xclip
 need md5sum coreutils
 [ -f "$build/CPackConfig.cmake" ] || fail "$build/CPackConfig.cmake is missing: is Packaging.cmake included?"
 
-work=$(mktemp -d) || fail "cannot make a temporary folder"
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_session
 
 # --- the package ------------------------------------------------------------
 
@@ -195,15 +188,7 @@ esac
 [ -x "$program" ] || fail "Exec=$exec_line does not name the packaged program ($program)"
 
 step "starting an X server"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start:\n$(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display within 10 s"
-export DISPLAY=:$(head -n1 "$work/display")
+start_display
 
 # Settings, caches and runtime files of the program stay in the temp folder.
 mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
@@ -212,70 +197,39 @@ head -c 70001 /dev/urandom >"$sample"  # several 16 KiB chunks and a short one
 want=$(md5sum "$sample" | cut -d' ' -f1)
 
 step "starting $exec_line from the unpacked package"
-env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 HOME="$work/home" \
+# No window manager here: start_window gives the window the keyboard itself.
+start_window env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 HOME="$work/home" \
   XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
   XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
-  "$program" >"$work/program.log" 2>&1 &
-app_pid=$!
+  "$program"
 app_fail() { fail "$*\nthe program's output:\n$(cat "$work/program.log")"; }
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-[ -n "$window" ] || app_fail "no window of the program showed within 20 s"
-kill -0 "$app_pid" 2>/dev/null || app_fail "the program ended right after showing its window"
-# No window manager here: give the window the keyboard ourselves.
-xdotool mousemove --window "$window" 10 10
-timeout 5 xdotool windowfocus --sync "$window" || app_fail "the window did not take the keyboard focus"
-
-clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
-# Runs the command after the first three arguments and looks at the clipboard,
-# until grep with options $1 finds $2 in it (left in $text), for up to $3 s.
-wait_clipboard() {
-  local options=$1 pattern=$2 seconds=$3
-  shift 3
-  local end=$((SECONDS + seconds))
-  while :; do
-    "$@"
-    sleep 0.3
-    text=$(clipboard)
-    grep -q "$options" -- "$pattern" <<<"$text" && return 0
-    [ $SECONDS -lt $end ] || return 1
-    kill -0 "$app_pid" 2>/dev/null || app_fail "the program ended while it was being driven"
-  done
-}
+# grep with the options $1 finds $2 in what was copied.
+copied_has() { grep -q "$1" -- "$2" <<<"$copied"; }
 
 step "typing the path of a $(stat -c %s "$sample") byte file"
 xdotool type --delay 20 -- "$sample"
 # The box starts with the focus; what it holds now must be the typed path.
-copy_all() { xdotool key ctrl+a ctrl+c; }
-wait_clipboard -xF "$sample" 5 copy_all ||
-  app_fail "the edit box does not hold the typed path (clipboard: '$text'): did it have the focus?"
+copy_until --for 5 copied_has -xF "$sample" ||
+  app_fail "the edit box does not hold the typed path (clipboard: '$copied'): did it have the focus?"
 xdotool key Return
 
 step "reading the log"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 x=$((WIDTH * ${log_at%,*} / 100))
 y=$((HEIGHT * ${log_at#*,} / 100))
-click_log_copy_all() { xdotool mousemove --window "$window" "$x" "$y" click 1 sleep 0.1 key ctrl+a ctrl+c; }
-if ! wait_clipboard -E '[0-9a-fA-F]{32}' 20 click_log_copy_all; then
-  [ "$text" = "$sample" ] &&
+if ! copy_until --at "$window" "$x" "$y" --for 20 copied_has -E '[0-9a-fA-F]{32}'; then
+  [ "$copied" = "$sample" ] &&
     app_fail "clicking at ($x,$y) of the ${WIDTH}x$HEIGHT window hit the edit box, not the log: set MD5_LOG_AT"
-  app_fail "no digest in the log within 20 s, after clicking it at ($x,$y) of the ${WIDTH}x$HEIGHT window; the clipboard held:\n$text"
+  app_fail "no digest in the log within 20 s, after clicking it at ($x,$y) of the ${WIDTH}x$HEIGHT window; the clipboard held:\n$copied"
 fi
-grep -qF -- "$sample" <<<"$text" || app_fail "the log does not show the path $sample:\n$text"
-digests=$(grep -oE '\b[0-9a-fA-F]{32}\b' <<<"$text")
-[ "$digests" = "$want" ] || app_fail "the log shows the digest(s) '$digests', md5sum gives $want:\n$text"
+grep -qF -- "$sample" <<<"$copied" || app_fail "the log does not show the path $sample:\n$copied"
+digests=$(grep -oE '\b[0-9a-fA-F]{32}\b' <<<"$copied")
+[ "$digests" = "$want" ] || app_fail "the log shows the digest(s) '$digests', md5sum gives $want:\n$copied"
 
 step "closing with Escape"
 # Escape belongs to the log while it has the focus: Tab moves on to a button.
-xdotool key Tab Escape
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && app_fail "Escape did not close the window within 10 s"
-wait "$app_pid"
-rc=$?
-app_pid=
-[ $rc -eq 0 ] || app_fail "the program ended with exit code $rc, not 0"
+xdotool key Tab
+escape_ends_program
 
 echo "package $package: files, Depends, lintian, copyright, changelog, desktop entry, metainfo and a typed file's digest as expected"

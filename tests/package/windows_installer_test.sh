@@ -48,21 +48,11 @@ assert text.count(b"\n") == text.count(b"\r\n") > 0, "not every line ends in CR 
 text.decode("utf-8")
 EOF
 
-work=$(mktemp -d "$build/installer_test.XXXXXX")
-program_pid=
-holder_pid=
-# Wine's processes end before the X server they draw on.
-cleanup() {
-  for pid in $program_pid $holder_pid; do kill "$pid" 2>/dev/null || true; done
-  stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_session "$build/installer_test.XXXXXX"
 # Wine's menu builder turns each Start-menu shortcut into a desktop entry and
 # icons of the Linux desktop: here, not in the user's own.
 export XDG_DATA_HOME="$work/xdg-data" XDG_CONFIG_HOME="$work/xdg-config"
-start_desktop "$work"
-wine=/usr/lib/wine/wine64
+start_desktop
 
 folder="$WINEPREFIX/drive_c/Program Files/MarluneMD5"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$title.lnk"
@@ -148,45 +138,15 @@ EOF
 [ "$target" = "$windows_folder\\md5_test.exe" ] || fail "the shortcut starts $target"
 
 # Started where the shortcut points, as the Start menu would start it.
-# On drive C: under a name with capitals: the log would show every backslash
-# doubled were one followed by a small n, r, t, u or x, the start of an escape.
-mkdir -p "$WINEPREFIX/drive_c/Md5Test"
-file="$WINEPREFIX/drive_c/Md5Test/Some file.bin"
+file="$files/Some file.bin"
 head -c 3000000 /dev/urandom >"$file"
-name='C:\Md5Test\Some file.bin'
-"$wine" "$target" </dev/null >"$work/program.log" 2>&1 &
-program_pid=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "the installed program's window did not appear: $(cat "$work/program.log")"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-for _ in $(seq 50); do
-  [ "$(xdotool getwindowfocus)" = "$window" ] && break
-  sleep 0.1
-done
-# Keys typed before the window answers would be lost.
-sleep 0.3
+name=$(windows_name "Some file.bin")
+start_window "$wine" "$target"
 xdotool type --delay 5 "$name"
 xdotool key Return
 # FSelect, FDigest, then the log.
 xdotool key Tab Tab Tab
-expected=$(printf '%s\n%s' "$name" "$(md5sum "$file" | cut -d' ' -f1)")
-copied=
-for _ in $(seq 20); do
-  xdotool key ctrl+a ctrl+c
-  sleep 0.3
-  copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || copied=
-  [ "$copied" = "$expected" ] && break
-  sleep 0.2
-done
-[ "$copied" = "$expected" ] || fail "the log reads
-$copied
-instead of
-$expected"
+expect_copied "$(printf '%s\n%s' "$name" "$(md5sum "$file" | cut -d' ' -f1)")" "the log"
 
 # Neither may go on while the program runs; silent, they cannot ask for it to
 # be closed. The read-me, changed here, shows that the install wrote nothing.
@@ -199,34 +159,17 @@ run_silent "$folder/uninstall.exe"
 [ "$(installed_parts)" = "$all_parts" ] || fail "the refused uninstall left only $(installed_parts)"
 
 # Escape belongs to the log while it has the focus: Clear takes it first.
-xdotool key Tab Escape
-for _ in $(seq 100); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "Escape did not end the program"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" = 0 ] || fail "the program ended with code $status"
+xdotool key Tab
+escape_ends_program
 
 # A file that cannot be deleted fails the uninstall, which keeps what starts
-# it again: the uninstaller and its entry in the list of programs. The name
-# reaches Wine through the locale, which must have Chinese.
-LC_ALL=C.UTF-8 "$wine" "$lock_file" "$windows_folder\\说明.txt" 60 </dev/null >"$work/hold.log" 2>&1 &
-holder_pid=$!
-for _ in $(seq 100); do
-  grep -q held "$work/hold.log" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q held "$work/hold.log" || fail "the read-me could not be held: $(cat "$work/hold.log")"
+# it again: the uninstaller and its entry in the list of programs.
+hold_file "$lock_file" "$windows_folder\\说明.txt"
 run_silent "$folder/uninstall.exe"
 [ "$status" != 0 ] || fail "the silent uninstall with the read-me held ended with code 0"
 [ "$(installed_parts)" = "说明.txt uninstall.exe entry" ] ||
   fail "the uninstall with the read-me held left $(installed_parts)"
-kill "$holder_pid"
-wait "$holder_pid" 2>/dev/null || true
-holder_pid=
+release_file
 
 # Code 0 says all is gone by then, but for the uninstaller's own file and its
 # folder: a copy of it deletes them once it has exited.

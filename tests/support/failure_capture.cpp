@@ -1,18 +1,12 @@
 #include "failure_capture.h"
 
-#include "window/failure_display.h"
-
 namespace md5_test_support {
 
-TFailureCapture::TFailureCapture() {
-  platform::SetFailureDisplay([this](const QString& title, const QString& text) {
-    Titles << title;
-    Texts << text;
-  });
-}
-
-TFailureCapture::~TFailureCapture() {
-  platform::SetFailureDisplay({});
+core::TFailureDisplay TFailureCapture::Display() {
+  return [this](const std::string& caption, const std::string& text) {
+    Titles << QString::fromStdString(caption);
+    Texts << QString::fromStdString(text);
+  };
 }
 
 }  // namespace md5_test_support

@@ -1,17 +1,18 @@
-// Records the failures the window would have shown, instead of a modal box,
-// for the length of a scope.
+// Records the failures a window would have shown in its failure box.
 #pragma once
 
 #include <QStringList>
+
+#include "core/form_model.h"
 
 namespace md5_test_support {
 
 class TFailureCapture {
  public:
-  TFailureCapture();
-  ~TFailureCapture();
-  TFailureCapture(const TFailureCapture&) = delete;
-  TFailureCapture& operator=(const TFailureCapture&) = delete;
+  // What a window shows in place of its box (TMain::SetFailureDisplay); the
+  // capture outlives every window given it.
+  core::TFailureDisplay Display();
+
   QStringList Titles;
   QStringList Texts;
 };

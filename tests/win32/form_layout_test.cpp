@@ -1,7 +1,7 @@
-// The Win32 window's table of controls against the Qt form it copies: every
-// control of window/md5_test_main.ui with the same place, page, text, hint,
-// limit and enabled state, the pages' titles, the client size, the caption and
-// the Tab order.
+// The Qt window's Designer form against the form's list in core/form.h, which
+// the Win32 window is laid out from: every control of window/md5_test_main.ui
+// with the same class, page, place, text, hint, limit and enabled state, the
+// pages' names and titles in order, the client size and the caption.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,23 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "core/form.h"
 #include "core/texts.h"
-#include "win32/form_layout.h"
 
-namespace form {
+namespace core::form {
 
 // Test names and failures show a control by its name.
 void PrintTo(const TControl& control, std::ostream* out) {
   *out << control.Name;
 }
 
-}  // namespace form
+}  // namespace core::form
 
 namespace {
 
+namespace form = core::form;
+
 struct TUiWidget {
   std::string Class;
-  std::string Page;  // the tab page it sits on; empty for the window itself
+  std::string Page;  // the tab page it sits on; empty for the window's own
   form::TRect Rect{};
   std::string Text;   // its text property, or a page's title
   int MaxLength = 0;  // 0 where the form sets none
@@ -40,8 +42,6 @@ struct TUiWidget {
 struct TUiForm {
   std::map<std::string, TUiWidget> Widgets;
   std::vector<std::string> PageOrder;
-  std::vector<std::string> TabStops;
-  std::vector<std::string> Order;  // every widget, in the order of the file
   std::string Root;
   std::string WindowTitle;
 };
@@ -53,7 +53,6 @@ TUiForm ReadForm() {
   QXmlStreamReader xml(&file);
   std::vector<std::string> widgets;  // the open <widget> elements, outermost first
   std::string property;              // the <property> or <attribute> being read
-  std::string rectField;
   while (!xml.atEnd()) {
     xml.readNext();
     const std::string element = xml.name().toString().toStdString();
@@ -73,12 +72,9 @@ TUiForm ReadForm() {
           form.Root = name;
         }
         form.Widgets[name] = widget;
-        form.Order.push_back(name);
         widgets.push_back(name);
       } else if (element == "property" || element == "attribute") {
         property = xml.attributes().value(QStringLiteral("name")).toString().toStdString();
-      } else if (element == "tabstop") {
-        form.TabStops.push_back(xml.readElementText().toStdString());
       } else if (!widgets.empty() && property == "geometry" &&
                  (element == "x" || element == "y" || element == "width" || element == "height")) {
         const int value = xml.readElementText().toInt();
@@ -121,7 +117,7 @@ const TUiForm& Form() {
 }
 
 std::string PageName(form::TParent parent) {
-  for (const form::TPage& page : form::Pages) {
+  for (const form::TPageInfo& page : form::Pages) {
     if (page.Parent == parent) {
       return std::string(page.Name);
     }
@@ -149,9 +145,9 @@ std::string QtClass(form::TKind kind) {
   return {};
 }
 
-class FormControl : public testing::TestWithParam<form::TControl> {};
+class QtFormControl : public testing::TestWithParam<form::TControl> {};
 
-TEST_P(FormControl, MatchesTheQtForm) {
+TEST_P(QtFormControl, IsTheFormsControl) {
   const form::TControl& control = GetParam();
   const auto found = Form().Widgets.find(std::string(control.Name));
   ASSERT_NE(found, Form().Widgets.end()) << "not in the Qt form";
@@ -168,12 +164,12 @@ TEST_P(FormControl, MatchesTheQtForm) {
   EXPECT_EQ(widget.Enabled, control.Enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32, FormControl, testing::ValuesIn(form::Controls),
+INSTANTIATE_TEST_SUITE_P(Controls, QtFormControl, testing::ValuesIn(form::Controls),
                          [](const testing::TestParamInfo<form::TControl>& row) {
                            return std::string(row.param.Name);
                          });
 
-TEST(FormLayout, EveryControlOfTheQtFormIsInTheTable) {
+TEST(QtForm, HoldsNoControlTheFormsListLacks) {
   for (const auto& [name, widget] : Form().Widgets) {
     const bool page =
         std::find(Form().PageOrder.begin(), Form().PageOrder.end(), name) != Form().PageOrder.end();
@@ -182,11 +178,11 @@ TEST(FormLayout, EveryControlOfTheQtFormIsInTheTable) {
     }
     EXPECT_TRUE(std::any_of(std::begin(form::Controls), std::end(form::Controls),
                             [&](const form::TControl& control) { return control.Name == name; }))
-        << name << " is missing from the Win32 window";
+        << name << " is missing from core/form.h";
   }
 }
 
-TEST(FormLayout, PagesAreTheQtFormsInTheirOrder) {
+TEST(QtForm, PagesAreTheFormsInTheirOrder) {
   ASSERT_EQ(Form().PageOrder.size(), std::size(form::Pages));
   for (std::size_t i = 0; i < std::size(form::Pages); ++i) {
     EXPECT_EQ(Form().PageOrder[i], form::Pages[i].Name);
@@ -194,47 +190,11 @@ TEST(FormLayout, PagesAreTheQtFormsInTheirOrder) {
   }
 }
 
-TEST(FormLayout, ClientSizeAndCaptionAreTheQtForms) {
+TEST(QtForm, ClientSizeAndCaptionAreTheForms) {
   const TUiWidget& root = Form().Widgets.at(Form().Root);
   EXPECT_EQ(root.Rect.Width, form::ClientWidth);
   EXPECT_EQ(root.Rect.Height, form::ClientHeight);
   EXPECT_EQ(Form().WindowTitle, core::texts::Caption);
-}
-
-bool TakesFocus(const std::string& qtClass) {
-  return qtClass == "QLineEdit" || qtClass == "QPushButton" || qtClass == "QPlainTextEdit" ||
-         qtClass == "QTableView";
-}
-
-// The Qt window's Tab order: the form's list of tab stops, and each control
-// the list leaves out right after the one made before it, as Qt chains
-// controls in the order they are made.
-std::vector<std::string> QtTabOrder() {
-  std::vector<std::string> order = Form().TabStops;
-  std::string previous;
-  for (const std::string& name : Form().Order) {
-    if (!TakesFocus(Form().Widgets.at(name).Class)) {
-      continue;
-    }
-    if (std::find(order.begin(), order.end(), name) == order.end()) {
-      const auto after = std::find(order.begin(), order.end(), previous);
-      order.insert(after == order.end() ? order.begin() : after + 1, name);
-    }
-    previous = name;
-  }
-  return order;
-}
-
-// The Win32 window takes its Tab order from the table's order.
-TEST(FormLayout, TabOrderIsTheQtForms) {
-  std::vector<std::string> order;
-  for (const form::TControl& control : form::Controls) {
-    if (control.Kind == form::TKind::Edit || control.Kind == form::TKind::Button ||
-        control.Kind == form::TKind::Log || control.Kind == form::TKind::Table) {
-      order.emplace_back(control.Name);
-    }
-  }
-  EXPECT_EQ(order, QtTabOrder());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// The Win32 window as its commands see it, with the keys handed to it as the
-// message loop would: no display is drawn on, the failure box and the
-// open-file dialog are replaced.
+// The Win32 window's binding of the form model: keys handed to it as the
+// message loop would reach the model, and what the model decides shows on the
+// real controls; the commands' view; the real dialogs and failure box where
+// they are the window's own. The rules themselves are the model's table test
+// (tests/core/form_model_test.cpp); most cases here replace the dialogs and
+// the failure box.
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include <windows.h>
@@ -10,8 +13,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <iterator>
-#include <memory>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,53 +27,17 @@
 #include "core/texts.h"
 #include "feeding.h"
 #include "platform/display_name.h"
+#include "platform/win32/system_error_text.h"
 #include "platform/win32/wide_path.h"
 #include "scoped_tick_source.h"
 #include "win32/check_page.h"
-#include "win32/form_layout.h"
 #include "win32/md5_test_main.h"
 
 namespace {
 
-// Confirms the name it is given, or cancels when that is empty, and notes
-// what it was opened on and the filters it offered.
-class TFakeDialog : public TOpenDialog {
- public:
-  explicit TFakeDialog(std::wstring answer, std::vector<std::wstring>& openedOn,
-                       std::vector<std::wstring>* filters = nullptr)
-      : Answer(std::move(answer)), OpenedOn(openedOn), Filters(filters) {}
-
- protected:
-  bool Run(HWND /*owner*/, const std::vector<std::wstring>& filters,
-           std::wstring& fileName) override {
-    OpenedOn.push_back(fileName);
-    if (Filters != nullptr) {
-      *Filters = filters;
-    }
-    fileName = Answer;
-    return !Answer.empty();
-  }
-
- private:
-  std::wstring Answer;
-  std::vector<std::wstring>& OpenedOn;
-  std::vector<std::wstring>* Filters;
-};
-
-// Confirms the name it is given, for saving.
-class TFakeSaveDialog : public TSaveDialog {
- public:
-  explicit TFakeSaveDialog(std::wstring answer) : Answer(std::move(answer)) {}
-
- protected:
-  bool Run(HWND /*owner*/, std::wstring& fileName) override {
-    fileName = Answer;
-    return true;
-  }
-
- private:
-  std::wstring Answer;
-};
+using core::TDialog;
+using core::form::TId;
+using win32::TMain;
 
 std::wstring Text(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -87,18 +57,101 @@ RECT ClientRect(HWND control, HWND parent) {
   return rect;
 }
 
+// The dialog or box this thread shows, if any.
+HWND ShownDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, static_cast<int>(std::size(name)));
+        if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window) != FALSE) {
+          *reinterpret_cast<HWND*>(data) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The real file dialogs, answered as a user would from a timer that runs in
+// each dialog's own loop: the next answer is the name confirmed, or nothing
+// for a cancel. Notes what each dialog showed when it opened.
+class TRealDialogs {
+ public:
+  struct TVisit {
+    std::vector<std::wstring> Choices;  // of the type box
+    std::wstring Name;                  // in the name box
+    std::wstring Folder;                // the folder shown
+  };
+
+  explicit TRealDialogs(std::vector<std::wstring> answers) : Answers(std::move(answers)) {
+    Current = this;
+    Timer = SetTimer(nullptr, 0, 10, Answer);
+  }
+  ~TRealDialogs() {
+    KillTimer(nullptr, Timer);
+    Current = nullptr;
+  }
+  TRealDialogs(const TRealDialogs&) = delete;
+  TRealDialogs& operator=(const TRealDialogs&) = delete;
+
+  std::vector<TVisit> Visits;
+
+ private:
+  static void CALLBACK Answer(HWND /*window*/, UINT /*message*/, UINT_PTR /*timer*/,
+                              DWORD /*time*/) {
+    TRealDialogs& self = *Current;
+    const HWND dialog = ShownDialog();
+    // One answered is still closing.
+    if (dialog == nullptr || dialog == self.Answered) {
+      return;
+    }
+    self.Answered = dialog;
+    TVisit visit;
+    const HWND types = GetDlgItem(dialog, cmb1);
+    for (LRESULT i = 0; i < SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
+      const auto index = static_cast<WPARAM>(i);
+      std::wstring text(static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXTLEN, index, 0)),
+                        L'\0');
+      SendMessageW(types, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+      visit.Choices.push_back(text);
+    }
+    // Wine's name box is an edit; Windows' a combo box with one inside.
+    HWND name = GetDlgItem(dialog, edt1);
+    if (name == nullptr) {
+      name = GetDlgItem(dialog, cmb13);
+    }
+    visit.Name = Text(name);
+    wchar_t folder[MAX_PATH] = {};
+    SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+    visit.Folder = folder;
+    const std::size_t turn = self.Visits.size();
+    self.Visits.push_back(visit);
+    const std::wstring answer = turn < self.Answers.size() ? self.Answers[turn] : L"";
+    if (!answer.empty()) {
+      SetWindowTextW(name, answer.c_str());
+    }
+    PostMessageW(dialog, WM_COMMAND, answer.empty() ? IDCANCEL : IDOK, 0);
+  }
+
+  static inline TRealDialogs* Current = nullptr;
+  std::vector<std::wstring> Answers;
+  HWND Answered = nullptr;
+  UINT_PTR Timer = 0;
+};
+
 class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     Main.Create(GetModuleHandleW(nullptr));
     Main.Show(SW_SHOW);
     SetForegroundWindow(Main.Handle());
-    Main.SetFailureDisplay(
-        [this](HWND owner, const std::wstring& caption, const std::wstring& text) {
-          EXPECT_EQ(owner, Main.Handle());
-          Captions.push_back(caption);
-          Failures.push_back(platform::Narrow(text));
-        });
+    Main.SetFailureDisplay([this](const std::string& caption, const std::string& text) {
+      Captions.push_back(caption);
+      Failures.push_back(text);
+    });
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
     Folder = platform::Narrow(temp) + "md5_window_test_" + std::to_string(GetCurrentProcessId());
@@ -148,13 +201,27 @@ class MainWindowTest : public testing::Test {
     SetKeyboardState(state);
   }
 
+  HWND Control(TId id) const { return Main.Control(id); }
+  core::TCommands& Commands() { return Main.Model().Commands(); }
+
+  // Answers every dialog with `answers`, noting which were asked for; a
+  // dialog with no answer there is cancelled.
+  void AnswerDialogs(std::map<TDialog, std::string> answers) {
+    Main.SetDialogAnswer([this, answers](TDialog dialog) -> std::optional<std::string> {
+      Asked.push_back(dialog);
+      const auto found = answers.find(dialog);
+      return found == answers.end() ? std::nullopt : std::optional<std::string>(found->second);
+    });
+  }
+
   bool QuitPosted() {
     MSG message;
     return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
   }
 
   TMain Main;
-  std::vector<std::wstring> Captions;
+  std::vector<TDialog> Asked;
+  std::vector<std::string> Captions;
   std::vector<std::string> Failures;
   std::string Folder;
   std::vector<std::string> Files;
@@ -167,55 +234,55 @@ TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
   Main.LogAdd("");
   Main.LogAdd("last");
   EXPECT_EQ(Main.LogCount(), 5);
-  EXPECT_EQ(Text(Main.Display), L"first\r\npath\r\ndigest\r\n\r\nlast");
+  EXPECT_EQ(Text(Control(TId::Display)), L"first\r\npath\r\ndigest\r\n\r\nlast");
   Main.LogClear();
   EXPECT_EQ(Main.LogCount(), 0);
-  EXPECT_EQ(Text(Main.Display), L"");
+  EXPECT_EQ(Text(Control(TId::Display)), L"");
   // An empty entry on an empty log is a line of its own.
   Main.LogAdd("");
   Main.LogAdd("next");
   EXPECT_EQ(Main.LogCount(), 2);
-  EXPECT_EQ(Text(Main.Display), L"\r\nnext");
+  EXPECT_EQ(Text(Control(TId::Display)), L"\r\nnext");
 }
 
 TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
   const std::string content(100000, 'x');
   const std::string path = MakeFile("日本語 file.bin", content);
-  SetWindowTextW(Main.FEdit, platform::Widen(path).c_str());
-  SetFocus(Main.FEdit);
+  SetWindowTextW(Control(TId::FEdit), platform::Widen(path).c_str());
+  SetFocus(Control(TId::FEdit));
   Press(VK_RETURN);
-  EXPECT_EQ(Text(Main.Display), platform::Widen(platform::DisplayName(path) + "\r\n" +
-                                                md5_test_support::OpenSslDigest(content)));
+  EXPECT_EQ(Text(Control(TId::Display)), platform::Widen(platform::DisplayName(path) + "\r\n" +
+                                                         md5_test_support::OpenSslDigest(content)));
   EXPECT_TRUE(Failures.empty());
 }
 
 TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndBelongsToTheLog) {
   Main.LogAdd("entry");
-  SetFocus(Main.Display);
+  SetFocus(Control(TId::Display));
   Press(VK_RETURN);
   EXPECT_EQ(Main.LogCount(), 1) << "Enter in the log ran Verify";
-  SetFocus(Main.ButtonClear);
+  SetFocus(Control(TId::ButtonClear));
   Press(VK_RETURN);
   EXPECT_EQ(Main.LogCount(), 0);
 }
 
 TEST_F(MainWindowTest, EscapeClosesExceptInTheLog) {
-  SetFocus(Main.Display);
+  SetFocus(Control(TId::Display));
   Press(VK_ESCAPE);
-  EXPECT_FALSE(Main.Command().CloseRequested());
+  EXPECT_FALSE(Commands().CloseRequested());
   // The multi-line edit control's own way of closing on Escape.
-  SendMessageW(Main.Display, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(IsWindow(Main.Display));
-  EXPECT_FALSE(Main.Command().CloseRequested());
-  SetFocus(Main.FEdit);
+  SendMessageW(Control(TId::Display), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(Control(TId::Display)));
+  EXPECT_FALSE(Commands().CloseRequested());
+  SetFocus(Control(TId::FEdit));
   Press(VK_ESCAPE);
-  EXPECT_TRUE(Main.Command().CloseRequested());
+  EXPECT_TRUE(Commands().CloseRequested());
   EXPECT_TRUE(QuitPosted());
 }
 
 TEST_F(MainWindowTest, CloseDuringACommandQuitsAfterIt) {
   bool quitInside = true;
-  Main.Command().Run([&] {
+  Commands().Run([&] {
     SendMessageW(Main.Handle(), WM_CLOSE, 0, 0);
     Main.ProcessMessages();
     quitInside = QuitPosted();
@@ -226,67 +293,89 @@ TEST_F(MainWindowTest, CloseDuringACommandQuitsAfterIt) {
 }
 
 TEST_F(MainWindowTest, TabWalksTheVisibleControlsInTheFormsOrder) {
-  SetFocus(Main.FEdit);
-  const std::vector<HWND> expected = {Main.FSelect,     Main.FDigest,     Main.Display,
-                                      Main.ButtonClear, Main.ButtonClose, Main.FEdit};
+  SetFocus(Control(TId::FEdit));
+  const std::vector<HWND> expected = {Control(TId::FSelect),     Control(TId::FDigest),
+                                      Control(TId::Display),     Control(TId::ButtonClear),
+                                      Control(TId::ButtonClose), Control(TId::FEdit)};
   for (HWND next : expected) {
     Press(VK_TAB);
     EXPECT_EQ(GetFocus(), next);
   }
   Press(VK_TAB, false, true);
-  EXPECT_EQ(GetFocus(), Main.ButtonClose);
+  EXPECT_EQ(GetFocus(), Control(TId::ButtonClose));
 }
 
 TEST_F(MainWindowTest, PageKeysSwitchPagesAndMoveTheFocusOntoTheNewPage) {
-  SetFocus(Main.FEdit);
+  SetFocus(Control(TId::FEdit));
   Press(VK_TAB, true);
-  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 1);
-  EXPECT_TRUE(IsWindowVisible(Main.TSExecute));
-  EXPECT_FALSE(IsWindowVisible(Main.FEdit));
-  EXPECT_EQ(GetFocus(), Main.TSExecute);
+  EXPECT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(IsWindowVisible(Control(TId::TSExecute)));
+  EXPECT_FALSE(IsWindowVisible(Control(TId::FEdit)));
+  EXPECT_EQ(GetFocus(), Control(TId::TSExecute));
   Press(VK_NEXT, true);
-  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 2);
   Press(VK_NEXT, true);
-  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 3);
-  EXPECT_EQ(GetFocus(), Main.CExpected);
+  EXPECT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(GetFocus(), Control(TId::CExpected));
   Press(VK_NEXT, true);
-  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 0);
   Press(VK_PRIOR, true);
-  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 3);
   Press(VK_PRIOR, true);
-  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 2);
   Press(VK_TAB, true, true);
-  EXPECT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 1);
 }
 
-TEST_F(MainWindowTest, TrialFieldsTakeDigitsOnly) {
-  SetWindowTextW(Main.TTBlockLength, L"");
-  for (wchar_t typed : std::wstring(L"1a2 -3.\x4e2d"
-                                    L"4")) {
-    SendMessageW(Main.TTBlockLength, WM_CHAR, typed, 0);
+// Which characters and pastes a field takes is the model's; the field asks it.
+TEST_F(MainWindowTest, TrialFieldsDropWhatTheModelRefuses) {
+  const HWND length = Control(TId::TTBlockLength);
+  SetWindowTextW(length, L"");
+  for (wchar_t typed : std::wstring(L"1a2")) {
+    SendMessageW(length, WM_CHAR, typed, 0);
   }
-  EXPECT_EQ(Text(Main.TTBlockLength), L"1234");
-  SendMessageW(Main.TTBlockLength, WM_CHAR, VK_BACK, 0);
-  EXPECT_EQ(Text(Main.TTBlockLength), L"123");
-  SendMessageW(Main.TTBlockCount, EM_SETSEL, 0, -1);
+  EXPECT_EQ(Text(length), L"12");
+  SendMessageW(length, WM_CHAR, VK_BACK, 0);
+  EXPECT_EQ(Text(length), L"1");
+  for (const auto& [pasted, after] : {std::pair{L"2 KiB", L"1"}, std::pair{L"23", L"123"}}) {
+    ASSERT_TRUE(OpenClipboard(Main.Handle()));
+    EmptyClipboard();
+    const std::size_t size = (std::wcslen(pasted) + 1) * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(memory), pasted, size);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    const WPARAM end = static_cast<WPARAM>(GetWindowTextLengthW(length));
+    SendMessageW(length, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageW(length, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(length), after) << platform::Narrow(pasted);
+  }
+  SendMessageW(Control(TId::TTBlockCount), EM_SETSEL, 0, -1);
   for (wchar_t typed : std::wstring(L"12345678901234")) {
-    SendMessageW(Main.TTBlockCount, WM_CHAR, typed, 0);
+    SendMessageW(Control(TId::TTBlockCount), WM_CHAR, typed, 0);
   }
-  EXPECT_EQ(Text(Main.TTBlockCount), L"1234567890") << "the form's limit of 10";
+  EXPECT_EQ(Text(Control(TId::TTBlockCount)), L"1234567890") << "the form's limit of 10";
 }
 
+// The real dialog, confirmed with a file and opened again: it opens on that
+// file; the check page's, a dialog of its own, does not.
 TEST_F(MainWindowTest, BrowseFillsThePathBoxAndReopensOnTheLastFile) {
-  std::vector<std::wstring> openedOn;
-  Main.SetOpenDialog(std::make_unique<TFakeDialog>(L"C:\\data\\chosen.bin", openedOn));
-  SetFocus(Main.FSelect);
+  const std::string chosen = MakeFile("chosen.bin", "chosen");
+  TRealDialogs dialogs({platform::Widen(chosen), L"", L""});
+  SetFocus(Control(TId::FSelect));
   Press(VK_RETURN);
-  EXPECT_EQ(Text(Main.FEdit), L"C:\\data\\chosen.bin");
-  EXPECT_EQ(GetFocus(), Main.FDigest) << "the next Enter verifies the chosen file";
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::FEdit))), chosen);
+  EXPECT_EQ(GetFocus(), Control(TId::FDigest)) << "the next Enter verifies the chosen file";
   Press(VK_TAB, false, true);
   Press(VK_RETURN);
-  ASSERT_EQ(openedOn.size(), 2U);
-  EXPECT_EQ(openedOn[0], L"");
-  EXPECT_EQ(openedOn[1], L"C:\\data\\chosen.bin");
+  Press(VK_PRIOR, true);
+  Main.Model().Click(TId::CSelect);
+  ASSERT_EQ(dialogs.Visits.size(), 3U);
+  EXPECT_EQ(dialogs.Visits[0].Name, L"");
+  EXPECT_EQ(dialogs.Visits[1].Folder + L"\\" + dialogs.Visits[1].Name, platform::Widen(chosen));
+  EXPECT_EQ(dialogs.Visits[2].Name, L"");
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::FEdit))), chosen) << "the second was cancelled";
 }
 
 // Builds the shell's drop record: wide names, each ending in a zero, and one
@@ -324,23 +413,53 @@ TEST_F(MainWindowTest, DropRunsFromTheQueueWithWholeNames) {
                0);
   EXPECT_EQ(Main.LogCount(), 0) << "the drop ran before its message was taken from the queue";
   Main.ProcessMessages();
-  EXPECT_EQ(platform::Narrow(Text(Main.Display)),
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::Display))),
             platform::DisplayName(first) + "\r\n" + md5_test_support::OpenSslDigest("abc") +
                 "\r\n" + platform::DisplayName(longName) + "\r\n" +
                 md5_test_support::OpenSslDigest(std::string(20000, '\x7f')));
   ASSERT_EQ(Failures.size(), 1U);
   EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
-  EXPECT_EQ(Captions[0], platform::Widen(core::texts::ApplicationTitle));
+  EXPECT_EQ(Captions[0], core::texts::ApplicationTitle);
 }
 
 TEST_F(MainWindowTest, FailureBoxGetsTheFullStop) {
-  SetWindowTextW(Main.FEdit, platform::Widen(Folder + "\\absent.bin").c_str());
-  SetFocus(Main.FEdit);
+  SetWindowTextW(Control(TId::FEdit), platform::Widen(Folder + "\\absent.bin").c_str());
+  SetFocus(Control(TId::FEdit));
   Press(VK_RETURN);
   ASSERT_EQ(Failures.size(), 1U);
   EXPECT_EQ(Failures[0].back(), '.');
   EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos);
   EXPECT_EQ(Main.LogCount(), 0);
+}
+
+// The real box: owned by the window, which has the focus back once it closes.
+TEST_F(MainWindowTest, TheFailureBoxIsTheWindowsAndTheFocusComesBack) {
+  Main.SetFailureDisplay({});
+  struct TBox {
+    HWND Owner = nullptr;
+    std::wstring Caption;
+    std::wstring Text;
+  } box;
+  static TBox* shown = nullptr;
+  shown = &box;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (const HWND dialog = ShownDialog(); dialog != nullptr && shown->Owner == nullptr) {
+      shown->Owner = GetWindow(dialog, GW_OWNER);
+      shown->Caption = Text(dialog);
+      shown->Text = Text(GetDlgItem(dialog, 0xFFFF));
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+  });
+  SetWindowTextW(Control(TId::FEdit), platform::Widen(Folder + "\\absent.bin").c_str());
+  SetFocus(Control(TId::FEdit));
+  Press(VK_RETURN);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(box.Owner, Main.Handle());
+  EXPECT_EQ(platform::Narrow(box.Caption), core::texts::ApplicationTitle);
+  EXPECT_NE(box.Text.find(L"absent.bin"), std::wstring::npos) << platform::Narrow(box.Text);
+  EXPECT_TRUE(box.Text.ends_with(L'.')) << platform::Narrow(box.Text);
+  Main.ProcessMessages();
+  EXPECT_EQ(GetFocus(), Control(TId::FEdit));
 }
 
 TEST_F(MainWindowTest, ControlsAreTheFormsScaledByTheDensity) {
@@ -351,15 +470,15 @@ TEST_F(MainWindowTest, ControlsAreTheFormsScaledByTheDensity) {
                  reinterpret_cast<LPARAM>(&suggested));
     ASSERT_EQ(Main.Density(), dpi);
     const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
-    const form::TControl& close = form::Controls[std::size(form::Controls) - 1];
-    const RECT rect = ClientRect(Main.ButtonClose, Main.Handle());
+    const core::form::TControl& close = core::form::Control(TId::ButtonClose);
+    const RECT rect = ClientRect(Control(TId::ButtonClose), Main.Handle());
     EXPECT_EQ(rect.left, scale(close.Rect.X)) << dpi;
     EXPECT_EQ(rect.top, scale(close.Rect.Y)) << dpi;
     EXPECT_EQ(rect.right - rect.left, scale(close.Rect.Width)) << dpi;
     EXPECT_EQ(rect.bottom - rect.top, scale(close.Rect.Height)) << dpi;
     // A control on a page keeps its distance from its neighbour on the page.
-    const RECT edit = ClientRect(Main.FEdit, Main.Handle());
-    const RECT select = ClientRect(Main.FSelect, Main.Handle());
+    const RECT edit = ClientRect(Control(TId::FEdit), Main.Handle());
+    const RECT select = ClientRect(Control(TId::FSelect), Main.Handle());
     EXPECT_EQ(select.left - edit.left, scale(240) - scale(64)) << dpi;
   }
 }
@@ -369,14 +488,14 @@ bool DrawnAsDefault(HWND button) {
 }
 
 TEST_F(MainWindowTest, TheButtonEnterPressesIsDrawnAsTheDefault) {
-  SetFocus(Main.FEdit);
-  EXPECT_TRUE(DrawnAsDefault(Main.FDigest));
-  SetFocus(Main.ButtonClear);
-  EXPECT_TRUE(DrawnAsDefault(Main.ButtonClear));
-  EXPECT_FALSE(DrawnAsDefault(Main.FDigest));
-  SetFocus(Main.Display);
-  EXPECT_TRUE(DrawnAsDefault(Main.FDigest));
-  EXPECT_FALSE(DrawnAsDefault(Main.ButtonClear));
+  SetFocus(Control(TId::FEdit));
+  EXPECT_TRUE(DrawnAsDefault(Control(TId::FDigest)));
+  SetFocus(Control(TId::ButtonClear));
+  EXPECT_TRUE(DrawnAsDefault(Control(TId::ButtonClear)));
+  EXPECT_FALSE(DrawnAsDefault(Control(TId::FDigest)));
+  SetFocus(Control(TId::Display));
+  EXPECT_TRUE(DrawnAsDefault(Control(TId::FDigest)));
+  EXPECT_FALSE(DrawnAsDefault(Control(TId::ButtonClear)));
 }
 
 BOOL CALLBACK NoteTaskbarWindow(HWND window, LPARAM found) {
@@ -454,7 +573,7 @@ TEST_F(MainWindowTest, MinimiseAndRestoreTakeTheWindowWithTheButton) {
 
 TEST_F(MainWindowTest, CloseOnTheTaskbarButtonEndsTheProgramWithCodeZero) {
   SendMessageW(Main.ApplicationWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_TRUE(Main.Command().CloseRequested());
+  EXPECT_TRUE(Commands().CloseRequested());
   MSG quit{};
   ASSERT_NE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE), FALSE);
   EXPECT_EQ(quit.wParam, 0U);
@@ -468,12 +587,12 @@ TEST_F(MainWindowTest, SeparatorsFollowTheRegionalSettings) {
   ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, L"'"));
   ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
   SendMessageW(Main.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
-  EXPECT_EQ(Main.Command().Separators().Thousands, "'");
-  EXPECT_EQ(Main.Command().Separators().Decimal, ",");
+  EXPECT_EQ(Commands().Separators().Thousands, "'");
+  EXPECT_EQ(Commands().Separators().Decimal, ",");
   SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousands);
   SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal);
   SendMessageW(Main.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
-  EXPECT_EQ(Main.Command().Separators().Thousands, platform::Narrow(thousands));
+  EXPECT_EQ(Commands().Separators().Thousands, platform::Narrow(thousands));
 }
 
 // The check page, reached as a user does: the page key from the first page.
@@ -481,12 +600,13 @@ class CheckPageTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    SetFocus(Main.FEdit);
+    SetFocus(Control(TId::FEdit));
     Press(VK_PRIOR, true);
-    ASSERT_EQ(SendMessageW(Main.Pages, TCM_GETCURSEL, 0, 0), 3);
+    ASSERT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 3);
   }
 
-  TCheckPage& Page() { return Main.CheckPage(); }
+  win32::TCheckPage& Page() { return Main.CheckPage(); }
+  core::TCheckCommands& Check() { return Main.Model().Check(); }
 
   void Type(HWND field, const std::string& text) {
     SetWindowTextW(field, platform::Widen(text).c_str());
@@ -507,9 +627,9 @@ class CheckPageTest : public MainWindowTest {
   // Every row of the table: the result's mark and word, and the name.
   std::vector<std::string> TableRows() {
     std::vector<std::string> rows;
-    const auto count = static_cast<int>(SendMessageW(Main.CTable, LVM_GETITEMCOUNT, 0, 0));
+    const auto count = static_cast<int>(SendMessageW(Control(TId::CTable), LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < count; ++row) {
-      rows.push_back(Cell(Main.CTable, row, 0) + " " + Cell(Main.CTable, row, 1));
+      rows.push_back(Cell(Control(TId::CTable), row, 0) + " " + Cell(Control(TId::CTable), row, 1));
     }
     return rows;
   }
@@ -567,22 +687,22 @@ TEST_F(CheckPageTest, TheFieldsMessageAndVerifyFollowWhatTheFieldsHold) {
   };
   for (const TCase& row : cases) {
     SCOPED_TRACE(row.Name);
-    Type(Main.CEdit, row.Path);
-    Type(Main.CExpected, row.Field);
+    Type(Control(TId::CEdit), row.Path);
+    Type(Control(TId::CExpected), row.Field);
     const bool blank = row.Field.find_first_not_of(' ') == std::string::npos;
     const core::TExpectedDigest parsed = core::ParseExpectedDigest(row.Field);
-    EXPECT_EQ(platform::Narrow(Text(Main.CExpectedProblem)),
+    EXPECT_EQ(platform::Narrow(Text(Control(TId::CExpectedProblem))),
               blank || parsed.Digest ? "" : parsed.Problem);
-    EXPECT_EQ(IsWindowEnabled(Main.CVerify) != FALSE, row.Verify);
-    EXPECT_EQ(platform::Narrow(Text(Main.CEdit)), row.PathAfter);
+    EXPECT_EQ(IsWindowEnabled(Control(TId::CVerify)) != FALSE, row.Verify);
+    EXPECT_EQ(platform::Narrow(Text(Control(TId::CEdit))), row.PathAfter);
   }
   // Refused: Enter presses a grey Verify no more than a click does.
-  Type(Main.CExpected, "12345");
-  SetFocus(Main.CExpected);
+  Type(Control(TId::CExpected), "12345");
+  SetFocus(Control(TId::CExpected));
   Press(VK_RETURN);
   EXPECT_EQ(Main.LogCount(), 0);
   EXPECT_TRUE(Failures.empty());
-  EXPECT_EQ(Text(Main.CVerdict), L"");
+  EXPECT_EQ(Text(Control(TId::CVerdict)), L"");
 }
 
 TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
@@ -600,51 +720,84 @@ TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
                            TCase{"mismatch", wrong, core::TCheckResult::Mismatch}}) {
     SCOPED_TRACE(row.Name);
     Main.LogClear();
-    Type(Main.CEdit, path);
-    Type(Main.CExpected, row.Expected);
-    SetFocus(Main.CExpected);
+    Type(Control(TId::CEdit), path);
+    Type(Control(TId::CExpected), row.Expected);
+    SetFocus(Control(TId::CExpected));
     Press(VK_RETURN);  // Enter on the page is its Verify
     EXPECT_TRUE(Failures.empty());
 
     const bool match = row.Result == core::TCheckResult::Match;
     const std::string word(core::ResultWord(row.Result));
-    const std::string verdict = platform::Narrow(Text(Main.CVerdict));
+    const std::string verdict = platform::Narrow(Text(Control(TId::CVerdict)));
     EXPECT_EQ(verdict.rfind(word + "：", 0), 0U) << verdict;
     EXPECT_NE(verdict.find(digest), std::string::npos) << verdict;
     EXPECT_EQ(verdict.find("自第 6 位起不同") != std::string::npos, !match) << verdict;
-    EXPECT_EQ(platform::Narrow(Text(Main.CDigests)), "应为 " + row.Expected + "\r\n实际 " + digest);
+    EXPECT_EQ(platform::Narrow(Text(Control(TId::CDigests))),
+              "应为 " + row.Expected + "\r\n实际 " + digest);
     // The log has the file's entry and the verdict after it.
-    EXPECT_EQ(
-        platform::Narrow(Text(Main.Display)).find(platform::DisplayName(path) + "\r\n" + digest),
-        0U);
-    EXPECT_EQ(LogLastLine(Text(Main.Display))
+    EXPECT_EQ(platform::Narrow(Text(Control(TId::Display)))
+                  .find(platform::DisplayName(path) + "\r\n" + digest),
+              0U);
+    EXPECT_EQ(LogLastLine(Text(Control(TId::Display)))
                   .rfind(std::string(core::ResultMark(row.Result)) + " " + word, 0),
               0U);
 
     // Drawn in the result's colour; a differing digit on its light ground.
-    const std::set<COLORREF> verdictColours = DrawnColours(Main.CVerdict);
-    EXPECT_TRUE(verdictColours.contains(ResultColorRef(row.Result)));
+    const std::set<COLORREF> verdictColours = DrawnColours(Control(TId::CVerdict));
+    EXPECT_TRUE(verdictColours.contains(win32::ResultColorRef(row.Result)));
     EXPECT_FALSE(verdictColours.contains(
-        ResultColorRef(match ? core::TCheckResult::Mismatch : core::TCheckResult::Match)));
-    EXPECT_EQ(DrawnColours(Main.CDigests).contains(MarkedDigitGround), !match);
+        win32::ResultColorRef(match ? core::TCheckResult::Mismatch : core::TCheckResult::Match)));
+    EXPECT_EQ(DrawnColours(Control(TId::CDigests)).contains(win32::MarkedDigitGround), !match);
   }
   // Changing the field takes the verdict away.
-  Type(Main.CExpected, digest);
-  EXPECT_EQ(Text(Main.CVerdict), L"");
-  EXPECT_EQ(DrawnColours(Main.CVerdict).size(), 1U) << "the page's ground alone";
+  Type(Control(TId::CExpected), digest);
+  EXPECT_EQ(Text(Control(TId::CVerdict)), L"");
+  EXPECT_EQ(DrawnColours(Control(TId::CVerdict)).size(), 1U) << "the page's ground alone";
 }
 
 TEST_F(CheckPageTest, AFileThatIsNotThereShowsItsVerdictAndTheFailure) {
-  Type(Main.CEdit, Folder + "\\absent.bin");
-  Type(Main.CExpected, std::string(32, '0'));
-  SetFocus(Main.CEdit);
+  Type(Control(TId::CEdit), Folder + "\\absent.bin");
+  Type(Control(TId::CExpected), std::string(32, '0'));
+  SetFocus(Control(TId::CEdit));
   Press(VK_RETURN);
   ASSERT_EQ(Failures.size(), 1U);
   EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
-  EXPECT_EQ(platform::Narrow(Text(Main.CVerdict)).rfind(std::string(core::texts::MissingWord), 0),
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::CVerdict)))
+                .rfind(std::string(core::texts::MissingWord), 0),
             0U);
-  EXPECT_EQ(platform::Narrow(Text(Main.CDigests)),
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::CDigests))),
             "应为 " + std::string(32, '0') + "\r\n实际 " + std::string(core::texts::NoSuchFile));
+}
+
+// Folder permissions do not hold for root. This runs in an entry of its own
+// as an unprivileged user, which makes a folder that user may not list, with
+// a file in it, and names the file in MD5_DENIED_FILE
+// (run_unprivileged_on_desktop.sh).
+TEST_F(CheckPageTest, AFileInAFolderThatMayNotBeListedIsDeniedNotMissing) {
+  wchar_t denied[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"MD5_DENIED_FILE", denied, MAX_PATH) == 0) {
+    GTEST_SKIP() << "runs in its own entry, as an unprivileged user";
+  }
+  const std::string path = platform::Narrow(denied);
+  const std::string reason = platform::SystemErrorText(ERROR_ACCESS_DENIED);
+  Type(Control(TId::CExpected), std::string(32, '0'));
+  Type(Control(TId::CEdit), path);
+  SetFocus(Control(TId::CEdit));
+  Press(VK_RETURN);
+  ASSERT_EQ(Failures.size(), 1U);
+  EXPECT_NE(Failures[0].find(reason), std::string::npos) << Failures[0];
+  const std::string verdict = platform::Narrow(Text(Control(TId::CVerdict)));
+  EXPECT_EQ(verdict.rfind(std::string(core::texts::UnreadableWord), 0), 0U) << verdict;
+
+  // Listed, it is a row that could not be read, with the same reason.
+  AnswerDialogs(
+      {{TDialog::OpenList, MakeFile("denied.md5", std::string(32, '0') + "  " + path + "\n")}});
+  Main.Model().Click(TId::CListSelect);
+  EXPECT_EQ(TableRows(),
+            std::vector<std::string>{std::string(core::texts::UnreadableMark) + " " +
+                                     std::string(core::texts::UnreadableWord) + " " + path});
+  EXPECT_NE(Cell(Control(TId::CTable), 0, 2).find(reason), std::string::npos)
+      << Cell(Control(TId::CTable), 0, 2);
 }
 
 TEST_F(CheckPageTest, AListWithAMismatchAndAMissingNameFillsTheTableAndTheSummary) {
@@ -655,10 +808,10 @@ TEST_F(CheckPageTest, AListWithAMismatchAndAMissingNameFillsTheTableAndTheSummar
                                md5_test_support::OpenSslDigest("other") + "  bad.bin\n" +
                                md5_test_support::OpenSslDigest("gone") + "  gone.bin\n" +
                                "not a line of a list\n");
-  std::vector<std::wstring> openedOn;
-  Page().SetListDialog(std::make_unique<TFakeDialog>(platform::Widen(list), openedOn));
-  SetFocus(Main.CListSelect);
+  AnswerDialogs({{TDialog::OpenList, list}});
+  SetFocus(Control(TId::CListSelect));
   Press(VK_RETURN);
+  EXPECT_EQ(Asked, std::vector<TDialog>{TDialog::OpenList});
   EXPECT_TRUE(Failures.empty());
   const auto row = [](core::TCheckResult result, const std::string& name) {
     return std::string(core::ResultMark(result)) + " " + std::string(core::ResultWord(result)) +
@@ -670,46 +823,47 @@ TEST_F(CheckPageTest, AListWithAMismatchAndAMissingNameFillsTheTableAndTheSummar
                              row(core::TCheckResult::Missing, "gone.bin"),
                              row(core::TCheckResult::Malformed, "第 4 行"),
                          }));
-  EXPECT_EQ(Cell(Main.CTable, 1, 2), "实际 " + md5_test_support::OpenSslDigest("bad"));
+  EXPECT_EQ(Cell(Control(TId::CTable), 1, 2), "实际 " + md5_test_support::OpenSslDigest("bad"));
   core::TCheckCounts counts;
   for (const core::TCheckResult result :
        {core::TCheckResult::Match, core::TCheckResult::Mismatch, core::TCheckResult::Missing,
         core::TCheckResult::Malformed}) {
     counts.Add(result);
   }
-  EXPECT_EQ(platform::Narrow(Text(Main.CSummary)), core::CountsText(counts));
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::CSummary))), core::CountsText(counts));
   // The log, out of sight on this page, has the list's one line.
   EXPECT_EQ(Main.LogCount(), 1);
-  EXPECT_EQ(LogLastLine(Text(Main.Display)),
+  EXPECT_EQ(LogLastLine(Text(Control(TId::Display))),
             platform::DisplayName(list) + "：" + core::CountsText(counts));
-  EXPECT_EQ(SendMessageW(Main.CProgress, PBM_GETPOS, 0, 0), 100);
-  EXPECT_EQ(GetFocus(), Main.CListSelect) << "Stop went grey with the focus on it";
-  EXPECT_FALSE(IsWindowEnabled(Main.CStop));
+  EXPECT_EQ(SendMessageW(Control(TId::CProgress), PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(GetFocus(), Control(TId::CListSelect)) << "Stop went grey with the focus on it";
+  EXPECT_FALSE(IsWindowEnabled(Control(TId::CStop)));
 }
 
+// Each button opens its real dialog, with its filters.
 TEST_F(CheckPageTest, EachDialogOffersItsFilters) {
   const std::vector<std::wstring> anyFile = {L"Any File (*.*)"};
   const struct {
-    const char* Name;
-    void (*Press)(TMain&);
+    TId Button;
+    core::form::TPage Page;
     std::vector<std::wstring> Filters;
   } cases[] = {
-      {"list",
-       [](TMain& main) { main.CheckPage().CListSelectClick(); },
+      {TId::CListSelect,
+       core::form::TPage::Check,
        {L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)", L"所有文件 (*.*)"}},
-      {"file to verify", [](TMain& main) { main.CheckPage().CSelectClick(); }, anyFile},
-      {"file page", [](TMain& main) { main.FSelectClick(); }, anyFile},
+      {TId::CSelect, core::form::TPage::Check, anyFile},
+      {TId::CSave, core::form::TPage::Check, {L"MD5 checksum list (*.md5)", L"Any File (*.*)"}},
+      {TId::FSelect, core::form::TPage::File, anyFile},
   };
   for (const auto& c : cases) {
-    std::vector<std::wstring> openedOn;
-    std::vector<std::wstring> offered;
-    Main.SetOpenDialog(std::make_unique<TFakeDialog>(L"", openedOn, &offered));
-    Page().SetOpenDialog(std::make_unique<TFakeDialog>(L"", openedOn, &offered));
-    Page().SetListDialog(std::make_unique<TFakeDialog>(L"", openedOn, &offered));
-    c.Press(Main);
-    EXPECT_EQ(openedOn.size(), 1U) << c.Name;
-    EXPECT_EQ(offered, c.Filters) << c.Name;
+    const std::string name(core::form::Control(c.Button).Name);
+    TRealDialogs dialogs({});
+    Main.Model().PageSelected(c.Page);
+    Main.Model().Click(c.Button);
+    ASSERT_EQ(dialogs.Visits.size(), 1U) << name;
+    EXPECT_EQ(dialogs.Visits[0].Choices, c.Filters) << name;
   }
+  EXPECT_TRUE(Failures.empty());
 }
 
 // The real open dialog as a user meets it: the choices of its type box, and
@@ -721,16 +875,6 @@ struct TListDialogAnswer {
   int Waited = 0;
 };
 TListDialogAnswer* Answering = nullptr;
-
-BOOL CALLBACK NoteOpenDialog(HWND window, LPARAM found) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, static_cast<int>(std::size(name)));
-  if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window) != FALSE) {
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 BOOL CALLBACK NoteFileList(HWND window, LPARAM found) {
   wchar_t name[32] = {};
@@ -763,8 +907,7 @@ std::vector<std::wstring> ListedNames(HWND dialog) {
 // 500 calls to list what it should, then the next is taken, and after the
 // last the dialog is cancelled.
 void CALLBACK AnswerListDialog(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
-  HWND dialog = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), NoteOpenDialog, reinterpret_cast<LPARAM>(&dialog));
+  const HWND dialog = ShownDialog();
   if (dialog == nullptr) {
     return;
   }
@@ -821,7 +964,7 @@ TEST_F(CheckPageTest, TheListDialogListsTheListsThenEveryFile) {
   SetCurrentDirectoryW(platform::Widen(Folder).c_str());
   Answering = &answer;
   const UINT_PTR timer = SetTimer(nullptr, 0, 10, AnswerListDialog);
-  Page().CListSelectClick();
+  Main.Model().Click(TId::CListSelect);
   KillTimer(nullptr, timer);
   Answering = nullptr;
   SetCurrentDirectoryW(current);
@@ -838,18 +981,18 @@ TEST_F(CheckPageTest, TheListDialogListsTheListsThenEveryFile) {
 TEST_F(CheckPageTest, ASavedListIsCheckedBackWhenDroppedOnThePage) {
   const std::string first = MakeFile("first.bin", "one");
   const std::string second = MakeFile("第二.bin", std::string(5000, '2'));
-  Page().SetSaveDialog(std::make_unique<TFakeSaveDialog>(L""));
-  SetFocus(Main.CSave);
+  AnswerDialogs({{TDialog::SaveList, ""}});
+  SetFocus(Control(TId::CSave));
   Press(VK_RETURN);
   ASSERT_EQ(Failures.size(), 1U) << "nothing digested yet";
   EXPECT_EQ(Failures[0].rfind(std::string(core::texts::NothingDigested), 0), 0U) << Failures[0];
 
   for (const std::string& file : {first, second}) {
-    Main.Command().DoCalc(file);
+    Commands().DoCalc(file);
   }
   const std::string saved = Folder + "\\saved.md5";
   Files.push_back(saved);
-  Page().SetSaveDialog(std::make_unique<TFakeSaveDialog>(platform::Widen(saved)));
+  AnswerDialogs({{TDialog::SaveList, saved}});
   Press(VK_RETURN);
   ASSERT_EQ(Failures.size(), 1U) << Failures.back();
   const HANDLE file = CreateFileW(platform::Widen(saved).c_str(), GENERIC_READ, 0, nullptr,
@@ -874,12 +1017,12 @@ TEST_F(CheckPageTest, ASavedListIsCheckedBackWhenDroppedOnThePage) {
 
 TEST_F(CheckPageTest, AFileDroppedOnThePageBecomesTheFileToVerify) {
   const std::string path = MakeFile("dropped.bin", "dropped");
-  Type(Main.CExpected, md5_test_support::OpenSslDigest("dropped"));
+  Type(Control(TId::CExpected), md5_test_support::OpenSslDigest("dropped"));
   SendMessageW(Main.Handle(), WM_DROPFILES,
                reinterpret_cast<WPARAM>(MakeDrop({platform::Widen(path)})), 0);
   Main.ProcessMessages();
-  EXPECT_EQ(platform::Narrow(Text(Main.CEdit)), path);
-  EXPECT_TRUE(IsWindowEnabled(Main.CVerify));
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::CEdit))), path);
+  EXPECT_TRUE(IsWindowEnabled(Control(TId::CVerify)));
   EXPECT_EQ(Main.LogCount(), 0) << "a drop on the check page digests nothing by itself";
 }
 
@@ -896,48 +1039,74 @@ TEST_F(CheckPageTest, StopEndsTheCheckAfterTheNameBeingChecked) {
   int ticks = 0;
   const md5_test_support::ScopedTickSource clock([&] {
     if (++ticks == 8) {
-      PostMessageW(Main.CStop, BM_CLICK, 0, 0);
+      PostMessageW(Control(TId::CStop), BM_CLICK, 0, 0);
     }
     return now += 50;
   });
-  Page().CheckList(list);
+  Check().CheckList(list);
   const std::size_t checked = Page().Rows().size();
   EXPECT_GT(checked, 0U);
   EXPECT_LT(checked, static_cast<std::size_t>(Names));
-  const std::string summary = platform::Narrow(Text(Main.CSummary));
+  const std::string summary = platform::Narrow(Text(Control(TId::CSummary)));
   EXPECT_NE(summary.find(std::string(core::texts::StoppedNote)), std::string::npos) << summary;
-  EXPECT_FALSE(Page().Commands().Checking());
-  EXPECT_FALSE(IsWindowEnabled(Main.CStop));
-  EXPECT_TRUE(IsWindowEnabled(Main.CListSelect));
-  EXPECT_TRUE(IsWindowEnabled(Main.CSave));
+  EXPECT_FALSE(Check().Checking());
+  EXPECT_FALSE(IsWindowEnabled(Control(TId::CStop)));
+  EXPECT_TRUE(IsWindowEnabled(Control(TId::CListSelect)));
+  EXPECT_TRUE(IsWindowEnabled(Control(TId::CSave)));
+}
+
+// A long list's rows reach the table in batches, with a dispatch between
+// them: the table counts every row so far, not the batch just added.
+TEST_F(CheckPageTest, AListCheckedInBatchesShowsEveryRow) {
+  constexpr int Names = 25;
+  std::string lines;
+  std::vector<std::string> expected;
+  for (int i = 0; i < Names; ++i) {
+    const std::string name = "gone" + std::to_string(i) + ".bin";
+    lines += std::string(32, '0') + "  " + name + "\n";
+    expected.push_back(std::string(core::texts::MissingMark) + " " +
+                       std::string(core::texts::MissingWord) + " " + name);
+  }
+  AnswerDialogs({{TDialog::OpenList, MakeFile("batches.md5", lines)}});
+  // Every tick 50 ms on: the check hands its rows on before every name.
+  std::uint32_t now = 0;
+  std::set<LRESULT> counts;
+  const md5_test_support::ScopedTickSource clock([&] {
+    counts.insert(SendMessageW(Control(TId::CTable), LVM_GETITEMCOUNT, 0, 0));
+    return now += 50;
+  });
+  Main.Model().Click(TId::CListSelect);
+  EXPECT_GT(counts.size(), 2U) << "the rows came in one batch";
+  EXPECT_EQ(TableRows(), expected);
 }
 
 TEST_F(CheckPageTest, TheLogYieldsItsRoomAndTabWalksThePage) {
-  EXPECT_FALSE(IsWindowVisible(Main.Display));
-  EXPECT_TRUE(IsWindowVisible(Main.CTable));
-  EXPECT_EQ(GetFocus(), Main.CExpected);
-  Type(Main.CEdit, "C:\\some.bin");
-  Type(Main.CExpected, std::string(32, 'a'));
-  const std::vector<HWND> expected = {Main.CEdit,       Main.CSelect,     Main.CVerify,
-                                      Main.CListSelect, Main.CSave,       Main.CTable,
-                                      Main.ButtonClear, Main.ButtonClose, Main.CExpected};
+  EXPECT_FALSE(IsWindowVisible(Control(TId::Display)));
+  EXPECT_TRUE(IsWindowVisible(Control(TId::CTable)));
+  EXPECT_EQ(GetFocus(), Control(TId::CExpected));
+  Type(Control(TId::CEdit), "C:\\some.bin");
+  Type(Control(TId::CExpected), std::string(32, 'a'));
+  const std::vector<HWND> expected = {
+      Control(TId::CEdit),       Control(TId::CSelect),     Control(TId::CVerify),
+      Control(TId::CListSelect), Control(TId::CSave),       Control(TId::CTable),
+      Control(TId::ButtonClear), Control(TId::ButtonClose), Control(TId::CExpected)};
   for (HWND next : expected) {
     Press(VK_TAB);
     EXPECT_EQ(GetFocus(), next);
   }
   // Verify grey: Tab passes it by.
-  Type(Main.CExpected, "");
-  SetFocus(Main.CSelect);
+  Type(Control(TId::CExpected), "");
+  SetFocus(Control(TId::CSelect));
   Press(VK_TAB);
-  EXPECT_EQ(GetFocus(), Main.CListSelect);
+  EXPECT_EQ(GetFocus(), Control(TId::CListSelect));
   // The page key away from it brings the log back.
   Press(VK_NEXT, true);
-  EXPECT_TRUE(IsWindowVisible(Main.Display));
-  EXPECT_FALSE(IsWindowVisible(Main.CTable));
+  EXPECT_TRUE(IsWindowVisible(Control(TId::Display)));
+  EXPECT_FALSE(IsWindowVisible(Control(TId::CTable)));
   Press(VK_PRIOR, true);
-  SetFocus(Main.CEdit);
+  SetFocus(Control(TId::CEdit));
   Press(VK_ESCAPE);
-  EXPECT_TRUE(Main.Command().CloseRequested());
+  EXPECT_TRUE(Commands().CloseRequested());
 }
 
 // The reasons' column takes what the other two leave: a column cut to a few
@@ -949,10 +1118,10 @@ TEST_F(CheckPageTest, TheTablesColumnsFillItsWidthAtEveryDensity) {
     SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                  reinterpret_cast<LPARAM>(&suggested));
     RECT table;
-    GetClientRect(Main.CTable, &table);
+    GetClientRect(Control(TId::CTable), &table);
     int widths = 0;
     for (WPARAM column = 0; column < 3; ++column) {
-      widths += static_cast<int>(SendMessageW(Main.CTable, LVM_GETCOLUMNWIDTH, column, 0));
+      widths += static_cast<int>(SendMessageW(Control(TId::CTable), LVM_GETCOLUMNWIDTH, column, 0));
     }
     EXPECT_LE(widths, table.right) << dpi;
     EXPECT_GE(widths, table.right - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi)) << dpi;
@@ -961,17 +1130,18 @@ TEST_F(CheckPageTest, TheTablesColumnsFillItsWidthAtEveryDensity) {
 
 TEST_F(CheckPageTest, EnterPressesTheFocusedButtonElseVerify) {
   const std::string path = MakeFile("enter.bin", "enter");
-  Type(Main.CEdit, path);
-  Type(Main.CExpected, md5_test_support::OpenSslDigest("enter"));
-  SetFocus(Main.CExpected);
-  EXPECT_TRUE(DrawnAsDefault(Main.CVerify));
-  EXPECT_FALSE(DrawnAsDefault(Main.FDigest));
-  SetFocus(Main.ButtonClear);
-  EXPECT_TRUE(DrawnAsDefault(Main.ButtonClear));
-  SetFocus(Main.CTable);
+  Type(Control(TId::CEdit), path);
+  Type(Control(TId::CExpected), md5_test_support::OpenSslDigest("enter"));
+  SetFocus(Control(TId::CExpected));
+  EXPECT_TRUE(DrawnAsDefault(Control(TId::CVerify)));
+  EXPECT_FALSE(DrawnAsDefault(Control(TId::FDigest)));
+  SetFocus(Control(TId::ButtonClear));
+  EXPECT_TRUE(DrawnAsDefault(Control(TId::ButtonClear)));
+  SetFocus(Control(TId::CTable));
   Press(VK_RETURN);
-  EXPECT_EQ(platform::Narrow(Text(Main.CVerdict)).rfind(std::string(core::texts::MatchWord), 0),
-            0U);
+  EXPECT_EQ(
+      platform::Narrow(Text(Control(TId::CVerdict))).rfind(std::string(core::texts::MatchWord), 0),
+      0U);
 }
 
 }  // namespace

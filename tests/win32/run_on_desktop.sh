@@ -8,16 +8,8 @@ build=$(cd "$1" && pwd)
 shift
 . "$here/wine_desktop.sh"
 
-work=$(mktemp -d "$build/desktop.XXXXXX")
-cleanup() {
-  stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-program=$1
-shift
-set --  "$program" "$@"
-start_desktop "$work"
+start_session "$build/desktop.XXXXXX"
+start_desktop
 status=0
-/usr/lib/wine/wine64 "$@" </dev/null || status=$?
+"$wine" "$@" </dev/null || status=$?
 exit "$status"

@@ -26,123 +26,46 @@ if [ "$scenario" = drop ] && [ ! -x "$argument" ]; then
 fi
 . "$here/wine_desktop.sh"
 
-work=$(mktemp -d "$build/window_test.XXXXXX")
-pids=
-program_pid=
-cleanup() {
-  for pid in $program_pid $pids; do kill "$pid" 2>/dev/null || true; done
-  stop_desktop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_desktop "$work"
+start_session "$build/window_test.XXXXXX"
+start_desktop
 
-# The test's files sit in a folder on Wine's drive C:, under names that begin
-# with capitals: a backslash before a small n, r, t, u or x would read as the
-# start of an escape, and the log would show every backslash doubled.
-files="$WINEPREFIX/drive_c/Md5Test"
-mkdir -p "$files"
-
-# The Windows name of a file there.
-windows_name() {
-  printf 'C:\\Md5Test\\%s' "$1"
-}
-
-# Starts the program and waits for its window, which then has the focus.
 start_program() {
-  /usr/lib/wine/wine64 "$build/md5_test.exe" </dev/null >"$work/program.log" 2>&1 &
-  program_pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "the window did not appear: $(cat "$work/program.log")"
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus)" = "$window" ] && break
-    sleep 0.1
-  done
-  # Keys typed before the window answers would be lost.
-  sleep 0.3
+  start_window "$wine" "$build/md5_test.exe"
 }
 
-# Copies what has the focus (Ctrl+A, Ctrl+C) until CHECK [ARGUMENTS...] accepts
-# it, for up to ten seconds: a loaded machine may take a while to digest or to
-# answer keys. The last text read is left in `copied`.
-copy_until() {
-  copied=
-  for _ in $(seq 20); do
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || copied=
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
+# write_sums GOOD BAD [LINE...]: the two files and the list Sums.md5 as
+# md5sum writes it, with BAD's digest that of other bytes and a name that is
+# not there, then the lines given. GOOD's digest is left in `good`.
+write_sums() {
+  head -c 300000 /dev/urandom >"$files/$1"
+  head -c 2000 /dev/urandom >"$files/$2"
+  good=$(md5sum "$files/$1" | cut -d' ' -f1)
+  {
+    printf '%s  %s\n' "$good" "$1"
+    printf '%s  %s\n' "$(printf 'other' | md5sum | cut -d' ' -f1)" "$2"
+    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
+    shift 2
+    for line in "$@"; do printf '%s\n' "$line"; done
+  } >"$files/Sums.md5"
 }
 
-copied_is() {
-  [ "$copied" = "$1" ]
-}
-
-# The copied text has this many lines.
-copied_lines() {
-  [ "$(printf '%s\n' "$copied" | wc -l)" = "$1" ]
-}
-
-expect_copied() {
-  copy_until copied_is "$1" || fail "$2 reads
+# expect_list_line LINES N LINE WHAT: copies the log until it has LINES
+# lines (WHAT names it, should it never), and its line N must be LINE, the
+# list's summary.
+expect_list_line() {
+  copy_until copied_lines "$1" || fail "$4 reads
+$copied"
+  [ "$(printf '%s\n' "$copied" | sed -n "$2p")" = "$3" ] || fail "the list's line reads
 $copied
 instead of
-$1"
+$3"
 }
 
-# A visible window of the program other than the main one: the failure box.
-wait_for_box() {
-  box=
-  for _ in $(seq 100); do
-    box=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$window" |
-      head -n 1) || true
-    [ -n "$box" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-still_running() {
-  kill -0 "$program_pid" 2>/dev/null
-}
-
-# Escape from a control other than the log must end the program with code 0.
-escape_ends_program() {
+# The window, framed, into the file named; then Escape.
+screenshot_then_escape() {
+  take_screenshot "$argument"
   xdotool key Escape
-  for _ in $(seq 100); do
-    still_running || break
-    sleep 0.1
-  done
-  still_running && fail "Escape did not end the program"
-  status=0
-  wait "$program_pid" || status=$?
-  program_pid=
-  [ "$status" = 0 ] || fail "the program ended with code $status"
-}
-
-# The window with the window manager's frame round it, into the file named,
-# then Escape.
-take_screenshot() {
-  geometry=$(xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
-  set -- $geometry $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  import -window root -crop "$(($3 + $5 + $6))x$(($4 + $7 + $8))+$(($1 - $5))+$(($2 - $7))" \
-    +repage "$argument"
-  xdotool key Escape
-  for _ in $(seq 100); do
-    still_running || break
-    sleep 0.1
-  done
+  wait_program_end || true
   echo "screenshot in $argument"
 }
 
@@ -176,14 +99,7 @@ locked)
   file="$files/Locked.bin"
   head -c 5000 /dev/urandom >"$file"
   name=$(windows_name Locked.bin)
-  /usr/lib/wine/wine64 "$lock_file" "$name" 60 </dev/null >"$work/hold.log" 2>&1 &
-  holder=$!
-  pids="$pids $holder"
-  for _ in $(seq 200); do
-    grep -q held "$work/hold.log" 2>/dev/null && break
-    sleep 0.1
-  done
-  grep -q held "$work/hold.log" || fail "the file could not be held: $(cat "$work/hold.log")"
+  hold_file "$lock_file" "$name"
   start_program
   xdotool type --delay 5 "$name"
   xdotool key Return
@@ -195,14 +111,10 @@ locked)
     fail "the failure box's caption is $(xdotool getwindowname "$box")"
   sleep 0.3
   xdotool key Return
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || break
-    sleep 0.1
-  done
+  wait_box_gone
   # Once the file is free, Verify logs one entry and no separator: the
   # failed run logged nothing.
-  kill "$holder"
-  wait "$holder" 2>/dev/null || true
+  release_file
   sleep 0.5
   xdotool key Return Tab Tab Tab
   expect_copied "$(printf '%s\n%s' "$name" "$(md5sum "$file" | cut -d' ' -f1)")" "the log"
@@ -260,16 +172,7 @@ $copied"
   echo "PASS: the trial took digits only and logged the engine's digest; exit code 0"
   ;;
 check)
-  head -c 300000 /dev/urandom >"$files/Good.bin"
-  head -c 2000 /dev/urandom >"$files/Bad.bin"
-  good=$(md5sum "$files/Good.bin" | cut -d' ' -f1)
-  # The list as md5sum writes it, with Bad.bin's digest that of other bytes
-  # and a name that is not there.
-  {
-    printf '%s  Good.bin\n' "$good"
-    printf '%s  Bad.bin\n' "$(printf 'other' | md5sum | cut -d' ' -f1)"
-    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
-  } >"$files/Sums.md5"
+  write_sums Good.bin Bad.bin
   start_program
   # Ctrl+PgUp wraps round to the check page; the expected field takes the
   # focus. Enter in the path box is the page's Verify.
@@ -286,23 +189,12 @@ check)
   # Back on the page, Tab from the expected field to the list's button (Verify
   # and the path's Browse between), and the list through the open dialog.
   xdotool key ctrl+Prior Tab Tab Tab Tab Return
-  wait_for_box || fail "no open dialog for the list"
-  sleep 0.5
-  xdotool type --delay 5 "$(windows_name Sums.md5)"
-  xdotool key Return
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || break
-    sleep 0.1
-  done
+  type_into_dialog "open dialog for the list" "$(windows_name Sums.md5)"
+  wait_box_gone
   sleep 0.5
   xdotool key ctrl+Next Tab Tab Tab
-  copy_until copied_lines 4 || fail "the log after the list reads
-$copied"
-  summary="$(windows_name Sums.md5)：一致 1，不一致 1，缺失 1，无法读取 0，格式错误 0"
-  [ "$(printf '%s\n' "$copied" | tail -n 1)" = "$summary" ] || fail "the list's line reads
-$copied
-instead of
-$summary"
+  expect_list_line 4 4 "$(windows_name Sums.md5)：一致 1，不一致 1，缺失 1，无法读取 0，格式错误 0" \
+    "the log after the list"
   # Escape on the check page, from its first field.
   xdotool key ctrl+Prior
   escape_ends_program
@@ -339,33 +231,19 @@ windows-paths)
   # The check page: its list button is the third stop after the expected
   # field while Verify is off; Save follows once the list is checked.
   xdotool key ctrl+Prior Tab Tab Tab Return
-  wait_for_box || fail "no open dialog for the list"
-  sleep 0.5
-  xdotool type --delay 5 "$(windows_name Gbk.md5)"
-  xdotool key Return
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || break
-    sleep 0.1
-  done
+  type_into_dialog "open dialog for the list" "$(windows_name Gbk.md5)"
+  wait_box_gone
   sleep 0.5
   xdotool key Tab Return
-  wait_for_box || fail "no save dialog for the list"
-  sleep 0.5
-  xdotool type --delay 5 "$(windows_name Saved.md5)"
-  xdotool key Return
+  type_into_dialog "save dialog for the list" "$(windows_name Saved.md5)"
   for _ in $(seq 100); do
     [ -s "$files/Saved.md5" ] && break
     sleep 0.1
   done
   sleep 0.5
   xdotool key ctrl+Next Tab Tab Tab
-  copy_until copied_lines 8 || fail "the log after the list and the save reads
-$copied"
-  summary="$(windows_name Gbk.md5)：一致 1，不一致 0，缺失 0，无法读取 0，格式错误 0"
-  [ "$(printf '%s\n' "$copied" | sed -n 7p)" = "$summary" ] || fail "the list's line reads
-$copied
-instead of
-$summary"
+  expect_list_line 8 7 "$(windows_name Gbk.md5)：一致 1，不一致 0，缺失 0，无法读取 0，格式错误 0" \
+    "the log after the list and the save"
   saved=$(printf '%s  X64\\APP.EXE\n%s  中文目录\\报告 2024.txt' "$app_digest" "$report_digest")
   [ "$(cat "$files/Saved.md5")" = "$saved" ] || fail "the saved list reads
 $(cat "$files/Saved.md5")
@@ -381,32 +259,6 @@ drop)
   head -c 40000 /dev/urandom >"$files/Second file.bin"
   head -c 123 /dev/urandom >"$files/Third.bin"
   start_program
-  geometry=$(xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
-  # Drags the files named from the source onto the window at (x, y) of its
-  # client area.
-  drag() {
-    x=$1
-    y=$2
-    shift 2
-    "$drag_source" "$@" >"$work/source.log" 2>&1 &
-    source_pid=$!
-    source=$(timeout 20 xdotool search --sync --onlyvisible --pid "$source_pid" | head -n 1) ||
-      fail "the drag source did not appear"
-    set -- $geometry
-    xdotool mousemove --window "$source" 60 60 mousedown 1
-    # The pointer travels in steps, as a hand would, so the target sees it
-    # enter and move before the release.
-    sleep 0.5
-    for step in 40 20 0; do
-      xdotool mousemove $(($1 + x - step)) $(($2 + y - step))
-      sleep 0.3
-    done
-    xdotool mouseup 1
-    sleep 0.5
-    kill "$source_pid" 2>/dev/null || true
-    wait "$source_pid" 2>/dev/null || true
-  }
   drag 150 200 "$files/First.bin" "$files/Second file.bin" # onto the log
   drag 120 45 "$files/Third.bin"                           # onto the path box
   expected=
@@ -415,8 +267,7 @@ drop)
 $(md5sum "$files/$name" | cut -d' ' -f1)
 "
   done
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  sleep 0.3
+  focus_window
   xdotool key Tab Tab Tab
   expect_copied "$(printf '%s' "$expected")" "the log after the drops"
   xdotool key Tab
@@ -434,18 +285,10 @@ screenshot)
   xdotool type --delay 5 "$(windows_name 'x64\Report.txt')"
   xdotool key Return
   sleep 1
-  take_screenshot
+  screenshot_then_escape
   ;;
 check-screenshot)
-  head -c 300000 /dev/urandom >"$files/Report.bin"
-  head -c 2000 /dev/urandom >"$files/Notes.bin"
-  good=$(md5sum "$files/Report.bin" | cut -d' ' -f1)
-  {
-    printf '%s  Report.bin\n' "$good"
-    printf '%s  Notes.bin\n' "$(printf 'other' | md5sum | cut -d' ' -f1)"
-    printf '%s  Gone.bin\n' "$(printf 'gone' | md5sum | cut -d' ' -f1)"
-    printf 'not a line of a list\n'
-  } >"$files/Sums.md5"
+  write_sums Report.bin Notes.bin 'not a line of a list'
   # Report.bin's digest with its eighth digit changed.
   wrong=$(printf '%s' "$good" | awk '{
     d = substr($0, 8, 1); printf "%s%s%s", substr($0, 1, 7), d == "0" ? "1" : "0", substr($0, 9) }')
@@ -457,14 +300,11 @@ check-screenshot)
   # The list first, through the dialog; then Verify, just before the list's
   # button.
   xdotool key Tab Tab Tab Return
-  wait_for_box || fail "no open dialog for the list"
-  sleep 0.5
-  xdotool type --delay 5 "$(windows_name Sums.md5)"
-  xdotool key Return
+  type_into_dialog "open dialog for the list" "$(windows_name Sums.md5)"
   sleep 1
   xdotool key shift+Tab Return
   sleep 1
-  take_screenshot
+  screenshot_then_escape
   ;;
 *)
   fail "no scenario $scenario"

@@ -1,29 +1,61 @@
-# Sourced by the window's tests: a desktop of their own for Windows programs,
-# an X server with a window manager and a fresh Wine prefix. Made while the X
-# server is up, since Wine's desktop process, started with the prefix, keeps
-# the display it found for every window after it; without one no window can
-# be made at all.
-# Defines start_desktop WORK_FOLDER and stop_desktop; the caller sets `here`
-# to this folder.
-. "$here/../e2e/x_server.sh"
+# Sourced by the scripts that drive Windows programs: the window session's
+# machinery (tests/support/window_session.sh) with a desktop of their own, an
+# X server with a window manager and a fresh Wine prefix. The prefix is made
+# while the X server is up, since Wine's desktop process, started with the
+# prefix, keeps the display it found for every window after it; without one
+# no window can be made at all.
+# Defines start_desktop (after start_session), the Wine loader in `wine`,
+# windows_name and hold_file; the caller sets `here` to this folder.
+. "$here/../support/window_session.sh"
 
-desktop_pids=
+# The 64-bit loader, without the hint about the missing 32-bit one.
+wine=/usr/lib/wine/wine64
+holder_pid=
+
 start_desktop() {
-  desktop_work=$1
-  start_x_server "$desktop_work"
-  desktop_pids="$x_server_pid"
   # A window manager, as on a desktop: it gives windows the focus.
-  openbox --sm-disable </dev/null >"$desktop_work/openbox.log" 2>&1 &
-  desktop_pids="$desktop_pids $!"
-  "$here/../wine/prefix.sh" up "$desktop_work/prefix"
+  start_display openbox --sm-disable
+  "$here/../wine/prefix.sh" up "$work/prefix"
+  display_teardown=stop_wine
   # wine_env.sh takes the prefix as the first argument, which a sourced file
   # sees only through the positional parameters.
-  set -- "$desktop_work/prefix"
+  set -- "$work/prefix"
   . "$here/../wine/wine_env.sh"
+  # The test's files sit in a folder on Wine's drive C:, under names that
+  # begin with capitals: a backslash before a small n, r, t, u or x would read
+  # as the start of an escape, and the log would show every backslash doubled.
+  files="$WINEPREFIX/drive_c/Md5Test"
+  mkdir -p "$files"
 }
 
-stop_desktop() {
-  [ -n "${desktop_work:-}" ] && "$here/../wine/prefix.sh" down "$desktop_work/prefix" 2>/dev/null
-  for pid in $desktop_pids; do kill "$pid" 2>/dev/null || true; done
-  desktop_pids=
+# Whatever still runs of the prefix ends with its server.
+stop_wine() {
+  [ -z "$holder_pid" ] || kill "$holder_pid" 2>/dev/null || true
+  "$here/../wine/prefix.sh" down "$work/prefix" 2>/dev/null
+}
+
+# The Windows name of a file in the test's folder.
+windows_name() {
+  printf 'C:\\Md5Test\\%s' "$1"
+}
+
+# hold_file LOCK_FILE_EXE WINDOWS_NAME: the file held with no sharing by a
+# process of its own, as another program would hold it, until release_file
+# (or for a minute at the most). The name reaches Wine through the locale,
+# which must have Chinese.
+hold_file() {
+  LC_ALL=C.UTF-8 "$wine" "$1" "$2" 60 </dev/null >"$work/hold.log" 2>&1 &
+  holder_pid=$!
+  for _ in $(seq 200); do
+    grep -q held "$work/hold.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$2 could not be held: $(cat "$work/hold.log")"
+}
+
+release_file() {
+  [ -n "$holder_pid" ] || return 0
+  kill "$holder_pid" 2>/dev/null || true
+  wait "$holder_pid" 2>/dev/null || true
+  holder_pid=
 }

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -28,13 +29,20 @@
 
 namespace {
 
+using window::TCheckPage;
+using window::TMain;
+
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString LastDigitChanged(QString hex) {
-  hex[31] = hex[31] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+QString DigitChanged(QString hex, int at) {
+  hex[at] = hex[at] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
   return hex;
+}
+
+QString LastDigitChanged(const QString& hex) {
+  return DigitChanged(hex, 31);
 }
 
 // The digits marked in the digests' rich text, in order.
@@ -97,7 +105,7 @@ class TCheckPageTest : public QObject {
   void enterOnThePageVerifiesItsFile();
   void verdictOfADigestTypedIntoDuringTheReadIsNotShown();
   void tableAndSummaryOfAList();
-  void stopEndsTheCheckAfterTheFileBeingRead();
+  void stopEndsTheCheckAtOnce();
   void dropOnThePageGoesToThePage();
   void logGivesThePageItsRoomAndStillRecords();
   void tabCycleOnThePage();
@@ -126,8 +134,9 @@ void TCheckPageTest::fieldSaysWhatIsWrongAsItIsTyped() {
   QFETCH(QString, typed);
   QFETCH(bool, problem);
   QFETCH(bool, verify);
-  const TFailureCapture failures;  // the path names no file
+  TFailureCapture failures;  // the path names no file
   TMain window;
+  window.SetFailureDisplay(failures.Display());
   TCheckPage& page = window.CheckPage();
   page.CEdit->setText(QStringLiteral("/some/file"));
   window.Pages->setCurrentWidget(window.TabCheck);
@@ -147,27 +156,38 @@ void TCheckPageTest::fieldSaysWhatIsWrongAsItIsTyped() {
 }
 
 void TCheckPageTest::pastedLineFillsAnEmptyPath() {
+  TTestFiles files;
+  const TTestFile file = files.Make(QStringLiteral("some file.iso"), 10);
   TMain window;
   TCheckPage& page = window.CheckPage();
-  page.CExpected->setText(QStringLiteral("9e107d9d372bb6826bd81d3542a419d6  some file.iso"));
-  QCOMPARE(page.CEdit->text(), QStringLiteral("some file.iso"));
+  // A name that is nowhere to be found is said under the field.
+  page.CExpected->setText(file.Digest + QStringLiteral("  elsewhere.iso"));
+  QCOMPARE(page.CEdit->text(), QString());
+  QVERIFY(!page.CVerify->isEnabled());
+  QVERIFY(page.CExpectedProblem->text().contains(QStringLiteral("elsewhere.iso")));
+  // A full path that is there fills the box.
+  page.CExpected->setText(file.Digest + QStringLiteral("  ") + file.Path);
+  QCOMPARE(page.CEdit->text(), file.Path);
   QVERIFY(page.CVerify->isEnabled());
   QVERIFY(page.CExpectedProblem->text().isEmpty());
 }
 
 void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart_data() {
-  QTest::addColumn<bool>("match");
-  QTest::newRow("match") << true;
-  QTest::newRow("mismatch in the last digit") << false;
+  QTest::addColumn<int>("changed");  // the digit changed, from 0; -1 for none
+  QTest::newRow("match") << -1;
+  QTest::newRow("mismatch in the last digit") << 31;
+  QTest::newRow("mismatch from the sixth digit") << 5;
 }
 
 void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
-  QFETCH(bool, match);
+  QFETCH(int, changed);
+  const bool match = changed < 0;
   TTestFiles files;
   const TTestFile file = files.Make(QStringLiteral("file.bin"), 100000);
-  const QString expected = match ? file.Digest : LastDigitChanged(file.Digest);
+  const QString expected = match ? file.Digest : DigitChanged(file.Digest, changed);
   TMain window;
   TCheckPage& page = window.CheckPage();
+  window.Pages->setCurrentWidget(window.TabCheck);
   page.CExpected->setText(expected.toUpper());
   page.CEdit->setText(file.Path);
 
@@ -183,6 +203,10 @@ void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
   QVERIFY2(description.startsWith(word), qPrintable(description));
   QVERIFY2(description.contains(expected) && description.contains(file.Digest),
            qPrintable(description));
+  // Where the two part, counted from 1 as a reader counts.
+  const QString parts = QStringLiteral("自第 %1 位起不同").arg(changed + 1);
+  QVERIFY2(match ? !description.contains(QStringLiteral("位起不同")) : description.contains(parts),
+           qPrintable(description));
   QCOMPARE(page.CProgress->value(), 100);
 
   // Both digests one above the other, digit under digit: every hex digit
@@ -196,8 +220,9 @@ void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
   QCOMPARE(lines.size(), 2);
   QVERIFY2(lines[0].endsWith(expected), qPrintable(lines[0]));
   QVERIFY2(lines[1].endsWith(file.Digest), qPrintable(lines[1]));
-  QCOMPARE(MarkedDigits(html),
-           match ? QStringList() : QStringList({expected.mid(31), file.Digest.mid(31)}));
+  QCOMPARE(
+      MarkedDigits(html),
+      match ? QStringList() : QStringList({expected.mid(changed, 1), file.Digest.mid(changed, 1)}));
 
   // The file page's entry, then the verdict.
   const QStringList log = window.Display->toPlainText().split(QLatin1Char('\n'));
@@ -240,6 +265,7 @@ void TCheckPageTest::verdictOfADigestTypedIntoDuringTheReadIsNotShown() {
   const TTestFile file = files.Make(QStringLiteral("file.bin"), 100000);
   TMain window;
   TCheckPage& page = window.CheckPage();
+  window.Pages->setCurrentWidget(window.TabCheck);
   page.CExpected->setText(file.Digest);
   page.CEdit->setText(file.Path);
   int dispatches = 0;
@@ -269,11 +295,12 @@ void TCheckPageTest::tableAndSummaryOfAList() {
               good.Digest + "  gone.bin\n" + "no digest here\n")
                  .toUtf8());
   list.close();
+  TDialogAnswers dialogs;
+  dialogs.Answers[core::TDialog::OpenList] = listPath;
   TMain window;
+  window.SetDialogAnswer(dialogs.Answer());
   TCheckPage& page = window.CheckPage();
-  auto dialog = std::make_unique<TFakeOpenDialog>();
-  dialog->Answer = listPath;
-  page.SetListDialog(std::move(dialog));
+  window.Pages->setCurrentWidget(window.TabCheck);
 
   page.CListSelect->click();
 
@@ -300,7 +327,7 @@ void TCheckPageTest::tableAndSummaryOfAList() {
   QVERIFY(page.CListSelect->isEnabled());
 }
 
-void TCheckPageTest::stopEndsTheCheckAfterTheFileBeingRead() {
+void TCheckPageTest::stopEndsTheCheckAtOnce() {
   TTestFiles files;
   QByteArray list;
   for (const QString& name : {QStringLiteral("one.bin"), QStringLiteral("two.bin")}) {
@@ -312,8 +339,11 @@ void TCheckPageTest::stopEndsTheCheckAfterTheFileBeingRead() {
   out.close();
   TMain window;
   TCheckPage& page = window.CheckPage();
+  window.Pages->setCurrentWidget(window.TabCheck);
   QStringList offered;
-  // Stop is pressed while the first file is read, as a user would.
+  // Stop is pressed while the files are read, as a user would; it leaves
+  // them at once.
+  const TSlowReads slow(std::chrono::milliseconds(300));
   const TDispatchHook hook([&] {
     offered << QStringLiteral("%1 %2 %3")
                    .arg(page.CStop->isEnabled())
@@ -325,12 +355,11 @@ void TCheckPageTest::stopEndsTheCheckAfterTheFileBeingRead() {
     }
   });
 
-  page.CheckList(QFile::encodeName(listPath).toStdString());
+  window.Model().Check().CheckList(QFile::encodeName(listPath).toStdString());
 
   QVERIFY(!offered.isEmpty());
   QCOMPARE(offered.first(), QStringLiteral("1 0 0"));
-  QCOMPARE(page.CTable->model()->rowCount(), 1);
-  QCOMPARE(page.CTable->model()->index(0, 1).data().toString(), QStringLiteral("one.bin"));
+  QCOMPARE(page.CTable->model()->rowCount(), 0);
   QVERIFY2(page.CSummary->text().contains(Text(core::texts::StoppedNote)),
            qPrintable(page.CSummary->text()));
   QVERIFY(!page.CStop->isEnabled());
@@ -408,12 +437,13 @@ void TCheckPageTest::tabCycleOnThePage() {
 void TCheckPageTest::saveWritesTheDigestsThroughTheDialog() {
   TTestFiles files;
   const TTestFile file = files.Make(QStringLiteral("file.bin"), 10);
+  TDialogAnswers dialogs;
+  dialogs.Answers[core::TDialog::SaveList] = files.Folder() + QStringLiteral("/saved.md5");
   TMain window;
+  window.SetDialogAnswer(dialogs.Answer());
   TCheckPage& page = window.CheckPage();
-  auto dialog = std::make_unique<TFakeSaveDialog>();
-  dialog->Answer = files.Folder() + QStringLiteral("/saved.md5");
-  page.SetSaveDialog(std::move(dialog));
-  window.DoCalc(file.Bytes);
+  window.Pages->setCurrentWidget(window.TabCheck);
+  window.Command().DoCalc(file.Bytes);
 
   page.CSave->click();
 
@@ -433,30 +463,27 @@ void TCheckPageTest::eachDialogOffersItsFilters_data() {
   QTest::newRow("file page") << "FSelect" << anyFile;
 }
 
+// The real dialogs, as each button opens its own.
 void TCheckPageTest::eachDialogOffersItsFilters() {
   QFETCH(QString, button);
   QFETCH(QStringList, filters);
+  // A quit that an earlier test requested ends every modal loop at once until
+  // the application's own loop has run and ended.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
   TMain window;
-  TCheckPage& page = window.CheckPage();
-  std::vector<TFakeOpenDialog*> fakes;
-  const auto fake = [&] {
-    auto dialog = std::make_unique<TFakeOpenDialog>();
-    dialog->Confirm = false;
-    fakes.push_back(dialog.get());
-    return dialog;
-  };
-  window.SetOpenDialog(fake());
-  page.SetOpenDialog(fake());
-  page.SetListDialog(fake());
-
-  window.findChild<QPushButton*>(button)->click();
-
+  auto* pressed = window.findChild<QPushButton*>(button);
+  window.Pages->setCurrentWidget(pressed->parentWidget());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
   QStringList offered;
-  for (const TFakeOpenDialog* dialog : fakes) {
-    if (!dialog->Primed.isEmpty()) {
-      offered = dialog->Filters;
-    }
-  }
+  AnswerFileDialog([&](QFileDialog& dialog) {
+    offered = TypeChoices(dialog);
+    dialog.reject();
+  });
+
+  pressed->click();
+
   QCOMPARE(offered, filters);
 }
 
@@ -478,6 +505,7 @@ void TCheckPageTest::listDialogShowsTheListsThenEveryFile() {
   QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
   TMain window;
+  window.Pages->setCurrentWidget(window.TabCheck);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QStringList choices;

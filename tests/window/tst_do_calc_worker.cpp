@@ -24,6 +24,8 @@
 
 namespace {
 
+using window::TMain;
+
 constexpr qint64 Chunk = core::TChunkDigester::ChunkSize;
 // Long enough to start a worker, with room for a failure well inside.
 constexpr qint64 LongFile = 3 * core::TChunkDigester::WorkerThreshold + 1000;
@@ -68,7 +70,7 @@ void TDoCalcWorkerTest::initTestCase() {
   // one of ours (ThreadSanitizer's) then has it before the tests count.
   TTestFiles files;
   TMain window;
-  window.DoCalc(files.Make("warm-up.bin", LongFile).Bytes);
+  window.Command().DoCalc(files.Make("warm-up.bin", LongFile).Bytes);
 }
 
 void TDoCalcWorkerTest::longFileIsDigestedWithAWorker() {
@@ -78,7 +80,7 @@ void TDoCalcWorkerTest::longFileIsDigestedWithAWorker() {
   const int before = ThreadCount();
   int most = before;
   TDispatchHook hook([&] { most = std::max(most, ThreadCount()); });
-  window.DoCalc(file.Bytes);
+  window.Command().DoCalc(file.Bytes);
   QCOMPARE(window.Display->toPlainText(), file.Entry());
   QCOMPARE(most, before + 1);  // the run had its worker, while it read
   QVERIFY(ThreadCountSettlesAt(before));
@@ -97,6 +99,7 @@ void TDoCalcWorkerTest::readFailureWhileTheWorkerDigests() {
   const TTestFile file = files.Make("bad.bin", LongFile);
   TFailureCapture failures;
   TMain window;
+  window.SetFailureDisplay(failures.Display());
   const int before = ThreadCount();
   {
     TFailingDevice device(failAt);
@@ -118,6 +121,7 @@ void TDoCalcWorkerTest::fileCutShortWhileTheWorkerDigests() {
   const TTestFile file = files.Make("shrinks.bin", LongFile);
   TFailureCapture failures;
   TMain window;
+  window.SetFailureDisplay(failures.Display());
   const int before = ThreadCount();
   int dispatched = 0;
   TDispatchHook hook([&] {
@@ -143,6 +147,7 @@ void TDoCalcWorkerTest::nestedLongRunsEachGetTheirOwnDigest() {
   }
   TFailureCapture failures;
   TMain window;
+  window.SetFailureDisplay(failures.Display());
   const int before = ThreadCount();
   int most = before;
   int next = 0;

@@ -1,5 +1,7 @@
-// The keyboard: what each key does in the trial's fields, where Browse leaves
-// the focus, and that the pages switch from every control.
+// The keyboard reaches the form model from the real controls: what each key
+// does in the trial's fields, where Browse leaves the focus, and that the
+// pages switch from every control. The rules themselves are the model's
+// (tests/core/form_model_test.cpp); these check that the window delivers.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -13,6 +15,8 @@
 #include "window_fixture.h"
 
 namespace {
+
+using window::TMain;
 
 struct TKey {
   Qt::Key Key;
@@ -40,7 +44,7 @@ class TKeysTest : public QObject {
   void trialFieldKeys();
   void trialFieldsEditAsAnyLineEdit_data();
   void trialFieldsEditAsAnyLineEdit();
-  void trialFieldsTakeDigitsOnly();
+  void trialFieldsDropATypedLetterAndARefusedPaste();
   void browseMovesTheFocusToVerifyOnlyWhenConfirmed_data();
   void browseMovesTheFocusToVerifyOnlyWhenConfirmed();
   void pagesSwitchFromEveryControl_data();
@@ -164,7 +168,7 @@ void TKeysTest::trialFieldsEditAsAnyLineEdit() {
   QVERIFY(!window.Command().CloseRequested());
 }
 
-void TKeysTest::trialFieldsTakeDigitsOnly() {
+void TKeysTest::trialFieldsDropATypedLetterAndARefusedPaste() {
   TMain window;
   window.Pages->setCurrentWidget(window.TabTimeTrial);
   window.show();
@@ -172,16 +176,16 @@ void TKeysTest::trialFieldsTakeDigitsOnly() {
   for (QLineEdit* field : {window.TTBlockLength, window.TTBlockCount}) {
     field->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, "1a2-3.4 5,6/7:8=9");
-    QCOMPARE(field->text(), QStringLiteral("123456789"));
+    QTest::keyClicks(field, "1a2");
+    QCOMPARE(field->text(), QStringLiteral("12"));
     QTest::keyClick(field, Qt::Key_Backspace);
-    QCOMPARE(field->text(), QStringLiteral("12345678"));
+    QCOMPARE(field->text(), QStringLiteral("1"));
     QApplication::clipboard()->setText("x9");
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(field->text(), QStringLiteral("12345678"));
+    QCOMPARE(field->text(), QStringLiteral("1"));
     QApplication::clipboard()->setText("9");
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(field->text(), QStringLiteral("123456789"));
+    QCOMPARE(field->text(), QStringLiteral("19"));
   }
   QCOMPARE(window.LogCount(), 0);
 }
@@ -202,23 +206,23 @@ void TKeysTest::browseMovesTheFocusToVerifyOnlyWhenConfirmed() {
   QFETCH(QString, focusAfter);
   TTestFiles files;
   const TTestFile file = files.Make("chosen.bin", 5);
+  TDialogAnswers dialogs;
+  if (confirm) {
+    dialogs.Answers[core::TDialog::OpenFile] = file.Path;
+  }
   TMain window;
-  auto dialog = std::make_unique<TFakeOpenDialog>();
-  dialog->Answer = file.Path;
-  dialog->Confirm = confirm;
-  TFakeOpenDialog* fake = dialog.get();
-  window.SetOpenDialog(std::move(dialog));
+  window.SetDialogAnswer(dialogs.Answer());
   window.show();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   window.FSelect->setFocus();
   QTest::keyClick(window.FSelect, Qt::Key(key));
-  QCOMPARE(fake->Primed.size(), 1);
+  QCOMPARE(dialogs.Asked, QList<core::TDialog>{core::TDialog::OpenFile});
   QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
   QCOMPARE(window.FEdit->text(), confirm ? file.Path : QString());
   // After OK, the next Enter verifies the chosen file.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCOMPARE(window.LogCount(), confirm ? 2 : 0);
-  QCOMPARE(fake->Primed.size(), confirm ? 1 : 2);
+  QCOMPARE(dialogs.Asked.size(), confirm ? 1 : 2);
 }
 
 void TKeysTest::pagesSwitchFromEveryControl_data() {

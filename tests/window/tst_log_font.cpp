@@ -10,6 +10,8 @@
 
 namespace {
 
+using window::TMain;
+
 // The distinct advances of the characters of log entries, as drawn.
 QList<qreal> Advances(const QFont& font) {
   const QFontMetricsF metrics(font);

@@ -1,4 +1,6 @@
-// The main window as the user meets it: layout, keys, browse, clear, close.
+// The main window as the user meets it: layout, keys, browse, clear, close;
+// and what the form model says of focus, enabled states, the page and the
+// default button, shown on the real widgets.
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
@@ -9,16 +11,22 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextLayout>
 #include <QtTest>
 
+#include "core/form.h"
 #include "window/application.h"
 #include "window/md5_test_main.h"
+#include "window/open_dialog.h"
 #include "window/screen_cursor.h"
 #include "window_fixture.h"
 
 namespace {
+
+using core::form::TId;
+using window::TMain;
 
 // Every file and folder under `folder` with its size and time of change.
 QStringList FolderListing(const QString& folder) {
@@ -50,6 +58,34 @@ QRect RectIn(const QWidget& window, const QWidget& control) {
   return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
 }
 
+// Where the real widgets differ from what the form model says: the page, the
+// log, the enabled states, the focus and the default button.
+QStringList Misfits(TMain& window) {
+  const core::TFormModel& model = window.Model();
+  QStringList misfits;
+  if (window.Pages->currentIndex() != static_cast<int>(model.Page())) {
+    misfits << "page";
+  }
+  if (window.Display->isVisibleTo(&window) != model.Visible(TId::Display)) {
+    misfits << "log";
+  }
+  if (!model.Focus() || window.focusWidget() != window.Control(*model.Focus())) {
+    misfits << "focus on " + (window.focusWidget() ? window.focusWidget()->objectName() : "none");
+  }
+  for (const core::form::TControl& control : core::form::Controls) {
+    const QWidget* widget = window.Control(control.Id);
+    const QString name = QString::fromUtf8(control.Name.data());
+    if (widget->isEnabled() != model.Enabled(control.Id)) {
+      misfits << name + " enabled";
+    }
+    const auto* button = qobject_cast<const QPushButton*>(widget);
+    if (button && button->isDefault() != (model.DefaultButton(model.Focus()) == control.Id)) {
+      misfits << name + " default";
+    }
+  }
+  return misfits;
+}
+
 }  // namespace
 
 class TMainWindowTest : public QObject {
@@ -66,6 +102,7 @@ class TMainWindowTest : public QObject {
   void focusOnVerifyCanBeSeen();
   void selfTestDescriptionWrapsBetweenWords();
   void tabCycleAndFirstFocus();
+  void widgetsShowWhatTheModelSays();
 
   void keys_data();
   void keys();
@@ -80,33 +117,28 @@ class TMainWindowTest : public QObject {
 };
 
 void TMainWindowTest::controlsStandWhereTheFormPutsThem_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<QRect>("geometry");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("Pages") << "Pages" << QRect(8, 8, 401, 322) << QString();
-  QTest::newRow("FLabel") << "FLabel" << QRect(8, 8, 26, 13) << "文件";
-  QTest::newRow("FEdit") << "FEdit" << QRect(64, 8, 169, 21) << QString();
-  QTest::newRow("FSelect") << "FSelect" << QRect(240, 7, 65, 23) << "浏览...";
-  QTest::newRow("FDigest") << "FDigest" << QRect(320, 7, 65, 23) << "验证";
-  QTest::newRow("ProgressBarCurrent") << "ProgressBarCurrent" << QRect(8, 32, 377, 25) << QString();
-  QTest::newRow("Display") << "Display" << QRect(20, 96, 377, 222) << QString();
-  QTest::newRow("ButtonClear") << "ButtonClear" << QRect(8, 338, 65, 23) << "清除";
-  QTest::newRow("ButtonClose") << "ButtonClose" << QRect(344, 338, 65, 23) << "关闭";
+  QTest::addColumn<int>("id");
+  for (const core::form::TControl& control : core::form::Controls) {
+    QTest::newRow(control.Name.data()) << static_cast<int>(control.Id);
+  }
 }
 
 void TMainWindowTest::controlsStandWhereTheFormPutsThem() {
-  QFETCH(QString, name);
-  QFETCH(QRect, geometry);
-  QFETCH(QString, text);
+  QFETCH(int, id);
+  const core::form::TControl& form = core::form::Control(static_cast<TId>(id));
+  const QRect geometry(form.Rect.X, form.Rect.Y, form.Rect.Width, form.Rect.Height);
+  const QString text = QString::fromUtf8(form.Text.data(), qsizetype(form.Text.size()));
   TMain window;
-  auto* control = window.findChild<QWidget*>(name);
-  QVERIFY2(control != nullptr, qPrintable(name));
+  auto* control = window.findChild<QWidget*>(QString::fromUtf8(form.Name.data()));
+  QVERIFY(control != nullptr);
+  QCOMPARE(control, window.Control(form.Id));
   if (control == window.FLabel) {
     // Moved up or down to the baseline of its buddy beside it, in its row.
     QCOMPARE(control->x(), geometry.x());
     QCOMPARE(control->width(), geometry.width());
     QVERIFY(control->y() >= window.FEdit->y());
     QVERIFY(control->geometry().bottom() <= window.FEdit->geometry().bottom());
+    QCOMPARE(window.FLabel->buddy(), window.FEdit);
   } else {
     QCOMPARE(control->geometry(), geometry);
   }
@@ -117,7 +149,8 @@ void TMainWindowTest::controlsStandWhereTheFormPutsThem() {
     QCOMPARE(button->text(), text);
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
     QCOMPARE(label->text(), text);
-    QCOMPARE(label->buddy(), window.FEdit);
+  } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+    QCOMPARE(field->text(), text);
   }
 }
 
@@ -247,6 +280,52 @@ void TMainWindowTest::tabCycleAndFirstFocus() {
   QCOMPARE(QApplication::focusWidget(), window.FEdit);
 }
 
+void TMainWindowTest::widgetsShowWhatTheModelSays() {
+  TTestFiles files;
+  const TTestFile file = files.Make("a.bin", 3 * core::ChunkSize);
+  const QString list = files.Folder() + "/list.md5";
+  QFile out(list);
+  QVERIFY(out.open(QIODevice::WriteOnly));
+  out.write((file.Digest + "  a.bin\n" + file.Digest + "  a.bin\n").toUtf8());
+  out.close();
+  TDialogAnswers dialogs;
+  dialogs.Answers[core::TDialog::OpenList] = list;
+  TMain window;
+  window.SetDialogAnswer(dialogs.Answer());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QCOMPARE(Misfits(window), QStringList());
+  QTest::keyClick(window.FEdit, Qt::Key_Tab);  // onto Browse, the default now
+  QCOMPARE(Misfits(window), QStringList());
+  QTest::keyClick(window.FSelect, Qt::Key_PageUp, Qt::ControlModifier);
+  QCOMPARE(window.Pages->currentWidget(), window.TabCheck);
+  QCOMPARE(Misfits(window), QStringList());
+  QTest::keyClicks(QApplication::focusWidget(), file.Digest);
+  window.Control(TId::CEdit)->setFocus();
+  QTest::keyClicks(QApplication::focusWidget(), file.Path);
+  QVERIFY(window.Model().Enabled(TId::CVerify));
+  QCOMPARE(Misfits(window), QStringList());
+
+  // While a list is checked, and after.
+  QStringList during;
+  const TDispatchHook hook([&] {
+    if (during.isEmpty()) {
+      during = Misfits(window) << "checked";
+    }
+  });
+  QTest::keyClick(window.Control(TId::CListSelect), Qt::Key_Space);
+  QCOMPARE(during, QStringList{"checked"});
+  QCOMPARE(Misfits(window), QStringList());
+
+  // A click on a tab: the tab control switches, the model follows.
+  QTabBar* tabs = window.Pages->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+  QCOMPARE(window.Pages->currentWidget(), window.TabFile);
+  QCOMPARE(window.Model().Page(), core::form::TPage::File);
+  QCOMPARE(QApplication::focusWidget(), window.FEdit);
+  QCOMPARE(Misfits(window), QStringList());
+}
+
 // What Enter and Escape do with the focus in each control.
 void TMainWindowTest::keys_data() {
   QTest::addColumn<QString>("focus");
@@ -271,11 +350,9 @@ void TMainWindowTest::keys() {
   QFETCH(QString, effect);
   TTestFiles files;
   const TTestFile file = files.Make("a.bin", 10);
+  TDialogAnswers dialogs;  // cancelled
   TMain window;
-  auto dialog = std::make_unique<TFakeOpenDialog>();
-  dialog->Confirm = false;
-  TFakeOpenDialog* fake = dialog.get();
-  window.SetOpenDialog(std::move(dialog));
+  window.SetDialogAnswer(dialogs.Answer());
   window.LogAdd("earlier entry");
   window.FEdit->setText(file.Path);
   window.show();
@@ -289,7 +366,7 @@ void TMainWindowTest::keys() {
   QString happened = "none";
   if (window.Command().CloseRequested()) {
     happened = "quit";
-  } else if (!fake->Primed.isEmpty()) {
+  } else if (!dialogs.Asked.isEmpty()) {
     happened = "browse";
   } else if (window.LogCount() == 0) {
     happened = "clear";
@@ -302,36 +379,62 @@ void TMainWindowTest::keys() {
 }
 
 void TMainWindowTest::browseCancelKeepsTheText() {
+  TDialogAnswers dialogs;  // cancelled
   TMain window;
-  auto dialog = std::make_unique<TFakeOpenDialog>();
-  dialog->Confirm = false;
-  window.SetOpenDialog(std::move(dialog));
+  window.SetDialogAnswer(dialogs.Answer());
   window.FEdit->setText("typed");
   window.FSelect->click();
+  QCOMPARE(dialogs.Asked, QList<core::TDialog>{core::TDialog::OpenFile});
   QCOMPARE(window.FEdit->text(), QStringLiteral("typed"));
   QCOMPARE(window.LogCount(), 0);
 }
 
+namespace {
+
+// The open-file dialog with its run answered, to see what it opens on.
+class TPrimedDialog : public window::TOpenDialog {
+ public:
+  QStringList Primed;  // the file name each run opened on
+  QString Answer;      // empty: cancelled
+
+ protected:
+  bool Run(QWidget* /*parent*/, const QStringList& /*filters*/, QString& fileName) override {
+    Primed << fileName;
+    if (Answer.isEmpty()) {
+      return false;
+    }
+    fileName = Answer;
+    return true;
+  }
+};
+
+}  // namespace
+
 void TMainWindowTest::browseConfirmedSetsThePathAndOpensThereNextTime() {
   TTestFiles files;
   const TTestFile first = files.Make("first.bin", 5);
+  TDialogAnswers dialogs;
+  dialogs.Answers[core::TDialog::OpenFile] = first.Path;
   TMain window;
-  auto dialog = std::make_unique<TFakeOpenDialog>();
-  TFakeOpenDialog* fake = dialog.get();
-  window.SetOpenDialog(std::move(dialog));
+  window.SetDialogAnswer(dialogs.Answer());
   window.FEdit->setText("typed");
-
-  fake->Answer = first.Path;
   window.FSelect->click();
   QCOMPARE(window.FEdit->text(), first.Path);
   QCOMPARE(window.LogCount(), 0);  // nothing is digested until Verify
-
   window.FEdit->setText("something else");
-  fake->Confirm = false;
+  dialogs.Answers.clear();
   window.FSelect->click();
-  // Opened on the file confirmed before, not on the box's text.
-  QCOMPARE(fake->Primed, QStringList({QString(), first.Path}));
   QCOMPARE(window.FEdit->text(), QStringLiteral("something else"));
+
+  // The dialog opens on the file confirmed before, not on the box's text;
+  // through the window the real dialog shows it (the test below).
+  TPrimedDialog dialog;
+  dialog.Answer = first.Path;
+  QVERIFY(dialog.Execute(nullptr));
+  dialog.Answer.clear();
+  QVERIFY(!dialog.Execute(nullptr));
+  QCOMPARE(dialog.Primed, QStringList({QString(), first.Path}));
+  QCOMPARE(dialog.FileName(), first.Path);
 }
 
 // The dialog's folders and history must not reach the user's configuration
@@ -349,7 +452,8 @@ void TMainWindowTest::realDialogKeepsItsStateInMemoryOnly() {
   {
     TMain window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.FSelect->setFocus();
     bool widgetDialog = false;
     AnswerFileDialog([&](QFileDialog& dialog) {
       widgetDialog = dialog.testOption(QFileDialog::DontUseNativeDialog);
@@ -366,6 +470,11 @@ void TMainWindowTest::realDialogKeepsItsStateInMemoryOnly() {
     window.FSelect->click();
     QVERIFY(widgetDialog);
     QCOMPARE(window.FEdit->text(), file.Path);
+    // Active again only once the dialog has returned, the window has the
+    // focus where Browse put it, on Verify.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), window.FDigest);
 
     QString openedOn;
     QStringList history;

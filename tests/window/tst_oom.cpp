@@ -23,6 +23,8 @@
 
 namespace {
 
+using window::TMain;
+
 // Bytes of address space the process has mapped now.
 rlim_t AddressSpaceInUse() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -86,12 +88,12 @@ void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking_data() {
       names.push_back("/nonexistent/" + std::string(4000, 'n') + std::to_string(i));
     }
     TAddressSpaceLimit limit(Headroom);
-    window.Command().Run([&] { window.dragdropfile(names); });
+    window.Command().Run([&] { window.Command().dragdropfile(names); });
   }) << QStringLiteral("拖放的 100000 项中有 100000 项未能验证：")
                                               << false;
   QTest::newRow("trial of the largest block") << std::function<void(TMain&)>([](TMain& window) {
     TAddressSpaceLimit limit(Headroom);
-    window.Command().Run([&] { window.TTStartClick(2147483647, 1); });
+    window.Command().Run([&] { window.Command().TTStartClick(2147483647, 1); });
   }) << QString() << false;
   // A list of 100,000 lines naming missing files of 300-byte names: 33 MB to
   // read, and as many table rows; run whole, it logs its summary line.
@@ -105,7 +107,7 @@ void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking_data() {
       }
     }
     TAddressSpaceLimit limit(Headroom);
-    window.Command().Run([&] { window.CheckPage().CheckList(list); });
+    window.Command().Run([&] { window.Model().Check().CheckList(list); });
   }) << QString() << true;
 }
 
@@ -118,6 +120,7 @@ void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking() {
   const TTestFile after = files.Make("after.bin", 20000);
   TFailureCapture failures;
   TMain window;
+  window.SetFailureDisplay(failures.Display());
   window.FEdit->setText(before.Path);
   window.FDigest->click();
   const QString logged = window.Display->toPlainText();

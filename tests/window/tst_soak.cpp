@@ -68,6 +68,10 @@
 
 namespace {
 
+using core::form::TId;
+using window::TCheckPage;
+using window::TMain;
+
 enum class TKind { Good, Missing, Folder, Special, Locked, Unreadable, Shrinking, Replaced };
 
 struct TPoolFile {
@@ -85,6 +89,12 @@ class TSoakWindow : public TMain {
     Entries.push_back(entry);
     TMain::LogAdd(entry);
   }
+};
+
+// What the test answers a dialog with: a file, or a cancel.
+struct TAnswer {
+  QString Answer;
+  bool Confirm = true;
 };
 
 // One line of a checksum list the test wrote, and what it expects of it.
@@ -310,6 +320,7 @@ class TSoakTest : public QObject {
 
   void MakePool();
   void NewWindow();
+  void Click(QPushButton* button);
   void Step();
   void Action(int depth);
   const std::string& PoolPath();
@@ -345,10 +356,12 @@ class TSoakTest : public QObject {
   std::vector<TListSlot> Slots;
   QProcess LockHolder;
   std::unique_ptr<TSoakWindow> Window;
-  TFakeOpenDialog* Dialog = nullptr;
-  TFakeOpenDialog* PageDialog = nullptr;
-  TFakeOpenDialog* ListDialog = nullptr;
-  TFakeSaveDialog* SaveDialog = nullptr;
+  // The answers of the file page's, the check page's, the list's and the
+  // save dialog.
+  TAnswer Dialog;
+  TAnswer PageDialog;
+  TAnswer ListDialog;
+  TAnswer SaveDialog;
   TFailureCapture Failures;
   std::vector<TRead> Reads;
   std::vector<int> Written;  // bar positions written since the last check
@@ -500,65 +513,86 @@ int TSoakTest::SlotIndex(const std::string& bytes) const {
 
 void TSoakTest::NewWindow() {
   Window = std::make_unique<TSoakWindow>();
-  auto dialog = std::make_unique<TFakeOpenDialog>();
-  Dialog = dialog.get();
-  Window->SetOpenDialog(std::move(dialog));
   TSoakWindow* window = Window.get();
   TCheckPage& page = window->CheckPage();
-  auto pageDialog = std::make_unique<TFakeOpenDialog>();
-  PageDialog = pageDialog.get();
-  PageDialog->Answer = DecodedName(Pool.front().Bytes);
-  page.SetOpenDialog(std::move(pageDialog));
-  auto listDialog = std::make_unique<TFakeOpenDialog>();
-  ListDialog = listDialog.get();
-  ListDialog->Answer = DecodedName(Slots.front().Path);
-  page.SetListDialog(std::move(listDialog));
-  auto saveDialog = std::make_unique<TFakeSaveDialog>();
-  SaveDialog = saveDialog.get();
-  SaveDialog->Answer = DecodedName(Folder + "/saved.md5");
-  page.SetSaveDialog(std::move(saveDialog));
+  Dialog = {};
+  PageDialog = {DecodedName(Pool.front().Bytes)};
+  ListDialog = {DecodedName(Slots.front().Path)};
+  SaveDialog = {DecodedName(Folder + "/saved.md5")};
+  window->SetDialogAnswer([this](core::TDialog dialog) -> std::optional<std::string> {
+    const TAnswer& answer = dialog == core::TDialog::OpenFile    ? Dialog
+                            : dialog == core::TDialog::CheckFile ? PageDialog
+                            : dialog == core::TDialog::OpenList  ? ListDialog
+                                                                 : SaveDialog;
+    if (!answer.Confirm) {
+      return std::nullopt;
+    }
+    return EncodedName(answer.Answer);
+  });
+  window->SetFailureDisplay(Failures.Display());
   Sure.clear();
   Maybe.clear();
-  // pressed comes before clicked, so the command is recorded with the figures
-  // it is about to read, however the click came (mouse, Enter, a nested event).
-  connect(window->FDigest, &QPushButton::pressed, this, [this, window] {
-    Reads.push_back({TRead::Verify, {EncodedName(window->FEdit->text())}});
-  });
-  connect(window->TTStart, &QPushButton::pressed, this, [this, window] {
-    TRead read{TRead::Trial, {}};
-    read.TrialFieldEmpty =
-        window->TTBlockLength->text().isEmpty() || window->TTBlockCount->text().isEmpty();
-    Reads.push_back(read);
-  });
-  connect(page.CVerify, &QPushButton::pressed, this, [this, &page] {
-    TRead read{TRead::CheckVerify, {EncodedName(page.CEdit->text())}};
-    read.Field = page.CExpected->text().toStdString();
-    read.FieldEdits = FieldEdits;
-    Reads.push_back(read);
+  // The button is told before its command runs, so the command is recorded
+  // with the figures it is about to read, however the press came (mouse,
+  // Enter, a nested event).
+  connect(window, &TMain::Pressed, this, [this, window, &page](TId button) {
+    switch (button) {
+      case TId::FDigest:
+        Reads.push_back({TRead::Verify, {EncodedName(window->FEdit->text())}});
+        break;
+      case TId::TTStart: {
+        TRead read{TRead::Trial, {}};
+        read.TrialFieldEmpty =
+            window->TTBlockLength->text().isEmpty() || window->TTBlockCount->text().isEmpty();
+        Reads.push_back(read);
+        break;
+      }
+      case TId::CVerify: {
+        TRead read{TRead::CheckVerify, {EncodedName(page.CEdit->text())}};
+        read.Field = page.CExpected->text().toStdString();
+        read.FieldEdits = FieldEdits;
+        Reads.push_back(read);
+        break;
+      }
+      case TId::CListSelect: {
+        const int slot = SlotIndex(EncodedName(ListDialog.Answer));
+        if (ListDialog.Confirm && slot >= 0) {
+          TRead read{TRead::List, {Slots[static_cast<std::size_t>(slot)].Path}};
+          read.Lines = Slots[static_cast<std::size_t>(slot)].Lines;
+          Reads.push_back(read);
+        }
+        break;
+      }
+      case TId::CStop:
+        ++StopClicks;
+        break;
+      case TId::CSave: {
+        TRead read{TRead::Save, {EncodedName(SaveDialog.Answer)}};
+        read.Confirm = SaveDialog.Confirm;
+        if (read.Confirm) {
+          unlink(read.Names.front().c_str());  // so what is there after was written now
+        }
+        Reads.push_back(read);
+        break;
+      }
+      default:
+        break;
+    }
   });
   for (QLineEdit* field : {page.CExpected, page.CEdit}) {
     connect(field, &QLineEdit::textChanged, this, [this] { ++FieldEdits; });
   }
-  connect(page.CListSelect, &QPushButton::pressed, this, [this] {
-    const int slot = SlotIndex(EncodedName(ListDialog->Answer));
-    if (ListDialog->Confirm && slot >= 0) {
-      TRead read{TRead::List, {Slots[static_cast<std::size_t>(slot)].Path}};
-      read.Lines = Slots[static_cast<std::size_t>(slot)].Lines;
-      Reads.push_back(read);
-    }
-  });
-  connect(page.CStop, &QPushButton::pressed, this, [this] { ++StopClicks; });
-  connect(page.CSave, &QPushButton::pressed, this, [this] {
-    TRead read{TRead::Save, {EncodedName(SaveDialog->Answer)}};
-    read.Confirm = SaveDialog->Confirm;
-    if (read.Confirm) {
-      unlink(read.Names.front().c_str());  // so what is there after was written now
-    }
-    Reads.push_back(read);
-  });
   connect(window, &TMain::PositionWritten, this,
           [this](int position) { Written.push_back(position); });
   window->show();
+}
+
+// A click as a user makes it: on the button's page, shown first.
+void TSoakTest::Click(QPushButton* button) {
+  if (QWidget* page = button->parentWidget(); page != Window.get()) {
+    Window->Pages->setCurrentWidget(page);
+  }
+  button->click();
 }
 
 const std::string& TSoakTest::PoolPath() {
@@ -683,7 +717,7 @@ void TSoakTest::CheckPageVerify() {
   }
   page.CExpected->setText(Q(field));
   if (Chance(80)) {
-    page.CVerify->click();
+    Click(page.CVerify);
   }
 }
 
@@ -767,9 +801,9 @@ void TSoakTest::CheckPageList() {
     StopAtDispatch = 1 + Pick(3);
   }
   if (Chance(70)) {
-    ListDialog->Answer = DecodedName(slot.Path);
-    ListDialog->Confirm = Chance(90);
-    Window->CheckPage().CListSelect->click();
+    ListDialog.Answer = DecodedName(slot.Path);
+    ListDialog.Confirm = Chance(90);
+    Click(Window->CheckPage().CListSelect);
     return;
   }
   // Dropped onto the page, the first name is checked as a list.
@@ -793,9 +827,9 @@ void TSoakTest::CheckPageSave() {
                            : where < 7 ? Folder + "/保存的 list.md5"
                            : where < 9 ? Folder + "/a folder/saved.md5"
                                        : Folder + "/no such folder/saved.md5";
-  SaveDialog->Answer = DecodedName(path);
-  SaveDialog->Confirm = Chance(90);
-  Window->CheckPage().CSave->click();
+  SaveDialog.Answer = DecodedName(path);
+  SaveDialog.Confirm = Chance(90);
+  Click(Window->CheckPage().CSave);
 }
 
 void TSoakTest::Action(int depth) {
@@ -813,12 +847,12 @@ void TSoakTest::Action(int depth) {
       break;
     case 2:
     case 3:
-      window.FDigest->click();
+      Click(window.FDigest);
       break;
     case 4:
-      Dialog->Answer = DecodedName(PoolPath());
-      Dialog->Confirm = Chance(70);
-      window.FSelect->click();
+      Dialog.Answer = DecodedName(PoolPath());
+      Dialog.Confirm = Chance(70);
+      Click(window.FSelect);
       break;
     case 5:
       Drop();
@@ -831,18 +865,18 @@ void TSoakTest::Action(int depth) {
       Key();
       break;
     case 9:
-      window.TSExecute->click();
+      Click(window.TSExecute);
       break;
     case 10:
       window.TTBlockLength->setText(Chance(10) ? QString() : QString::number(Pick(5000)));
       window.TTBlockCount->setText(QString::number(Pick(50)));
-      window.TTStart->click();
+      Click(window.TTStart);
       break;
     case 11:
       if (Chance(30)) {
         window.ButtonClear->click();
       } else {
-        window.SDigestClick();
+        window.Command().SDigestClick();
       }
       break;
     case 12:
@@ -853,11 +887,11 @@ void TSoakTest::Action(int depth) {
       if (Chance(40)) {
         window.Pages->setCurrentWidget(window.TabCheck);
       } else if (Chance(50)) {
-        PageDialog->Answer = DecodedName(PoolPath());
-        PageDialog->Confirm = Chance(80);
-        page.CSelect->click();
+        PageDialog.Answer = DecodedName(PoolPath());
+        PageDialog.Confirm = Chance(80);
+        Click(page.CSelect);
       } else {
-        page.CVerify->click();
+        Click(page.CVerify);
       }
       break;
     }
@@ -873,7 +907,7 @@ void TSoakTest::Action(int depth) {
       const int index = static_cast<int>(Pool.size() - 1 - Pick(std::size_t{2}));
       ArmedMutation = index;
       window.FEdit->setText(DecodedName(Pool[static_cast<std::size_t>(index)].Bytes));
-      window.FDigest->click();
+      Click(window.FDigest);
       ArmedMutation = -1;
       break;
     }
@@ -884,7 +918,7 @@ void TSoakTest::Action(int depth) {
       break;
     default:
       window.FEdit->setText(DecodedName(PoolPath()));
-      window.FDigest->click();
+      Click(window.FDigest);
   }
 }
 
@@ -1599,8 +1633,8 @@ void TSoakTest::randomActions() {
     }
     // Stop, pressed at the dispatch it was armed for, while a list is checked.
     TCheckPage& page = Window->CheckPage();
-    if (StopAtDispatch > 0 && page.Commands().Checking() && --StopAtDispatch == 0) {
-      page.CStop->click();
+    if (StopAtDispatch > 0 && Window->Model().Check().Checking() && --StopAtDispatch == 0) {
+      Click(page.CStop);
     }
     if (Depth < 3 && NestedThisStep < 6 && Chance(2)) {
       ++NestedThisStep;

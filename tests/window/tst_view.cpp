@@ -32,6 +32,8 @@
 
 namespace {
 
+using window::TMain;
+
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -67,6 +69,7 @@ void TViewTest::clickOnVerifyLogsTheDigestAndShowsFailuresInTheBox() {
   const TTestFile file = files.Make("some file.bin", 40000);
   TFailureCapture failures;
   TMain window;
+  window.SetFailureDisplay(failures.Display());
   QSignalSpy written(&window, &TMain::PositionWritten);
   window.FEdit->setText(file.Path);
   window.FDigest->click();
@@ -94,6 +97,7 @@ void TViewTest::dropIsDigestedFromTheEventQueue() {
   const TTestFile b = files.Make("b.bin", 40000);
   TFailureCapture failures;
   TMain window;
+  window.SetFailureDisplay(failures.Display());
   const std::unique_ptr<QMimeData> data(
       UrlDrop({QUrl::fromLocalFile(a.Path), QUrl::fromLocalFile(files.Folder() + "/missing"),
                QUrl::fromLocalFile(b.Path)}));
@@ -192,8 +196,11 @@ void TViewTest::closeDuringADropLetsEveryFileFinish() {
   });
   const std::unique_ptr<QMimeData> data(
       UrlDrop({QUrl::fromLocalFile(first.Path), QUrl::fromLocalFile(second.Path)}));
+  // The drop's files take a while, so that it dispatches a few times.
+  const TSlowReads slow(std::chrono::milliseconds(200));
   QVERIFY(SendDrop(window, *data));
   QTRY_COMPARE(window.LogCount(), 4);
+  QVERIFY(dispatched > 2);
   QVERIFY(window.Command().CloseRequested());
   QCOMPARE(window.Display->toPlainText(), first.Entry() + "\n" + second.Entry());
   QVERIFY(window.isVisible());
@@ -224,9 +231,11 @@ void TViewTest::pagesRunTheSelfTestAndTheTrial() {
   QCOMPARE(window.TTBlockLength->text(), QStringLiteral("65536"));
   QCOMPARE(window.TTBlockCount->text(), QStringLiteral("1000"));
 
+  window.Pages->setCurrentWidget(window.TabTestSuite);
   window.TSExecute->click();
   QCOMPARE(window.LogCount(), 16);
 
+  window.Pages->setCurrentWidget(window.TabTimeTrial);
   window.TTBlockLength->setText("256");
   window.TTBlockCount->setText("2");
   window.TTStart->click();
@@ -235,6 +244,7 @@ void TViewTest::pagesRunTheSelfTestAndTheTrial() {
 
   // A refusal reaches the box with the application's title.
   TFailureCapture failures;
+  window.SetFailureDisplay(failures.Display());
   window.TTBlockLength->setText("");
   window.TTStart->click();
   QCOMPARE(failures.Titles, QStringList{FromUtf8(core::texts::ApplicationTitle)});
@@ -253,6 +263,7 @@ void TViewTest::separatorsComeFromTheRegionalSettings() {
     QCOMPARE(window.Separators().Thousands, std::string("."));
     QCOMPARE(window.Separators().Decimal, std::string(","));
     // And the trial's report uses them.
+    window.Pages->setCurrentWidget(window.TabTimeTrial);
     window.TTBlockLength->setText("1000");
     window.TTBlockCount->setText("2");
     window.TTStart->click();

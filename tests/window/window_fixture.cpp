@@ -59,20 +59,13 @@ void SetApplicationTitle() {
       QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-bool TFakeOpenDialog::Run(QWidget*, const QStringList& filters, QString& fileName) {
-  Primed << fileName;
-  Filters = filters;
-  if (!Confirm) {
-    return false;
-  }
-  fileName = Answer;
-  return true;
-}
-
-bool TFakeSaveDialog::Run(QWidget*, QString& fileName) {
-  if (!Confirm) {
-    return false;
-  }
-  fileName = Answer;
-  return true;
+core::TDialogAnswer TDialogAnswers::Answer() {
+  return [this](core::TDialog dialog) -> std::optional<std::string> {
+    Asked << dialog;
+    const auto found = Answers.find(dialog);
+    if (found == Answers.end()) {
+      return std::nullopt;
+    }
+    return QFile::encodeName(found->second).toStdString();
+  };
 }

@@ -1,27 +1,47 @@
 // What the window's tests share: files with known digests, drops delivered as
-// the window system would, stand-ins for the open-file and save-file dialogs,
-// answers to the real file dialog, and (from the shared support) the doubles of the failure box and
-// the dispatch.
+// the window system would, answers in place of the window's dialogs, answers
+// to the real file dialog, and (from the shared support) the doubles of the
+// failure box and the dispatch.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <string>
+#include <thread>
 
 class QFileDialog;
 class QMimeData;
 class QWidget;
 
+#include "core/form_model.h"
 #include "dispatch_hook.h"
 #include "failure_capture.h"
+#include "platform/file_stream.h"
 #include "test_files.h"
-#include "window/open_dialog.h"
-#include "window/save_dialog.h"
 
 using md5_test_support::TDispatchHook;
 using md5_test_support::TFailureCapture;
+
+// Reads of every file that take `pause` each, for as long as it lives: a
+// drop or a list reads its files several at once, and dispatches by the
+// clock, so its files must take a while for a click to come in between.
+class TSlowReads {
+ public:
+  explicit TSlowReads(std::chrono::milliseconds pause) {
+    platform::SetReadFunction(
+        [pause](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+          std::this_thread::sleep_for(pause);
+          return device(buffer, count);
+        });
+  }
+  ~TSlowReads() { platform::SetReadFunction({}); }
+  TSlowReads(const TSlowReads&) = delete;
+  TSlowReads& operator=(const TSlowReads&) = delete;
+};
 
 struct TTestFile {
   QString Path;
@@ -54,24 +74,12 @@ void AnswerFileDialog(std::function<void(QFileDialog&)> answer);
 // The application's title, as main() sets it, for the failure box's caption.
 void SetApplicationTitle();
 
-// The open-file dialog, answered by the test.
-class TFakeOpenDialog : public TOpenDialog {
+// Answers the window's dialogs in place of the real ones: each dialog with
+// its file, or cancelled where it has none; and which were asked, in order.
+class TDialogAnswers {
  public:
-  QStringList Primed;   // the file name each run opened on
-  QStringList Filters;  // those the last run offered
-  QString Answer;
-  bool Confirm = true;
-
- protected:
-  bool Run(QWidget* parent, const QStringList& filters, QString& fileName) override;
-};
-
-// The save-file dialog, answered by the test.
-class TFakeSaveDialog : public TSaveDialog {
- public:
-  QString Answer;
-  bool Confirm = true;
-
- protected:
-  bool Run(QWidget* parent, QString& fileName) override;
+  std::map<core::TDialog, QString> Answers;
+  QList<core::TDialog> Asked;
+  // For TMain::SetDialogAnswer; the answers outlive every window given them.
+  core::TDialogAnswer Answer();
 };
