@@ -244,5 +244,7 @@ inline constexpr std::string_view ExpectedNotOneLine =
 inline constexpr std::string_view ListFileFilter =
     "MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)";
 inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)";
+// The choices of the dialog that saves a list: a list is saved as "*.md5".
+inline constexpr std::string_view SavedListFilter = "MD5 校验文件 (*.md5)";
 
 }  // namespace core::texts

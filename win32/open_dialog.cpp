@@ -12,8 +12,8 @@ namespace {
 // ask for the length first, and a cut name would open some other file.
 constexpr DWORD NameCapacity = 32768;
 
-// The filters as the dialog takes them: pairs of the text shown and the
-// patterns in its brackets, each ending in a null, the list in another one.
+}  // namespace
+
 std::wstring FilterPairs(const std::vector<std::wstring>& filters) {
   std::wstring pairs;
   for (const std::wstring& filter : filters) {
@@ -24,8 +24,6 @@ std::wstring FilterPairs(const std::vector<std::wstring>& filters) {
   }
   return pairs + L'\0';
 }
-
-}  // namespace
 
 bool TOpenDialog::Execute(HWND owner, const std::vector<std::wstring>& filters) {
   std::wstring fileName = Confirmed;

@@ -8,6 +8,10 @@
 
 namespace win32 {
 
+// The filters as the system's dialogs take them: pairs of the text shown and
+// the patterns in its brackets, each ending in a null, the list in another.
+std::wstring FilterPairs(const std::vector<std::wstring>& filters);
+
 class TOpenDialog {
  public:
   // Runs the dialog modally over `owner`, opened on the file confirmed last

@@ -1,5 +1,9 @@
 #include "win32/save_dialog.h"
 
+#include "core/texts.h"
+#include "platform/win32/wide_path.h"
+#include "win32/open_dialog.h"
+
 #include <commdlg.h>
 
 #include <algorithm>
@@ -27,12 +31,12 @@ bool TSaveDialog::Run(HWND owner, std::wstring& fileName) {
   const std::wstring offered = fileName.empty() ? L"checksums.md5" : fileName;
   std::vector<wchar_t> buffer(NameCapacity, L'\0');
   offered.copy(buffer.data(), std::min<std::size_t>(offered.size(), NameCapacity - 1));
-  // Pairs of text and pattern, the list ending in an empty pair.
-  static constexpr wchar_t Filter[] = L"MD5 checksum list (*.md5)\0*.md5\0Any File (*.*)\0*.*\0";
+  const std::wstring filters = FilterPairs({platform::Widen(core::texts::SavedListFilter),
+                                            platform::Widen(core::texts::AllFilesFilter)});
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = Filter;
+  dialog.lpstrFilter = filters.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = NameCapacity;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "core/texts.h"
 #include "window/dialog_settings.h"
 
 namespace window {
@@ -24,8 +25,11 @@ bool TSaveDialog::Run(QWidget* parent, QString& fileName) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(
-      {QStringLiteral("MD5 checksum list (*.md5)"), QStringLiteral("Any File (*)")});
+  SetFilters(dialog,
+             {QString::fromUtf8(core::texts::SavedListFilter.data(),
+                                static_cast<qsizetype>(core::texts::SavedListFilter.size())),
+              QString::fromUtf8(core::texts::AllFilesFilter.data(),
+                                static_cast<qsizetype>(core::texts::AllFilesFilter.size()))});
   dialog.setDefaultSuffix(QStringLiteral("md5"));
   // History, places, columns and size as the user left them in this run.
   if (!State.isEmpty()) {

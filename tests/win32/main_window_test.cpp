@@ -852,7 +852,7 @@ TEST_F(CheckPageTest, EachDialogOffersItsFilters) {
        core::form::TPage::Check,
        {L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)", L"所有文件 (*.*)"}},
       {TId::CSelect, core::form::TPage::Check, anyFile},
-      {TId::CSave, core::form::TPage::Check, {L"MD5 checksum list (*.md5)", L"Any File (*.*)"}},
+      {TId::CSave, core::form::TPage::Check, {L"MD5 校验文件 (*.md5)", L"所有文件 (*.*)"}},
       {TId::FSelect, core::form::TPage::File, anyFile},
   };
   for (const auto& c : cases) {

@@ -459,6 +459,7 @@ void TCheckPageTest::eachDialogOffersItsFilters_data() {
   QTest::newRow("list") << "CListSelect"
                         << QStringList({"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)",
                                         "所有文件 (*.*)"});
+  QTest::newRow("save") << "CSave" << QStringList({"MD5 校验文件 (*.md5)", "所有文件 (*.*)"});
   QTest::newRow("file to verify") << "CSelect" << anyFile;
   QTest::newRow("file page") << "FSelect" << anyFile;
 }
