@@ -460,19 +460,21 @@ void TCheckCommands::CheckList(const std::string& listPath) {
     Page.ShowSummary(CountsText(counts));
     View.SetPosition(position());
   };
-  // Stopped while the names were looked up: the rows known so far still show.
+  // Stopped while the names were looked up: the rows known so far still show,
+  // up to the first file that was never read.
+  const bool stoppedEarly = stopped;
   for (TItem& item : std::span<TItem>(items.data(), probed)) {
-    while (item.Read) {
-      if (!pool) {
-        break;
-      }
+    if (!stoppedEarly && stopping()) {
+      stopped = true;
+      break;
+    }
+    while (item.Read && pool) {
       if (dispatchDue()) {
         flush();
         View.ProcessMessages();
         lastDispatch = platform::GetTickCount();
       }
       if (stopping()) {
-        stopped = true;
         break;
       }
       const auto left =
@@ -484,7 +486,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
         item.Read = false;
       }
     }
-    if (stopped || item.Read) {
+    if (item.Read) {
       stopped = true;
       break;
     }
