@@ -225,10 +225,24 @@ void TFormModel::Press(TId button) {
         MoveFocus(Enabled(TId::CVerify) ? TId::CVerify : TId::CExpected);
       }
       break;
-    case TId::CVerify:
+    case TId::CVerify: {
+      // Pressed again while its file is read, Verify would only find the
+      // file held by this very program: it is grey until the run is over.
+      struct TVerifying {
+        TFormModel& Model;
+        explicit TVerifying(TFormModel& model) : Model(model) {
+          Model.Verifying = true;
+          Model.SetEnabledState(TId::CVerify, false);
+        }
+        ~TVerifying() {
+          Model.Verifying = false;
+          Model.SetEnabledState(TId::CVerify, Model.VerifyAllowed && !Model.Checking);
+        }
+      } verifying(*this);
       Binding.ClearVerdict();
       CheckCommands.VerifyClick(Binding.Text(TId::CExpected), Binding.Text(TId::CEdit));
       break;
+    }
     case TId::CListSelect:
       if (const std::optional<std::string> list = Binding.ChooseFile(TDialog::OpenList)) {
         CheckCommands.CheckList(*list);
@@ -318,7 +332,7 @@ void TFormModel::ShowExpectedProblem(const std::string& problem) {
 
 void TFormModel::SetVerifyEnabled(bool enabled) {
   VerifyAllowed = enabled;
-  SetEnabledState(TId::CVerify, VerifyAllowed && !Checking);
+  SetEnabledState(TId::CVerify, VerifyAllowed && !Checking && !Verifying);
 }
 
 void TFormModel::SetPath(const std::string& path) {

@@ -159,6 +159,8 @@ class TFormModel : private TCheckView {
   // Whether the check page's fields hold a digest and a file.
   bool VerifyAllowed = false;
   bool Checking = false;
+  // The check page's Verify is reading its file.
+  bool Verifying = false;
   struct TDrop {
     std::vector<std::string> Names;
     bool OnCheckPage;  // dropped while the check page was shown

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/texts.h"
+#include "digest/md5.h"
 #include "platform/file_stream.h"
 
 namespace {
@@ -547,6 +548,30 @@ TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
   EXPECT_FALSE(Model.Enabled(TId::CVerify));  // no digest typed
   EXPECT_TRUE(Model.Enabled(TId::CListSelect));
   EXPECT_FALSE(Model.Enabled(TId::CStop));
+}
+
+// Verify pressed again while its file is read would only find the file held
+// by this very program.
+TEST_F(FormModelTest, TheCheckPagesVerifyIsGreyWhileItsFileIsRead) {
+  const std::string file = Folder.Make("big.bin", std::string(200000, 'x'));
+  md5::TDigest digest;
+  md5::DigestOfString(std::string(200000, 'x'), digest);
+  ShowPage(TPage::Check);
+  Type(TId::CExpected, md5::DigestToHex(digest));
+  Type(TId::CEdit, file);
+  ASSERT_TRUE(Model.Enabled(TId::CVerify));
+  std::vector<bool> during;
+  View.OnDispatch = [&] {
+    during.push_back(Binding.EnabledShown[TId::CVerify]);
+    Model.Click(TId::CVerify);  // does nothing now
+  };
+  Model.Click(TId::CVerify);
+  ASSERT_FALSE(during.empty());
+  EXPECT_EQ(during, std::vector<bool>(during.size(), false));
+  ASSERT_EQ(Display.Verdicts.size(), 1u);
+  EXPECT_EQ(Display.Verdicts[0].Result, core::TCheckResult::Match);
+  EXPECT_TRUE(View.Failures.empty());
+  EXPECT_TRUE(Binding.EnabledShown[TId::CVerify]);
 }
 
 TEST_F(FormModelTest, AGreyButtonDoesNothingWhateverPressesIt) {
