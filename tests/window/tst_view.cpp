@@ -25,6 +25,7 @@
 #include "core/self_test.h"
 #include "core/texts.h"
 #include "feeding.h"
+#include "scoped_tick_source.h"
 #include "window/drop_names.h"
 #include "window/md5_test_main.h"
 #include "window/screen_cursor.h"
@@ -196,8 +197,11 @@ void TViewTest::closeDuringADropLetsEveryFileFinish() {
   });
   const std::unique_ptr<QMimeData> data(
       UrlDrop({QUrl::fromLocalFile(first.Path), QUrl::fromLocalFile(second.Path)}));
-  // The drop's files take a while, so that it dispatches a few times.
+  // The drop's files take a while, and by this clock a dispatch is due at
+  // every look: the drop dispatches many times while they are read.
   const TSlowReads slow(std::chrono::milliseconds(200));
+  std::uint32_t now = 0;
+  const md5_test_support::ScopedTickSource ticks([&now] { return now += 50; });
   QVERIFY(SendDrop(window, *data));
   QTRY_COMPARE(window.LogCount(), 4);
   QVERIFY(dispatched > 2);
