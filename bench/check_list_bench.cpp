@@ -20,6 +20,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -325,34 +326,25 @@ int main(int argc, char** argv) {
         list << md5::DigestToHex(digest) << "  " << name << "\n";
       }
     }
-    const auto peakKib = [] {
+    // A figure of this process's memory from /proc/self/status, in KiB.
+    const auto statusKib = [](std::string_view field) {
       std::ifstream status("/proc/self/status");
       std::string line;
       while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-          return std::stod(line.substr(6));
-        }
-      }
-      return 0.0;
-    };
-    const auto residentKib = [] {
-      std::ifstream status("/proc/self/status");
-      std::string line;
-      while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-          return std::stod(line.substr(6));
+        if (line.starts_with(field)) {
+          return std::stod(line.substr(field.size()));
         }
       }
       return 0.0;
     };
     // Resets the peak to what is resident now.
     std::ofstream("/proc/self/clear_refs") << "5\n";
-    const double before = residentKib();
+    const double before = statusKib("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     window.Command().Run(
         [&] { window.Model().Check().CheckList(QFile::encodeName(manyList).toStdString()); });
     const double seconds = SecondsSince(start);
-    const double grown = (peakKib() - before) / 1024;
+    const double grown = (statusKib("VmHWM:") - before) / 1024;
     if (window.CheckPage().Rows().rowCount() != 100000) {
       std::fprintf(stderr, "the page did not list every file of the 100,000\n");
       return 1;
