@@ -304,6 +304,7 @@ TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry&
     const platform::TFileKind kind = platform::ProbeFile(path, size);
     if (kind == platform::TFileKind::Missing) {
       row.Result = TCheckResult::Missing;
+      row.Reason = std::string(texts::NoSuchFile);
     } else if (kind != platform::TFileKind::Regular) {
       row.Result = TCheckResult::Unreadable;
       row.Reason = std::string(NotAFileReason(kind));
@@ -324,15 +325,14 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
       Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
       if (outcome.Digest != entry.Digest) {
         row.Result = TCheckResult::Mismatch;
-        row.Reason = std::string(texts::ComputedLabel) + " " + md5::DigestToHex(outcome.Digest);
+        row.Reason =
+            texts::MismatchReason(md5::DigestToHex(entry.Digest), md5::DigestToHex(outcome.Digest));
       }
       break;
     case TFileOutcome::TKind::NotAFile:  // gone, or replaced, since it was looked at
       row.Result = outcome.FileKind == platform::TFileKind::Missing ? TCheckResult::Missing
                                                                     : TCheckResult::Unreadable;
-      if (row.Result == TCheckResult::Unreadable) {
-        row.Reason = std::string(NotAFileReason(outcome.FileKind));
-      }
+      row.Reason = std::string(NotAFileReason(outcome.FileKind));
       break;
     case TFileOutcome::TKind::Failed:
       row.Result = TCheckResult::Unreadable;

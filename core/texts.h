@@ -109,6 +109,10 @@ inline constexpr std::string_view MissingMark = "?";
 inline constexpr std::string_view UnreadableMark = "!";
 inline constexpr std::string_view ExpectedLabel = "应为";
 inline constexpr std::string_view ComputedLabel = "实际";
+// A 不一致 row's reason: both digests, so the two can be read side by side.
+inline std::string MismatchReason(std::string_view expected, std::string_view computed) {
+  return detail::Joined({ExpectedLabel, " ", expected, "，", ComputedLabel, " ", computed});
+}
 inline constexpr std::string_view ResultHeading = "结果";
 inline constexpr std::string_view NameHeading = "文件";
 inline constexpr std::string_view ReasonHeading = "说明";

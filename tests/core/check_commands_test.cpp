@@ -277,8 +277,9 @@ TEST_P(VerdictTest, IsShownLoggedAndCountedInAList) {
   ASSERT_EQ(Page.Rows.size(), 1u);
   EXPECT_EQ(Page.Rows[0].Name, name);
   EXPECT_EQ(Page.Rows[0].Result, c.Result);
-  if (c.Result != TCheckResult::Missing) {  // the table's result says it all
-    EXPECT_NE(Page.Rows[0].Reason.find(cause), std::string::npos) << Page.Rows[0].Reason;
+  EXPECT_NE(Page.Rows[0].Reason.find(cause), std::string::npos) << Page.Rows[0].Reason;
+  if (c.Result == TCheckResult::Mismatch) {  // both digests, to be read side by side
+    EXPECT_EQ(Page.Rows[0].Reason, core::texts::MismatchReason(expected, digest));
   }
   core::TCheckCounts counts;
   counts.Add(c.Result);

@@ -823,7 +823,10 @@ TEST_F(CheckPageTest, AListWithAMismatchAndAMissingNameFillsTheTableAndTheSummar
                              row(core::TCheckResult::Missing, "gone.bin"),
                              row(core::TCheckResult::Malformed, "第 4 行"),
                          }));
-  EXPECT_EQ(Cell(Control(TId::CTable), 1, 2), "实际 " + md5_test_support::OpenSslDigest("bad"));
+  EXPECT_EQ(Cell(Control(TId::CTable), 1, 2),
+            core::texts::MismatchReason(md5_test_support::OpenSslDigest("other"),
+                                        md5_test_support::OpenSslDigest("bad")));
+  EXPECT_EQ(Cell(Control(TId::CTable), 2, 2), core::texts::NoSuchFile);
   core::TCheckCounts counts;
   for (const core::TCheckResult result :
        {core::TCheckResult::Match, core::TCheckResult::Mismatch, core::TCheckResult::Missing,

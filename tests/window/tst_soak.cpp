@@ -989,16 +989,19 @@ QString TSoakTest::RowMisfit(const TListLine& line, const core::TCheckRow& row,
   if (row.Name != platform::DisplayName(line.Name)) {
     return "name " + Q(row.Name);
   }
-  const std::string computed = std::string(core::texts::ComputedLabel) + " ";
   switch (row.Result) {
     case core::TCheckResult::Mismatch: {
       const std::set<std::string>& digests = Pool[static_cast<std::size_t>(line.Pool)].Digests;
-      return row.Reason.starts_with(computed) &&
-                     digests.count(row.Reason.substr(computed.size())) == 1 &&
-                     row.Reason.substr(computed.size()) != line.Expected
+      // Both digests: the listed one, then one this file had.
+      const std::string start = core::texts::MismatchReason(line.Expected, "");
+      const std::string computed =
+          row.Reason.starts_with(start) ? row.Reason.substr(start.size()) : std::string();
+      return digests.count(computed) == 1 && computed != line.Expected
                  ? QString()
                  : "mismatch with " + Q(row.Reason);
     }
+    case core::TCheckResult::Missing:
+      return row.Reason == core::texts::NoSuchFile ? QString() : "missing for " + Q(row.Reason);
     case core::TCheckResult::Unreadable: {
       const TKind kind = Pool[static_cast<std::size_t>(line.Pool)].Kind;
       const std::string_view reason = kind == TKind::Folder    ? core::texts::IsAFolder
@@ -1454,8 +1457,9 @@ void TSoakTest::CheckTable(TTally& tally) {
     if (row.Result == core::TCheckResult::Match) {
       tally.Digests[line.Pool].insert(line.Expected);
     } else if (row.Result == core::TCheckResult::Mismatch) {
+      // The row's reason gives both digests, the listed one first.
       tally.Digests[line.Pool].insert(
-          row.Reason.substr(std::string(core::texts::ComputedLabel).size() + 1));
+          row.Reason.substr(core::texts::MismatchReason(line.Expected, "").size()));
     }
   }
   QVERIFY2(counted.Counts == tally.Summaries.at(r).Counts,
