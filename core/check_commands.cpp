@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
-#include <thread>
 
 #include "core/busy_cursor.h"
 #include "core/checksum_list.h"
@@ -21,7 +20,6 @@
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
 #include "platform/file_write.h"
-#include "platform/storage.h"
 #include "platform/tick_count.h"
 
 namespace core {
@@ -62,11 +60,6 @@ std::string ReadList(const std::string& listPath) {
     stream.Read(bytes.data() + at, std::min(ListReadChunk, bytes.size() - at));
   }
   return bytes;
-}
-
-// Names are shown by the rules of the system whose paths they are.
-platform::TNameStyle ShownStyle(TPathStyle style) {
-  return style == TPathStyle::Windows ? platform::TNameStyle::Windows : platform::TNameStyle::Posix;
 }
 
 std::string LowerAscii(std::string_view text) {
@@ -201,7 +194,7 @@ void TCheckCommands::FieldsChanged(const std::string& field, const std::string& 
     if (!file.empty()) {
       Page.SetPath(file);
     } else {
-      note = texts::PastedNameNotFound(platform::DisplayName(expected.Name, ShownStyle(Style)));
+      note = texts::PastedNameNotFound(platform::DisplayName(expected.Name, Style));
     }
   }
   Page.ShowExpectedProblem(blank ? std::string() : expected.Digest ? note : expected.Problem);
@@ -214,19 +207,12 @@ void TCheckCommands::FieldsChanged(const std::string& field, const std::string& 
 std::string TCheckCommands::FindNamed(const std::string& name) const {
   // A full path names its file; a relative one is looked up where the user's
   // files were last, not in the folder the program was started from.
-  const auto exists = [](const std::string& path) {
-    try {
-      return platform::ProbeFile(path) != platform::TFileKind::Missing;
-    } catch (const std::exception&) {
-      return true;  // there, but not to be looked at: the Verify says why
-    }
-  };
   if (IsFullPath(name, Style)) {
-    return exists(name) ? name : std::string();
+    return NamesSomething(name) ? name : std::string();
   }
   if (!LastFolder.empty()) {
     std::string path = ResolveListedName(LastFolder, name, Style);
-    if (exists(path)) {
+    if (NamesSomething(path)) {
       return path;
     }
   }
@@ -254,7 +240,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
     }
   };
   TVerdict verdict;
-  verdict.Path = platform::DisplayName(path, ShownStyle(Style));
+  verdict.Path = platform::DisplayName(path, Style);
   verdict.Expected = md5::DigestToHex(*expected.Digest);
   std::optional<md5::TDigest> digest;
   bool missing = false;
@@ -297,7 +283,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
 
 TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry& entry,
                                 std::string& path, std::int64_t& size) const {
-  TCheckRow row{platform::DisplayName(entry.Name, ShownStyle(Style)), TCheckResult::Match, {}};
+  TCheckRow row{platform::DisplayName(entry.Name, Style), TCheckResult::Match, {}};
   path = ResolveListedName(folder, entry.Name, Style);
   size = 0;
   try {
@@ -439,8 +425,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   std::size_t done = 0;
   std::optional<TFilePool> pool;
   if (!stopped && !paths.empty()) {
-    const unsigned workers =
-        PoolWorkers(MachineCores(), paths.size(), platform::IncursSeekPenalty(paths.front()));
+    const unsigned workers = PoolWorkersFor(paths);
     pool.emplace(std::move(paths), workers);
   }
   // The bar goes over the list's bytes, so that it moves inside a long file;
@@ -507,7 +492,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   Page.AddRows(pending);
   Page.ShowSummary(summary);
   View.SetPosition(!stopped ? 100 : position());
-  View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, ShownStyle(Style)), summary));
+  View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, Style), summary));
 }
 
 void TCheckCommands::Drop(const std::vector<std::string>& names, const std::string& field) {
@@ -539,7 +524,7 @@ void TCheckCommands::SaveList(const std::string& path) {
     entries.push_back(std::move(entry));
   }
   platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
-  View.LogAdd(texts::SavedList(entries.size(), platform::DisplayName(path, ShownStyle(Style))));
+  View.LogAdd(texts::SavedList(entries.size(), platform::DisplayName(path, Style)));
 }
 
 }  // namespace core

@@ -9,7 +9,6 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "core/busy_cursor.h"
 #include "core/chunk_digester.h"
@@ -23,7 +22,6 @@
 #include "platform/failure_text.h"
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
-#include "platform/storage.h"
 #include "platform/tick_count.h"
 
 namespace core {
@@ -231,9 +229,7 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
   // The files are read several at once; their entries go to the log in the
   // drop's order, as one after another would give them. The window is
   // dispatched now and then meanwhile, as between any two names.
-  const unsigned workers =
-      PoolWorkers(MachineCores(), names.size(), platform::IncursSeekPenalty(names.front()));
-  TFilePool pool(names, workers);
+  TFilePool pool(names, PoolWorkersFor(names));
   std::uint32_t lastDispatch = platform::GetTickCount();
   while (pool.Next() < pool.Size()) {
     if (platform::GetTickCount() - lastDispatch >= DropDispatchInterval) {

@@ -4,6 +4,8 @@
 #include <exception>
 #include <new>
 
+#include "platform/storage.h"
+
 namespace core {
 
 unsigned PoolWorkers(unsigned cores, std::size_t files, bool seekPenalty) {
@@ -30,6 +32,11 @@ unsigned MachineCores() {
 
 void SetMachineCores(unsigned cores) {
   CoresSet().store(cores, std::memory_order_relaxed);
+}
+
+unsigned PoolWorkersFor(const std::vector<std::string>& paths) {
+  return PoolWorkers(MachineCores(), paths.size(),
+                     !paths.empty() && platform::IncursSeekPenalty(paths.front()));
 }
 
 TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers)

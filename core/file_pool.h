@@ -46,6 +46,10 @@ struct TFileOutcome {
 // where the storage seeks, which reading several files at once would slow.
 unsigned PoolWorkers(unsigned cores, std::size_t files, bool seekPenalty);
 
+// The workers for a run of `paths`, by the rule above, on this machine's
+// cores and the storage the first of them lies on.
+unsigned PoolWorkersFor(const std::vector<std::string>& paths);
+
 // The cores the pools count on: the machine's, unless a benchmark or a test
 // has set a count (0 gives the machine's again).
 unsigned MachineCores();

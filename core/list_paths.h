@@ -6,19 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display_name.h"
+
 namespace core {
 
 // POSIX: '/' only, absolute from '/'. Windows: '\\' and '/' both separate;
 // absolute are "C:\...", "\\server\share\..." and the "\\?\" and "\\.\" forms;
 // "\dir" is from the root of the folder's drive and "C:dir" from the current
-// folder of drive C. Windows names compare without regard to ASCII case.
-enum class TPathStyle { Posix, Windows };
-
-#ifdef _WIN32
-inline constexpr TPathStyle NativePathStyle = TPathStyle::Windows;
-#else
-inline constexpr TPathStyle NativePathStyle = TPathStyle::Posix;
-#endif
+// folder of drive C. Windows names compare without regard to ASCII case. The
+// same two systems whose names the platform shows, so a list's style is also
+// the style its names are shown in.
+using TPathStyle = platform::TNameStyle;
+inline constexpr TPathStyle NativePathStyle = platform::NativeNameStyle;
 
 // Whether a path names its file wherever one stands: from "/" on POSIX; with a
 // drive and its root, a share or a device on Windows ("C:dir" and "\dir"

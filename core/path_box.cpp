@@ -102,14 +102,16 @@ std::string PathInBox(std::string_view text, TPathStyle style, const TPathExists
   return inner;
 }
 
+bool NamesSomething(const std::string& path) {
+  try {
+    return platform::ProbeFile(path) != platform::TFileKind::Missing;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
 std::string PathInBox(std::string_view text, TPathStyle style) {
-  return PathInBox(text, style, [](const std::string& path) {
-    try {
-      return platform::ProbeFile(path) != platform::TFileKind::Missing;
-    } catch (const std::exception&) {
-      return true;  // cannot be looked up: taken as typed, and the failure says why
-    }
-  });
+  return PathInBox(text, style, NamesSomething);
 }
 
 }  // namespace core

@@ -29,6 +29,11 @@ using TPathExists = std::function<bool(const std::string& path)>;
 // taken as it is.
 std::string PathInBox(std::string_view text, TPathStyle style, const TPathExists& exists);
 
+// Whether a path names something on the disk. A path that cannot be looked
+// up (a folder on the way that may not be searched) counts as there: it is
+// taken as typed, and reading it says why it cannot be read.
+bool NamesSomething(const std::string& path);
+
 // The same against the file system.
 std::string PathInBox(std::string_view text, TPathStyle style = NativePathStyle);
 
