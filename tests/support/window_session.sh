@@ -259,22 +259,37 @@ wait_for_box() {
 }
 
 # type_into_dialog WHAT NAME: a file dialog of the program (WHAT, should it
-# not show) given NAME and Enter.
+# not show) given NAME and Enter, typed again should the dialog still show
+# then. On a loaded machine the completer's list can pop up in the middle of
+# the typing and lose some of the keys; Enter on the folder part of the name
+# then opens that folder and empties the field, and the dialog stays.
 type_into_dialog() {
   wait_for_box || fail "no $1"
   # The dialog has the focus a moment before its name field takes keys.
   sleep 0.5
-  xdotool type --delay 5 "$2"
-  xdotool key Return
+  for _ in 1 2 3; do
+    xdotool type --delay 5 "$2"
+    sleep 0.3
+    xdotool key Return
+    dialog_gone 5 && return 0
+    # Whatever is left of the name is replaced by the next typing.
+    xdotool key ctrl+a
+  done
+}
+
+# dialog_gone SECONDS: whether the box goes within that time.
+dialog_gone() {
+  for _ in $(seq $(($1 * 10))); do
+    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Waits up to ten seconds for the box to go; what the program does next
 # tells whether it did.
 wait_box_gone() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$box" || return 0
-    sleep 0.1
-  done
+  dialog_gone 10 || true
 }
 
 # drag X Y FILE...: the drag source ($drag_source, the Linux build's
