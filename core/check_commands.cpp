@@ -380,6 +380,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   } running(*this);
 
   Page.ClearRows();
+  Page.ShowStatus(texts::LookingUpStatus(0, items.size()));
   // Reading and parsing a long list took a while already: show that the
   // check has begun before the first name.
   View.ProcessMessages();
@@ -396,6 +397,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   std::size_t probed = 0;
   for (TItem& item : items) {
     if (dispatchDue()) {
+      Page.ShowStatus(texts::LookingUpStatus(probed, items.size()));
       View.ProcessMessages();
       lastDispatch = platform::GetTickCount();
     }
@@ -439,10 +441,16 @@ void TCheckCommands::CheckList(const std::string& listPath) {
     const std::int64_t read = pool ? std::min(pool->BytesRead(), totalBytes) : 0;
     return ProgressValue(read + static_cast<std::int64_t>(done) * LineWork, work);
   };
+  // The status line names the entry whose row comes next: the file the
+  // table waits for.
+  const TItem* next = nullptr;
   const auto flush = [&] {
     Page.AddRows(pending);
     pending.clear();
     Page.ShowSummary(CountsText(counts));
+    if (next != nullptr && !stopping()) {
+      Page.ShowStatus(texts::CheckingStatus(done + 1, items.size(), next->Row.Name));
+    }
     View.SetPosition(position());
   };
   // Stopped while the names were looked up: the rows known so far still show,
@@ -453,6 +461,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
       stopped = true;
       break;
     }
+    next = &item;
     while (item.Read && pool) {
       if (dispatchDue()) {
         flush();
@@ -491,6 +500,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   }
   Page.AddRows(pending);
   Page.ShowSummary(summary);
+  Page.ShowStatus(texts::CheckedStatus(done, items.size(), stopped));
   View.SetPosition(!stopped ? 100 : position());
   View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, Style), summary));
 }

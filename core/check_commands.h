@@ -72,10 +72,12 @@ struct TCheckCounts {
 // The page's summary line, also the one the log gets after the list's path.
 std::string CountsText(const TCheckCounts& counts);
 
-// What the check page draws: a front end's part of the page.
-class TCheckDisplay {
+// What the check page's commands draw, and what they tell of the page's
+// state, from which the form decides what is enabled and how the page is laid
+// out.
+class TCheckView {
  public:
-  virtual ~TCheckDisplay() = default;
+  virtual ~TCheckView() = default;
 
   // Under the expected-digest field: what is wrong with it; empty to clear.
   virtual void ShowExpectedProblem(const std::string& problem) = 0;
@@ -87,12 +89,9 @@ class TCheckDisplay {
   // Appends rows to the table; called with batches, not row by row.
   virtual void AddRows(std::span<const TCheckRow> rows) = 0;
   virtual void ShowSummary(const std::string& summary) = 0;
-};
-
-// What the check page's commands need of a window: the drawing, and what they
-// tell of the page's state, from which the form decides what is enabled.
-class TCheckView : public TCheckDisplay {
- public:
+  // The line under the bar while a list is shown: what the check reads and
+  // how far it is.
+  virtual void ShowStatus(const std::string& status) = 0;
   // Whether the fields hold a digest and a file, while no list is checked.
   virtual void SetVerifyEnabled(bool enabled) = 0;
   // While a list is checked only Stop is offered.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace core::form {
@@ -35,12 +36,14 @@ enum class TId {
   CSelect,
   CVerify,
   CProgress,
+  CStatus,
   CVerdict,
   CDigests,
   CListSelect,
   CStop,
   CSave,
   CTable,
+  CProblemsOnly,
   CSummary,
   Display,
   ButtonClear,
@@ -52,7 +55,7 @@ inline constexpr std::size_t ControlCount = static_cast<std::size_t>(TId::Button
 // the display area of one of the tab control's pages.
 enum class TParent { Window, TabFile, TabTestSuite, TabTimeTrial, TabCheck };
 
-enum class TKind { Tabs, Label, Edit, Button, Progress, Log, Table };
+enum class TKind { Tabs, Label, Edit, Button, CheckBox, Progress, Log, Table };
 
 struct TRect {
   int X;
@@ -186,6 +189,8 @@ inline constexpr TControl Controls[] = {
      "",
      false},
     {TId::CProgress, "CProgress", TKind::Progress, TParent::TabCheck, {8, 73, 377, 8}, ""},
+    // Shown in the verdict's place while a list is (ListRoom below).
+    {TId::CStatus, "CStatus", TKind::Label, TParent::TabCheck, {8, 85, 377, 17}, ""},
     {TId::CVerdict, "CVerdict", TKind::Label, TParent::TabCheck, {8, 85, 104, 40}, ""},
     {TId::CDigests, "CDigests", TKind::Label, TParent::TabCheck, {116, 85, 269, 40}, ""},
     {TId::CListSelect,
@@ -205,7 +210,13 @@ inline constexpr TControl Controls[] = {
      false},
     {TId::CSave, "CSave", TKind::Button, TParent::TabCheck, {272, 131, 113, 23}, "保存摘要文件..."},
     {TId::CTable, "CTable", TKind::Table, TParent::TabCheck, {8, 159, 377, 110}, ""},
-    {TId::CSummary, "CSummary", TKind::Label, TParent::TabCheck, {8, 272, 377, 17}, ""},
+    {TId::CProblemsOnly,
+     "CProblemsOnly",
+     TKind::CheckBox,
+     TParent::TabCheck,
+     {289, 271, 96, 19},
+     "只显示问题"},
+    {TId::CSummary, "CSummary", TKind::Label, TParent::TabCheck, {8, 272, 277, 17}, ""},
     {TId::Display, "Display", TKind::Log, TParent::Window, {20, 96, 377, 222}, ""},
     {TId::ButtonClear, "ButtonClear", TKind::Button, TParent::Window, {8, 338, 65, 23}, "清除"},
     {TId::ButtonClose, "ButtonClose", TKind::Button, TParent::Window, {344, 338, 65, 23}, "关闭"},
@@ -239,11 +250,55 @@ constexpr std::optional<TPage> PageOf(TId id) {
   return std::nullopt;
 }
 
-// Edit boxes, buttons, the log and the table take the keyboard focus; labels,
-// bars and the tabs do not.
+// Edit boxes, buttons, the switch, the log and the table take the keyboard
+// focus; labels, bars and the tabs do not.
 constexpr bool TakesFocus(TId id) {
   const TKind kind = Control(id).Kind;
-  return kind == TKind::Edit || kind == TKind::Button || kind == TKind::Log || kind == TKind::Table;
+  return kind == TKind::Edit || kind == TKind::Button || kind == TKind::CheckBox ||
+         kind == TKind::Log || kind == TKind::Table;
+}
+
+// The check page has two arrangements. With a verdict (and at the start) the
+// controls are where the list above has them and the status line is hidden;
+// while a list is shown the verdict's room goes to the status line, and the
+// list's buttons and the table move up into the rest of it.
+struct TPlacement {
+  TId Id;
+  std::optional<TRect> Rect;  // none: hidden
+};
+inline constexpr TPlacement VerdictRoom[] = {
+    {TId::CStatus, std::nullopt},
+};
+inline constexpr TPlacement ListRoom[] = {
+    {TId::CVerdict, std::nullopt},
+    {TId::CDigests, std::nullopt},
+    {TId::CStatus, TRect{8, 85, 377, 17}},
+    {TId::CListSelect, TRect{8, 104, 113, 23}},
+    {TId::CStop, TRect{128, 104, 65, 23}},
+    {TId::CSave, TRect{272, 104, 113, 23}},
+    {TId::CTable, TRect{8, 131, 377, 138}},
+};
+
+// Where a control is in the check page's arrangement, `listRoom` or the
+// verdict's; none where that arrangement hides it.
+constexpr std::optional<TRect> Placement(TId id, bool listRoom) {
+  for (const TPlacement& placement : listRoom ? std::span<const TPlacement>(ListRoom)
+                                               : std::span<const TPlacement>(VerdictRoom)) {
+    if (placement.Id == id) {
+      return placement.Rect;
+    }
+  }
+  return Control(id).Rect;
+}
+
+// The controls whose place differs between the two arrangements.
+constexpr bool Rearranged(TId id) {
+  for (const TPlacement& placement : ListRoom) {
+    if (placement.Id == id) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace core::form

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/texts.h"
+
 namespace core {
 namespace {
 
@@ -16,6 +18,19 @@ bool IsTrialField(TId field) {
 bool IsButton(TId control) {
   return form::Control(control).Kind == form::TKind::Button;
 }
+
+// Marks the check page's own work while it runs, nested runs included.
+class TPageRun {
+ public:
+  explicit TPageRun(bool& running) : Running(running), Was(running) { Running = true; }
+  ~TPageRun() { Running = Was; }
+  TPageRun(const TPageRun&) = delete;
+  TPageRun& operator=(const TPageRun&) = delete;
+
+ private:
+  bool& Running;
+  bool Was;
+};
 
 }  // namespace
 
@@ -33,6 +48,7 @@ void TFormModel::Start() {
   for (const form::TControl& control : form::Controls) {
     Binding.SetEnabled(control.Id, EnabledStates[Index(control.Id)]);
   }
+  Binding.ArrangeCheckPage(ListRoom);
   ShowPage(TPage::File);
   MoveFocus(TId::FEdit);
 }
@@ -169,6 +185,16 @@ bool TFormModel::KeyDown(TKeyPress key, std::optional<TId> focus) {
         Click(TId::ButtonClose);
       }
       return true;
+    case TKey::Copy:
+      // The table's selected rows, as lines of text; the fields and the log
+      // copy their own selection.
+      if (focus != TId::CTable) {
+        return false;
+      }
+      if (const std::string text = Rows.CopyText(Binding.SelectedRows()); !text.empty()) {
+        Binding.CopyToClipboard(text);
+      }
+      return true;
     case TKey::Other:
       break;
   }
@@ -239,17 +265,23 @@ void TFormModel::Press(TId button) {
           Model.SetEnabledState(TId::CVerify, Model.VerifyAllowed && !Model.Checking);
         }
       } verifying(*this);
-      Binding.ClearVerdict();
+      const TPageRun run(CheckPageRunning);
+      Display.ClearVerdict();
       CheckCommands.VerifyClick(Binding.Text(TId::CExpected), Binding.Text(TId::CEdit));
       break;
     }
     case TId::CListSelect:
       if (const std::optional<std::string> list = Binding.ChooseFile(TDialog::OpenList)) {
+        const TPageRun run(CheckPageRunning);
         CheckCommands.CheckList(*list);
       }
       break;
     case TId::CStop:
+      // The check ends within moments; till then the button says it heard.
       CheckCommands.StopClick();
+      SetEnabledState(TId::CStop, false);
+      Binding.SetCaption(TId::CStop, std::string(texts::StoppingCaption));
+      Display.ShowStatus(std::string(texts::StoppingStatus));
       break;
     case TId::CSave:
       if (const std::optional<std::string> list = Binding.ChooseFile(TDialog::SaveList)) {
@@ -258,12 +290,24 @@ void TFormModel::Press(TId button) {
       break;
     case TId::ButtonClear:
       WindowCommands.ButtonClearClick();
+      // On the check page what the page shows goes too; a running check
+      // keeps its rows.
+      if (CurrentPage == TPage::Check && !Checking) {
+        ClearCheckPage();
+      }
       break;
     case TId::ButtonClose:
-      WindowCommands.RequestClose();
+      CloseAsked();
       break;
     default:
       break;
+  }
+}
+
+void TFormModel::CloseAsked() {
+  WindowCommands.RequestClose();
+  if (Checking) {
+    Display.ShowStatus(std::string(texts::ClosingStatus));
   }
 }
 
@@ -274,9 +318,22 @@ void TFormModel::FieldChanged(TId field) {
   WindowCommands.Run([this] {
     // A verdict stands for the digest and the file above it; once either
     // changes it would tell of something no longer shown.
-    Binding.ClearVerdict();
+    Display.ClearVerdict();
     CheckCommands.FieldsChanged(Binding.Text(TId::CExpected), Binding.Text(TId::CEdit));
   });
+}
+
+void TFormModel::Toggled(TId box, bool on) {
+  if (box != TId::CProblemsOnly) {
+    return;
+  }
+  Rows.SetProblemsOnly(on);
+  Display.ShowRows(Rows, TRowsChange::Reset);
+}
+
+void TFormModel::HeadingClicked(TCheckColumn column) {
+  Rows.SortBy(column);
+  Display.ShowRows(Rows, TRowsChange::Reset);
 }
 
 void TFormModel::Deactivated(std::optional<TId> focus) {
@@ -311,6 +368,7 @@ void TFormModel::RunPendingDrop() {
   PendingDrops.pop_front();
   WindowCommands.Run([&] {
     if (drop.OnCheckPage) {
+      const TPageRun run(CheckPageRunning);
       CheckCommands.Drop(drop.Names, Binding.Text(TId::CExpected));
     } else {
       WindowCommands.dragdropfile(drop.Names);
@@ -340,19 +398,47 @@ void TFormModel::SetPath(const std::string& path) {
 }
 
 void TFormModel::ShowVerdict(const TVerdict& verdict) {
+  ShowListRoom(false);
   Display.ShowVerdict(verdict);
 }
 
 void TFormModel::ClearRows() {
-  Display.ClearRows();
+  Rows.Clear();
+  Display.ShowRows(Rows, TRowsChange::Reset);
+  Display.ShowSummary({});
+  ShowListRoom(true);
 }
 
 void TFormModel::AddRows(std::span<const TCheckRow> rows) {
-  Display.AddRows(rows);
+  if (rows.empty()) {
+    return;
+  }
+  Display.ShowRows(Rows, Rows.Append(rows));
 }
 
 void TFormModel::ShowSummary(const std::string& summary) {
   Display.ShowSummary(summary);
+}
+
+void TFormModel::ShowStatus(const std::string& status) {
+  Display.ShowStatus(status);
+}
+
+void TFormModel::ShowListRoom(bool listRoom) {
+  if (ListRoom == listRoom) {
+    return;
+  }
+  ListRoom = listRoom;
+  Binding.ArrangeCheckPage(listRoom);
+}
+
+void TFormModel::ClearCheckPage() {
+  Rows.Clear();
+  Display.ShowRows(Rows, TRowsChange::Reset);
+  Display.ShowSummary({});
+  Display.ShowStatus({});
+  Display.ClearVerdict();
+  ShowListRoom(false);
 }
 
 void TFormModel::SetChecking(bool checking) {
@@ -367,6 +453,7 @@ void TFormModel::SetChecking(bool checking) {
     MoveFocus(TId::CStop);
     return;
   }
+  Binding.SetCaption(TId::CStop, std::string(form::Control(TId::CStop).Text));
   // Verify again for what the fields hold now: they may have been edited
   // while the list was checked.
   CheckCommands.FieldsChanged(Binding.Text(TId::CExpected), Binding.Text(TId::CEdit));

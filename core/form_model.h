@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/check_commands.h"
+#include "core/check_table.h"
 #include "core/commands.h"
 #include "core/form.h"
 #include "core/view.h"
@@ -33,6 +34,24 @@ enum class TDialog {
 // nothing for a cancel), and what a failure box would show.
 using TDialogAnswer = std::function<std::optional<std::string>(TDialog dialog)>;
 using TFailureDisplay = std::function<void(const std::string& caption, const std::string& text)>;
+
+// What the check page draws: a front end's part of the page.
+class TCheckDisplay {
+ public:
+  virtual ~TCheckDisplay() = default;
+
+  // Under the expected-digest field: what is wrong with it; empty to clear.
+  virtual void ShowExpectedProblem(const std::string& problem) = 0;
+  // Puts a path into the page's path box (bytes, as the file system has it).
+  virtual void SetPath(const std::string& path) = 0;
+  virtual void ShowVerdict(const TVerdict& verdict) = 0;
+  // Empties the verdict and the digests.
+  virtual void ClearVerdict() = 0;
+  // The table's visible rows changed; the table draws them by index.
+  virtual void ShowRows(const TCheckTable& table, TRowsChange change) = 0;
+  virtual void ShowSummary(const std::string& summary) = 0;
+  virtual void ShowStatus(const std::string& status) = 0;
+};
 
 // What a front end does for the model.
 class TFormBinding {
@@ -54,8 +73,14 @@ class TFormBinding {
   virtual void ShowDefaultButton(form::TId button) = 0;
   // Runs a dialog modally: the file confirmed (bytes), or nothing.
   virtual std::optional<std::string> ChooseFile(TDialog dialog) = 0;
-  // Empties the check page's verdict and digests.
-  virtual void ClearVerdict() = 0;
+  // A button's caption.
+  virtual void SetCaption(form::TId button, const std::string& caption) = 0;
+  // Places the check page's controls for one of its two arrangements
+  // (form::Placement), hiding those it has no room for.
+  virtual void ArrangeCheckPage(bool listRoom) = 0;
+  // The table's selected rows, as visible places; and the system clipboard.
+  virtual std::vector<std::size_t> SelectedRows() const = 0;
+  virtual void CopyToClipboard(const std::string& text) = 0;
   // Asks for RunPendingDrop from the event queue, as a posted message.
   virtual void PostDrop() = 0;
   // A button is about to run its command, whatever pressed it: a click, Enter
@@ -65,7 +90,8 @@ class TFormBinding {
 };
 
 // A key as the model tells keys apart; the others are the controls' own.
-enum class TKey { Enter, Escape, Tab, PageUp, PageDown, Other };
+// Copy is Ctrl+C or Ctrl+Insert, as the front end reads them.
+enum class TKey { Enter, Escape, Tab, PageUp, PageDown, Copy, Other };
 
 struct TKeyPress {
   TKey Key = TKey::Other;
@@ -101,6 +127,13 @@ class TFormModel : private TCheckView {
   void Click(form::TId button);
   // An edit box's text changed, by the user or by SetText.
   void FieldChanged(form::TId field);
+  // The switch "只显示问题" was turned on or off.
+  void Toggled(form::TId box, bool on);
+  // A heading of the check page's table was clicked.
+  void HeadingClicked(TCheckColumn column);
+  // Close asked for, by its button, Escape or the window's frame: the window
+  // closes once the outermost command has returned.
+  void CloseAsked();
   // A tab was clicked.
   void PageSelected(form::TPage page);
   // The focus moved to a control: the default button follows it.
@@ -118,6 +151,12 @@ class TFormModel : private TCheckView {
   void RunPendingDrop();
 
   form::TPage Page() const { return CurrentPage; }
+  const TCheckTable& Table() const { return Rows; }
+  // Whether the check page shows a list's room rather than a verdict's.
+  bool ListRoomShown() const { return ListRoom; }
+  // Whether the check page's bar is the page's own work: its Verify, a list
+  // check or a drop on it. It stays empty until the page runs something.
+  bool CheckPageBusy() const { return CheckPageRunning; }
   bool Enabled(form::TId control) const { return EnabledStates[Index(control)]; }
   bool Visible(form::TId control) const;
   std::optional<form::TId> Focus() const { return Focused; }
@@ -145,7 +184,11 @@ class TFormModel : private TCheckView {
   void ClearRows() override;
   void AddRows(std::span<const TCheckRow> rows) override;
   void ShowSummary(const std::string& summary) override;
+  void ShowStatus(const std::string& status) override;
   void SetChecking(bool checking) override;
+  void ShowListRoom(bool listRoom);
+  // 清除 on the check page: the table, the summary and the verdict too.
+  void ClearCheckPage();
 
   TFormBinding& Binding;
   TCheckDisplay& Display;
@@ -161,6 +204,9 @@ class TFormModel : private TCheckView {
   bool Checking = false;
   // The check page's Verify is reading its file.
   bool Verifying = false;
+  bool CheckPageRunning = false;
+  bool ListRoom = false;
+  TCheckTable Rows;
   struct TDrop {
     std::vector<std::string> Names;
     bool OnCheckPage;  // dropped while the check page was shown

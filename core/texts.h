@@ -164,6 +164,36 @@ inline std::string ListSummary(std::string_view list, std::string_view summary) 
 inline std::string LineName(std::size_t line) {
   return "第 " + std::to_string(line) + " 行";
 }
+// A count as the check page's status line shows it: "6,786".
+inline std::string GroupedCount(std::size_t count) {
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) {
+      grouped += ',';
+    }
+    grouped += digits[at];
+  }
+  return grouped;
+}
+// The line under the check page's bar: how far the list is, and what is read.
+inline std::string LookingUpStatus(std::size_t at, std::size_t total) {
+  return detail::Joined(
+      {"正在查找列表中的文件 ", GroupedCount(at), " / ", GroupedCount(total)});
+}
+inline std::string CheckingStatus(std::size_t at, std::size_t total, std::string_view name) {
+  return detail::Joined(
+      {"正在校验 ", GroupedCount(at), " / ", GroupedCount(total), "：", name});
+}
+inline std::string CheckedStatus(std::size_t done, std::size_t total, bool stopped) {
+  return detail::Joined({stopped ? "已停止，" : "", "已校验 ", GroupedCount(done), " / ",
+                         GroupedCount(total), " 项"});
+}
+// Stop pressed: its button, and the status line until the check has ended.
+inline constexpr std::string_view StoppingCaption = "正在停止";
+inline constexpr std::string_view StoppingStatus = "正在停止，已读完的结果保留在表中";
+// Close pressed during a check.
+inline constexpr std::string_view ClosingStatus = "当前的校验结束后，窗口即关闭";
 inline std::string SavedList(std::size_t entries, std::string_view list) {
   return detail::Joined({"已保存 ", std::to_string(entries), " 项摘要到 ", list});
 }

@@ -11,7 +11,9 @@
 namespace win32 {
 namespace {
 
-enum TColumn { ResultColumn, NameColumn, ReasonColumn };
+constexpr int ResultColumn = static_cast<int>(core::TCheckColumn::Result);
+constexpr int NameColumn = static_cast<int>(core::TCheckColumn::Name);
+constexpr int ReasonColumn = static_cast<int>(core::TCheckColumn::Reason);
 
 // The mark and the word of a result, "✔ 一致".
 std::wstring ResultText(core::TCheckResult result) {
@@ -132,25 +134,59 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   UpdateWindow(CDigests);
 }
 
-void TCheckPage::ClearRows() {
-  TableRows.clear();
-  ListView_SetItemCountEx(CTable, 0, 0);
-  SetWindowTextW(CSummary, L"");
+void TCheckPage::ShowRows(const core::TCheckTable& table, core::TRowsChange change) {
+  // The table holds no rows of its own and asks for the cells it shows. Rows
+  // appended in a batch only grow its count; anything else redraws it.
+  const bool appended = change == core::TRowsChange::Appended && Table == &table &&
+                        table.Size() >= Shown;
+  Table = &table;
+  Shown = table.Size();
+  if (appended) {
+    ListView_SetItemCountEx(CTable, static_cast<int>(Shown),
+                            LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  } else {
+    ListView_SetItemState(CTable, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemCountEx(CTable, static_cast<int>(Shown), 0);
+    InvalidateRect(CTable, nullptr, TRUE);
+  }
+  // The heading sorted by shows which way.
+  const HWND header = ListView_GetHeader(CTable);
+  const std::optional<core::TCheckSort> sort = table.Sort();
+  for (int column = 0; column < static_cast<int>(core::CheckColumnCount); ++column) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    Header_GetItem(header, column, &item);
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (sort && static_cast<int>(sort->Column) == column) {
+      item.fmt |= sort->Descending ? HDF_SORTDOWN : HDF_SORTUP;
+    }
+    Header_SetItem(header, column, &item);
+  }
 }
 
-void TCheckPage::AddRows(std::span<const core::TCheckRow> rows) {
-  if (rows.empty()) {
-    return;
+std::vector<core::TCheckRow> TCheckPage::Rows() const {
+  std::vector<core::TCheckRow> rows;
+  for (std::size_t row = 0; Table != nullptr && row < Shown; ++row) {
+    rows.push_back(Table->Row(row));
   }
-  TableRows.insert(TableRows.end(), rows.begin(), rows.end());
-  // The table holds no rows of its own and asks for the cells it shows. Its
-  // count is that of every row so far: a list's rows come in batches.
-  ListView_SetItemCountEx(CTable, static_cast<int>(TableRows.size()),
-                          LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  return rows;
+}
+
+std::vector<std::size_t> TCheckPage::SelectedRows() const {
+  std::vector<std::size_t> rows;
+  for (int row = ListView_GetNextItem(CTable, -1, LVNI_SELECTED); row >= 0;
+       row = ListView_GetNextItem(CTable, row, LVNI_SELECTED)) {
+    rows.push_back(static_cast<std::size_t>(row));
+  }
+  return rows;
 }
 
 void TCheckPage::ShowSummary(const std::string& summary) {
   SetWindowTextW(CSummary, platform::Widen(summary).c_str());
+}
+
+void TCheckPage::ShowStatus(const std::string& status) {
+  SetWindowTextW(CStatus, platform::Widen(status).c_str());
 }
 
 COLORREF TCheckPage::LabelColour(HWND label) const {
@@ -164,20 +200,11 @@ bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
   }
   if (header.code == LVN_GETDISPINFOW) {
     auto& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header)).item;
-    if ((item.mask & LVIF_TEXT) != 0 && item.iItem >= 0 &&
-        static_cast<std::size_t>(item.iItem) < TableRows.size()) {
-      const core::TCheckRow& row = TableRows[static_cast<std::size_t>(item.iItem)];
-      switch (item.iSubItem) {
-        case ResultColumn:
-          Cell = ResultText(row.Result);
-          break;
-        case NameColumn:
-          Cell = platform::Widen(row.Name);
-          break;
-        default:
-          Cell = platform::Widen(row.Reason);
-          break;
-      }
+    if ((item.mask & LVIF_TEXT) != 0 && item.iItem >= 0 && Table != nullptr &&
+        static_cast<std::size_t>(item.iItem) < Shown && item.iSubItem >= 0 &&
+        item.iSubItem < static_cast<int>(core::CheckColumnCount)) {
+      Cell = platform::Widen(Table->Cell(static_cast<std::size_t>(item.iItem),
+                                         static_cast<core::TCheckColumn>(item.iSubItem)));
       item.pszText = Cell.data();
     }
     result = 0;
@@ -194,8 +221,8 @@ bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
         return true;
       case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-        draw.clrText = draw.iSubItem == ResultColumn && row < TableRows.size()
-                           ? ResultColorRef(TableRows[row].Result)
+        draw.clrText = draw.iSubItem == ResultColumn && Table != nullptr && row < Shown
+                           ? ResultColorRef(Table->Row(row).Result)
                            : GetSysColor(COLOR_WINDOWTEXT);
         result = CDRF_NEWFONT;
         return true;

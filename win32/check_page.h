@@ -14,6 +14,7 @@
 
 #include "core/check_commands.h"
 #include "core/form.h"
+#include "core/form_model.h"
 
 namespace win32 {
 
@@ -39,12 +40,14 @@ class TCheckPage : public core::TCheckDisplay {
   HWND CSelect = nullptr;
   HWND CVerify = nullptr;
   HWND CProgress = nullptr;
+  HWND CStatus = nullptr;
   HWND CVerdict = nullptr;
   HWND CDigests = nullptr;
   HWND CListSelect = nullptr;
   HWND CStop = nullptr;
   HWND CSave = nullptr;
   HWND CTable = nullptr;
+  HWND CProblemsOnly = nullptr;
   HWND CSummary = nullptr;
 
   // Once the controls are made: the table's columns.
@@ -60,9 +63,10 @@ class TCheckPage : public core::TCheckDisplay {
     return label == core::form::TId::CVerdict || label == core::form::TId::CDigests;
   }
 
-  // Empties the verdict and the digests.
-  void ClearVerdict();
-  const std::vector<core::TCheckRow>& Rows() const { return TableRows; }
+  // The rows the table shows, in its order.
+  std::vector<core::TCheckRow> Rows() const;
+  // The table's selected rows, as places among those shown.
+  std::vector<std::size_t> SelectedRows() const;
 
   // The page's part of the window's messages: the table's cells and the
   // colour of its results (WM_NOTIFY), and the verdict and the digests drawn
@@ -78,9 +82,11 @@ class TCheckPage : public core::TCheckDisplay {
   void ShowExpectedProblem(const std::string& problem) override;
   void SetPath(const std::string& path) override;
   void ShowVerdict(const core::TVerdict& verdict) override;
-  void ClearRows() override;
-  void AddRows(std::span<const core::TCheckRow> rows) override;
+  // Empties the verdict and the digests.
+  void ClearVerdict() override;
+  void ShowRows(const core::TCheckTable& table, core::TRowsChange change) override;
   void ShowSummary(const std::string& summary) override;
+  void ShowStatus(const std::string& status) override;
 
  private:
   void DrawDigests(HDC dc, const RECT& area) const;
@@ -90,7 +96,9 @@ class TCheckPage : public core::TCheckDisplay {
                       const std::string& reason) const;
   void DeleteFonts();
 
-  std::vector<core::TCheckRow> TableRows;
+  // The form model's table, which the control asks for the cells it shows.
+  const core::TCheckTable* Table = nullptr;
+  std::size_t Shown = 0;
   // The verdict shown; none while the fields are being changed.
   std::optional<core::TVerdict> Verdict;
   // The text of the cell the table asked for last: it reads it after the

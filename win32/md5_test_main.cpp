@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 #include <string_view>
@@ -147,12 +148,14 @@ struct TMain::TSlots {
       {TId::CSelect, nullptr, &TCheckPage::CSelect},
       {TId::CVerify, nullptr, &TCheckPage::CVerify},
       {TId::CProgress, nullptr, &TCheckPage::CProgress},
+      {TId::CStatus, nullptr, &TCheckPage::CStatus},
       {TId::CVerdict, nullptr, &TCheckPage::CVerdict},
       {TId::CDigests, nullptr, &TCheckPage::CDigests},
       {TId::CListSelect, nullptr, &TCheckPage::CListSelect},
       {TId::CStop, nullptr, &TCheckPage::CStop},
       {TId::CSave, nullptr, &TCheckPage::CSave},
       {TId::CTable, nullptr, &TCheckPage::CTable},
+      {TId::CProblemsOnly, nullptr, &TCheckPage::CProblemsOnly},
       {TId::CSummary, nullptr, &TCheckPage::CSummary},
       {TId::Display, &TMain::Display},
       {TId::ButtonClear, &TMain::ButtonClear},
@@ -317,6 +320,10 @@ void TMain::CreateControls() {
         windowClass = L"BUTTON";
         style |= WS_TABSTOP | BS_PUSHBUTTON;
         break;
+      case form::TKind::CheckBox:
+        windowClass = L"BUTTON";
+        style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+        break;
       case form::TKind::Progress:
         windowClass = PROGRESS_CLASSW;
         break;
@@ -324,7 +331,7 @@ void TMain::CreateControls() {
         // The rows stay with the page, which gives the table the cells it
         // shows: a list of 100,000 names is never copied into the control.
         windowClass = WC_LISTVIEWW;
-        style |= WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+        style |= WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS;
         extended = WS_EX_CLIENTEDGE;
         break;
       case form::TKind::Log:
@@ -417,14 +424,16 @@ void TMain::Layout() {
     if (control.Id == TId::Pages) {
       continue;
     }
-    int x = Scale(control.Rect.X);
-    int y = Scale(control.Rect.Y);
+    // The check page's controls where its arrangement has them; a hidden
+    // one keeps its place in the form.
+    const form::TRect rect = form::Placement(control.Id, ListRoom).value_or(control.Rect);
+    int x = Scale(rect.X);
+    int y = Scale(rect.Y);
     if (control.Parent != form::TParent::Window) {
       x += Scale(tabs.Rect.X) + page.left;
       y += Scale(tabs.Rect.Y) + page.top;
     }
-    MoveWindow(Control(control.Id), x, y, Scale(control.Rect.Width), Scale(control.Rect.Height),
-               TRUE);
+    MoveWindow(Control(control.Id), x, y, Scale(rect.Width), Scale(rect.Height), TRUE);
   }
   Check.Layout(Dpi);
 }
@@ -508,7 +517,8 @@ void TMain::ShowPage(core::form::TPage page, bool logShown) {
   TabCtrl_SetCurSel(Pages, static_cast<int>(page));
   for (const form::TControl& control : form::Controls) {
     if (const std::optional<core::form::TPage> owner = form::PageOf(control.Id)) {
-      ShowWindow(Control(control.Id), *owner == page ? SW_SHOWNA : SW_HIDE);
+      const bool shown = *owner == page && form::Placement(control.Id, ListRoom).has_value();
+      ShowWindow(Control(control.Id), shown ? SW_SHOWNA : SW_HIDE);
     }
   }
   ShowWindow(Display, logShown ? SW_SHOWNA : SW_HIDE);
@@ -552,6 +562,42 @@ std::optional<std::string> TMain::ChooseFile(core::TDialog dialog) {
   return chosen ? std::optional<std::string>(platform::Narrow(file)) : std::nullopt;
 }
 
+void TMain::SetCaption(TId button, const std::string& caption) {
+  SetWindowTextW(Control(button), platform::Widen(caption).c_str());
+}
+
+void TMain::ArrangeCheckPage(bool listRoom) {
+  ListRoom = listRoom;
+  if (Window == nullptr) {
+    return;
+  }
+  Layout();
+  if (FormModel.Page() == form::TPage::Check) {
+    ShowPage(form::TPage::Check, false);
+  }
+}
+
+void TMain::CopyToClipboard(const std::string& text) {
+  const std::wstring wide = WithCrLf(platform::Widen(text));
+  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+  if (OpenClipboard(Window) == FALSE) {
+    return;
+  }
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes); memory != nullptr) {
+    if (void* chars = GlobalLock(memory); chars != nullptr) {
+      std::memcpy(chars, wide.c_str(), bytes);
+      GlobalUnlock(memory);
+      if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+        GlobalFree(memory);
+      }
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
 void TMain::PostDrop() {
   PostMessageW(Window, DropFilesMessage, 0, 0);
 }
@@ -561,7 +607,11 @@ bool TMain::PreTranslate(const MSG& message) {
       (message.hwnd != Window && IsChild(Window, message.hwnd) == FALSE)) {
     return false;
   }
-  const core::TKeyPress key{FormKey(message.wParam), Held(VK_CONTROL), Held(VK_SHIFT)};
+  core::TKeyPress key{FormKey(message.wParam), Held(VK_CONTROL), Held(VK_SHIFT)};
+  // Ctrl+C and Ctrl+Insert copy; only the table leaves the key to the model.
+  if (key.Control && !Held(VK_MENU) && (message.wParam == 'C' || message.wParam == VK_INSERT)) {
+    key.Key = core::TKey::Copy;
+  }
   return key.Key != core::TKey::Other && FormModel.KeyDown(key, IdOf(GetFocus()));
 }
 
@@ -583,8 +633,10 @@ void TMain::LogClear() {
 }
 
 void TMain::SetPosition(int position) {
-  for (HWND bar : {ProgressBarCurrent, Check.CProgress}) {
-    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  SendMessageW(ProgressBarCurrent, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  // The check page's bar shows the page's own work only.
+  if (FormModel.CheckPageBusy()) {
+    SendMessageW(Check.CProgress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
   }
 }
 
@@ -740,6 +792,11 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_COMMAND:
       if (const std::optional<TId> id = IdOf(reinterpret_cast<HWND>(lParam))) {
+        if (HIWORD(wParam) == BN_CLICKED && form::Control(*id).Kind == form::TKind::CheckBox) {
+          FormModel.Toggled(*id, SendMessageW(reinterpret_cast<HWND>(lParam), BM_GETCHECK, 0, 0) ==
+                                     BST_CHECKED);
+          return 0;
+        }
         if (HIWORD(wParam) == BN_CLICKED) {
           FormModel.Click(*id);
           return 0;
@@ -756,6 +813,13 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         const int page = TabCtrl_GetCurSel(Pages);
         if (page >= 0 && page < static_cast<int>(form::PageCount)) {
           FormModel.PageSelected(static_cast<core::form::TPage>(page));
+        }
+        return 0;
+      }
+      if (header->hwndFrom == Check.CTable && header->code == LVN_COLUMNCLICK) {
+        const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
+        if (column >= 0 && column < static_cast<int>(core::CheckColumnCount)) {
+          FormModel.HeadingClicked(static_cast<core::TCheckColumn>(column));
         }
         return 0;
       }
@@ -826,7 +890,7 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // The window stays until the outermost command has returned; the main
       // loop then ends.
-      FormModel.Commands().RequestClose();
+      FormModel.CloseAsked();
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
@@ -862,6 +926,11 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
       // such key of its own.
       if (edit && wParam == 'A' && Held(VK_CONTROL) && !Held(VK_MENU)) {
         SendMessageW(control, EM_SETSEL, 0, -1);
+        return 0;
+      }
+      // Nor has the table: Ctrl+A selects every row, for Ctrl+C.
+      if (kind == form::TKind::Table && wParam == 'A' && Held(VK_CONTROL) && !Held(VK_MENU)) {
+        ListView_SetItemState(control, -1, LVIS_SELECTED, LVIS_SELECTED);
         return 0;
       }
       break;

@@ -85,7 +85,10 @@ class TMain : public core::TView, private core::TFormBinding {
   void ShowPage(core::form::TPage page, bool logShown) override;
   void ShowDefaultButton(core::form::TId button) override;
   std::optional<std::string> ChooseFile(core::TDialog dialog) override;
-  void ClearVerdict() override { Check.ClearVerdict(); }
+  void SetCaption(core::form::TId button, const std::string& caption) override;
+  void ArrangeCheckPage(bool listRoom) override;
+  std::vector<std::size_t> SelectedRows() const override { return Check.SelectedRows(); }
+  void CopyToClipboard(const std::string& text) override;
   void PostDrop() override;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -136,6 +139,8 @@ class TMain : public core::TView, private core::TFormBinding {
   HBRUSH PageBrush = nullptr;
   COLORREF PageColour = 0;
   bool Busy = false;
+  // The check page's arrangement: the list's room or the verdict's.
+  bool ListRoom = false;
   int LogLines = 0;
   TCheckPage Check;
   core::TFormModel FormModel{*this, *this, Check};

@@ -1,6 +1,8 @@
 #include "window/check_page.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,12 +56,14 @@ TCheckPage::TCheckPage(QWidget* page)
       CSelect(Control<QPushButton>(page, "CSelect")),
       CVerify(Control<QPushButton>(page, "CVerify")),
       CProgress(Control<QProgressBar>(page, "CProgress")),
+      CStatus(Control<QLabel>(page, "CStatus")),
       CVerdict(Control<QLabel>(page, "CVerdict")),
       CDigests(Control<QLabel>(page, "CDigests")),
       CListSelect(Control<QPushButton>(page, "CListSelect")),
       CStop(Control<QPushButton>(page, "CStop")),
       CSave(Control<QPushButton>(page, "CSave")),
       CTable(Control<QTableView>(page, "CTable")),
+      CProblemsOnly(Control<QCheckBox>(page, "CProblemsOnly")),
       CSummary(Control<QLabel>(page, "CSummary")),
       Model(new TCheckRowsModel(this)) {
   // The two digests stand one above the other, digit under digit, as the log's
@@ -80,9 +84,15 @@ TCheckPage::TCheckPage(QWidget* page)
   CTable->verticalHeader()->setDefaultSectionSize(CTable->fontMetrics().height() + 4);
   QHeaderView* header = CTable->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
-  header->resizeSection(TCheckRowsModel::ResultColumn, 76);
-  header->resizeSection(TCheckRowsModel::NameColumn, 160);
+  header->resizeSection(static_cast<int>(core::TCheckColumn::Result), 76);
+  header->resizeSection(static_cast<int>(core::TCheckColumn::Name), 160);
   header->setStretchLastSection(true);
+  // A click of a heading sorts; the order itself is the form model's.
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(false);
+  CTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // A status that does not fit is cut in its middle, where a long name is.
+  CStatus->setTextFormat(Qt::PlainText);
   CTable->setTextElideMode(Qt::ElideMiddle);
 }
 
@@ -129,17 +139,34 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   CDigests->setToolTip(description);
 }
 
-void TCheckPage::ClearRows() {
-  Model->Clear();
-  CSummary->clear();
+void TCheckPage::ShowRows(const core::TCheckTable& table, core::TRowsChange change) {
+  Model->Show(table, change);
+  QHeaderView* header = CTable->horizontalHeader();
+  if (const std::optional<core::TCheckSort> sort = table.Sort()) {
+    header->setSortIndicator(static_cast<int>(sort->Column),
+                             sort->Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+  } else {
+    header->setSortIndicatorShown(false);
+  }
 }
 
-void TCheckPage::AddRows(std::span<const core::TCheckRow> rows) {
-  Model->Append(rows);
+std::vector<std::size_t> TCheckPage::SelectedRows() const {
+  std::vector<std::size_t> rows;
+  for (const QModelIndex& index : CTable->selectionModel()->selectedRows()) {
+    rows.push_back(static_cast<std::size_t>(index.row()));
+  }
+  return rows;
 }
 
 void TCheckPage::ShowSummary(const std::string& summary) {
   CSummary->setText(FromUtf8(summary));
+}
+
+void TCheckPage::ShowStatus(const std::string& status) {
+  const QString text = FromUtf8(status);
+  CStatus->setToolTip(text);
+  CStatus->setText(CStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, CStatus->width()));
 }
 
 }  // namespace window

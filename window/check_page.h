@@ -5,11 +5,14 @@
 #pragma once
 
 #include <QObject>
-#include <span>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/check_commands.h"
+#include "core/form_model.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -35,25 +38,29 @@ class TCheckPage : public QObject, public core::TCheckDisplay {
   QPushButton* CSelect;
   QPushButton* CVerify;
   QProgressBar* CProgress;
+  QLabel* CStatus;
   QLabel* CVerdict;
   QLabel* CDigests;
   QPushButton* CListSelect;
   QPushButton* CStop;
   QPushButton* CSave;
   QTableView* CTable;
+  QCheckBox* CProblemsOnly;
   QLabel* CSummary;
 
   const TCheckRowsModel& Rows() const { return *Model; }
 
-  // Empties the verdict and the digests beside it.
-  void ClearVerdict();
+  // The table's selected rows, as places among those shown.
+  std::vector<std::size_t> SelectedRows() const;
 
   void ShowExpectedProblem(const std::string& problem) override;
   void SetPath(const std::string& path) override;
   void ShowVerdict(const core::TVerdict& verdict) override;
-  void ClearRows() override;
-  void AddRows(std::span<const core::TCheckRow> rows) override;
+  // Empties the verdict and the digests beside it.
+  void ClearVerdict() override;
+  void ShowRows(const core::TCheckTable& table, core::TRowsChange change) override;
   void ShowSummary(const std::string& summary) override;
+  void ShowStatus(const std::string& status) override;
 
  private:
   TCheckRowsModel* Model;

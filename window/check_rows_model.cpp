@@ -6,10 +6,6 @@
 
 namespace {
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -26,33 +22,26 @@ QString ResultText(core::TCheckResult result) {
 }
 
 int TCheckRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(Rows.size());
+  return parent.isValid() ? 0 : Shown;
 }
 
 int TCheckRowsModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : ColumnCount;
+  return parent.isValid() ? 0 : static_cast<int>(core::CheckColumnCount);
 }
 
 QVariant TCheckRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) {
     return {};
   }
-  const core::TCheckRow& row = Row(index.row());
+  const auto column = static_cast<core::TCheckColumn>(index.column());
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
-      switch (index.column()) {
-        case ResultColumn:
-          return ResultText(row.Result);
-        case NameColumn:
-          return FromUtf8(row.Name);
-        default:
-          return FromUtf8(row.Reason);
-      }
+      return FromUtf8(Table->Cell(static_cast<std::size_t>(index.row()), column));
     case Qt::ForegroundRole:
-      if (index.column() == ResultColumn) {
-        return ResultQColor(row.Result);
+      if (column == core::TCheckColumn::Result) {
+        return ResultQColor(Row(index.row()).Result);
       }
       return {};
     default:
@@ -64,28 +53,29 @@ QVariant TCheckRowsModel::headerData(int section, Qt::Orientation orientation, i
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
     return {};
   }
-  switch (section) {
-    case ResultColumn:
+  switch (static_cast<core::TCheckColumn>(section)) {
+    case core::TCheckColumn::Result:
       return FromUtf8(core::texts::ResultHeading);
-    case NameColumn:
+    case core::TCheckColumn::Name:
       return FromUtf8(core::texts::NameHeading);
-    default:
-      return FromUtf8(core::texts::ReasonHeading);
+    case core::TCheckColumn::Reason:
+      break;
   }
+  return FromUtf8(core::texts::ReasonHeading);
 }
 
-void TCheckRowsModel::Clear() {
-  beginResetModel();
-  Rows.clear();
-  endResetModel();
-}
-
-void TCheckRowsModel::Append(std::span<const core::TCheckRow> rows) {
-  if (rows.empty()) {
+void TCheckRowsModel::Show(const core::TCheckTable& table, core::TRowsChange change) {
+  const int size = static_cast<int>(table.Size());
+  if (change == core::TRowsChange::Appended && Table == &table && size >= Shown) {
+    if (size > Shown) {
+      beginInsertRows(QModelIndex(), Shown, size - 1);
+      Shown = size;
+      endInsertRows();
+    }
     return;
   }
-  const int first = rowCount();
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  Rows.insert(Rows.end(), rows.begin(), rows.end());
-  endInsertRows();
+  beginResetModel();
+  Table = &table;
+  Shown = size;
+  endResetModel();
 }

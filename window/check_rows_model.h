@@ -3,10 +3,9 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <span>
-#include <vector>
 
 #include "core/check_commands.h"
+#include "core/check_table.h"
 
 // The colour of a result on the page. Never alone: the mark and the word say
 // the same.
@@ -15,12 +14,12 @@ QColor ResultQColor(core::TCheckResult result);
 // The mark and the word of a result, "✔ 一致".
 QString ResultText(core::TCheckResult result);
 
+// The check page's table: the visible rows of the form model's table, in its
+// order; the sort and the filter are the model's.
 class TCheckRowsModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum TColumn { ResultColumn, NameColumn, ReasonColumn, ColumnCount };
-
   using QAbstractTableModel::QAbstractTableModel;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -29,12 +28,14 @@ class TCheckRowsModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
-  void Clear();
-  // One insertion for the whole batch: a view that is told row by row spends
+  // The table's rows changed as `change` says. Appended rows are one
+  // insertion for the whole batch: a view that is told row by row spends
   // more time on the telling than on the rows.
-  void Append(std::span<const core::TCheckRow> rows);
-  const core::TCheckRow& Row(int row) const { return Rows[static_cast<std::size_t>(row)]; }
+  void Show(const core::TCheckTable& table, core::TRowsChange change);
+  const core::TCheckRow& Row(int row) const { return Table->Row(static_cast<std::size_t>(row)); }
 
  private:
-  std::vector<core::TCheckRow> Rows;
+  const core::TCheckTable* Table = nullptr;
+  // The rows the view was told of.
+  int Shown = 0;
 };

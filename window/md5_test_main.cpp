@@ -1,12 +1,16 @@
 #include "window/md5_test_main.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +23,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QValidator>
 #include <algorithm>
 #include <vector>
@@ -77,6 +82,10 @@ std::optional<core::TKeyPress> ModelKey(const QKeyEvent& key) {
   core::TKeyPress press;
   press.Control = key.modifiers().testFlag(Qt::ControlModifier);
   press.Shift = key.modifiers().testFlag(Qt::ShiftModifier);
+  if (key.matches(QKeySequence::Copy)) {
+    press.Key = core::TKey::Copy;
+    return press;
+  }
   switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -214,11 +223,17 @@ void TMain::BindControls() {
     }
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       connect(button, &QPushButton::clicked, this, [this, id] { FormModel->Click(id); });
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+      connect(box, &QCheckBox::toggled, this, [this, id](bool on) { FormModel->Toggled(id, on); });
     } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
       field->setValidator(new TPasteValidator(id, field));
       connect(field, &QLineEdit::textChanged, this, [this, id] { FormModel->FieldChanged(id); });
     }
   }
+  connect(Check->CTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) {
+            FormModel->HeadingClicked(static_cast<core::TCheckColumn>(column));
+          });
   connect(Pages, &QTabWidget::currentChanged, this, &TMain::TabChanged);
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget* /*old*/, QWidget* now) { FocusMoved(now); });
@@ -278,7 +293,10 @@ void TMain::LogClear() {
 
 void TMain::SetPosition(int position) {
   ProgressBarCurrent->setValue(position);
-  Check->CProgress->setValue(position);
+  // The check page's bar shows the page's own work only.
+  if (FormModel->CheckPageBusy()) {
+    Check->CProgress->setValue(position);
+  }
   emit PositionWritten(position);
 }
 
@@ -370,8 +388,32 @@ std::optional<std::string> TMain::ChooseFile(core::TDialog dialog) {
   return QFile::encodeName(chosen).toStdString();
 }
 
-void TMain::ClearVerdict() {
-  Check->ClearVerdict();
+void TMain::SetCaption(TId button, const std::string& caption) {
+  qobject_cast<QPushButton*>(Control(button))->setText(FromUtf8(caption));
+}
+
+void TMain::ArrangeCheckPage(bool listRoom) {
+  for (const core::form::TControl& control : core::form::Controls) {
+    if (control.Parent != core::form::TParent::TabCheck) {
+      continue;
+    }
+    QWidget* widget = Control(control.Id);
+    if (const std::optional<core::form::TRect> rect =
+            core::form::Placement(control.Id, listRoom)) {
+      widget->setGeometry(rect->X, rect->Y, rect->Width, rect->Height);
+      widget->show();
+    } else {
+      widget->hide();
+    }
+  }
+}
+
+std::vector<std::size_t> TMain::SelectedRows() const {
+  return Check->SelectedRows();
+}
+
+void TMain::CopyToClipboard(const std::string& text) {
+  QGuiApplication::clipboard()->setText(FromUtf8(text));
 }
 
 void TMain::PostDrop() {
@@ -455,7 +497,7 @@ void TMain::closeEvent(QCloseEvent* event) {
   // The window stays until the outermost command has returned; the event loop
   // then ends.
   event->ignore();
-  Command().RequestClose();
+  FormModel->CloseAsked();
 }
 
 void TMain::dragEnterEvent(QDragEnterEvent* event) {

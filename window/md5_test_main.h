@@ -97,7 +97,10 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   void ShowPage(core::form::TPage page, bool logShown) override;
   void ShowDefaultButton(core::form::TId button) override;
   std::optional<std::string> ChooseFile(core::TDialog dialog) override;
-  void ClearVerdict() override;
+  void SetCaption(core::form::TId button, const std::string& caption) override;
+  void ArrangeCheckPage(bool listRoom) override;
+  std::vector<std::size_t> SelectedRows() const override;
+  void CopyToClipboard(const std::string& text) override;
   void PostDrop() override;
   void Pressing(core::form::TId button) override { emit Pressed(button); }
 

@@ -69,6 +69,7 @@ class TFakeCheckView : public core::TCheckView {
   std::vector<core::TCheckRow> Rows;
   int Batches = 0;
   std::string Summary;
+  std::vector<std::string> Statuses;
   std::vector<bool> Checking;
 
   void ShowExpectedProblem(const std::string& problem) override { Problem = problem; }
@@ -83,6 +84,7 @@ class TFakeCheckView : public core::TCheckView {
     Rows.insert(Rows.end(), rows.begin(), rows.end());
   }
   void ShowSummary(const std::string& summary) override { Summary = summary; }
+  void ShowStatus(const std::string& status) override { Statuses.push_back(status); }
   void SetChecking(bool checking) override { Checking.push_back(checking); }
 };
 

@@ -55,17 +55,25 @@ class TDisplay : public core::TCheckDisplay {
  public:
   std::string Path;
   std::vector<core::TVerdict> Verdicts;
-  std::vector<core::TCheckRow> Rows;
+  std::vector<core::TCheckRow> Rows;  // the visible ones, in the order shown
+  std::vector<core::TRowsChange> Changes;
   std::string Summary;
+  std::string Status;
+  int VerdictsCleared = 0;
 
   void ShowExpectedProblem(const std::string& /*problem*/) override {}
   void SetPath(const std::string& path) override { Path = path; }
   void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
-  void ClearRows() override { Rows.clear(); }
-  void AddRows(std::span<const core::TCheckRow> rows) override {
-    Rows.insert(Rows.end(), rows.begin(), rows.end());
+  void ClearVerdict() override { ++VerdictsCleared; }
+  void ShowRows(const core::TCheckTable& table, core::TRowsChange change) override {
+    Changes.push_back(change);
+    Rows.clear();
+    for (std::size_t row = 0; row < table.Size(); ++row) {
+      Rows.push_back(table.Row(row));
+    }
   }
   void ShowSummary(const std::string& summary) override { Summary = summary; }
+  void ShowStatus(const std::string& status) override { Status = status; }
 };
 
 // The widgets, as far as the model sees them. Setting a field's text reports
@@ -82,7 +90,10 @@ class TBinding : public core::TFormBinding {
   std::optional<TId> DefaultShown;
   std::vector<TDialog> Dialogs;
   std::map<TDialog, std::string> Answers;  // a dialog with no answer is cancelled
-  int VerdictsCleared = 0;
+  std::map<TId, std::string> Captions;
+  std::vector<bool> Arrangements;
+  std::vector<std::size_t> Selected;
+  std::vector<std::string> Clipboard;
   int DropsPosted = 0;
   std::vector<TId> Pressed;
   std::function<void()> OnPressing;
@@ -108,7 +119,10 @@ class TBinding : public core::TFormBinding {
     const auto found = Answers.find(dialog);
     return found == Answers.end() ? std::nullopt : std::optional<std::string>(found->second);
   }
-  void ClearVerdict() override { ++VerdictsCleared; }
+  void SetCaption(TId button, const std::string& caption) override { Captions[button] = caption; }
+  void ArrangeCheckPage(bool listRoom) override { Arrangements.push_back(listRoom); }
+  std::vector<std::size_t> SelectedRows() const override { return Selected; }
+  void CopyToClipboard(const std::string& text) override { Clipboard.push_back(text); }
   void PostDrop() override { ++DropsPosted; }
   void Pressing(TId button) override {
     Pressed.push_back(button);
@@ -341,7 +355,7 @@ TEST_F(FormModelTest, TabPassesTheShownEnabledControlsInOrderAndRoundAgain) {
       // Verify and Stop are grey, and the log is hidden on the check page.
       {TPage::Check,
        {TId::CExpected, TId::CEdit, TId::CSelect, TId::CListSelect, TId::CSave, TId::CTable,
-        TId::ButtonClear, TId::ButtonClose}},
+        TId::CProblemsOnly, TId::ButtonClear, TId::ButtonClose}},
   };
   for (const auto& [page, chain] : chains) {
     ShowPage(page);
@@ -525,7 +539,7 @@ TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
   for (int i = 0; i < 50; ++i) {
     const std::string name = "f" + std::to_string(i);
     Folder.Make(name, std::string(20000, 'x'));  // over a chunk: a dispatch each
-    lines += std::string(AbcDigest) + "  " + name + "\n";
+    lines.append(AbcDigest).append("  ").append(name).append("\n");
   }
   Binding.Answers[TDialog::OpenList] = Folder.Make("sums.md5", lines);
   // Reads that take a while, so that Stop comes while files are read.
@@ -535,16 +549,33 @@ TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
         return device(buffer, count);
       });
   int dispatches = 0;
+  std::vector<std::string> statuses;
   View.OnDispatch = [&] {
-    if (++dispatches == 2) {
+    statuses.push_back(Display.Status);
+    if (++dispatches == 3) {
       EXPECT_TRUE(Model.Enabled(TId::CStop));
       Model.Click(TId::CStop);
+      // The button says that it heard, and takes no second press.
+      EXPECT_EQ(Binding.Captions[TId::CStop], core::texts::StoppingCaption);
+      EXPECT_FALSE(Model.Enabled(TId::CStop));
+      EXPECT_EQ(Display.Status, core::texts::StoppingStatus);
     }
   };
   Model.Click(TId::CListSelect);
   platform::SetReadFunction({});
+  // While files are read the line names the one whose row comes next.
+  EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [](const std::string& status) {
+    for (std::size_t at = 1; at <= 50; ++at) {
+      if (status == core::texts::CheckingStatus(at, 50, "f" + std::to_string(at - 1))) {
+        return true;
+      }
+    }
+    return false;
+  })) << testing::PrintToString(statuses);
   EXPECT_LT(Display.Rows.size(), 50u);
   EXPECT_NE(Display.Summary.find(core::texts::StoppedNote), std::string::npos);
+  EXPECT_EQ(Display.Status, core::texts::CheckedStatus(Display.Rows.size(), 50, true));
+  EXPECT_EQ(Binding.Captions[TId::CStop], "停止");
   EXPECT_FALSE(Model.Enabled(TId::CVerify));  // no digest typed
   EXPECT_TRUE(Model.Enabled(TId::CListSelect));
   EXPECT_FALSE(Model.Enabled(TId::CStop));
@@ -572,6 +603,128 @@ TEST_F(FormModelTest, TheCheckPagesVerifyIsGreyWhileItsFileIsRead) {
   EXPECT_EQ(Display.Verdicts[0].Result, core::TCheckResult::Match);
   EXPECT_TRUE(View.Failures.empty());
   EXPECT_TRUE(Binding.EnabledShown[TId::CVerify]);
+}
+
+// ---------------------------------------------------------------------------
+// The check page's table and its two arrangements.
+
+class CheckTableModelTest : public FormModelTest {
+ protected:
+  // A list of four: a match, a mismatch, a missing name, a match.
+  void CheckFourNames() {
+    Folder.Make("abc.txt", "abc");
+    Folder.Make("bad.txt", "abd");
+    Folder.Make("zed.txt", "abc");
+    Binding.Answers[TDialog::OpenList] = Folder.Make(
+        "sums.md5", std::string(AbcDigest) + "  zed.txt\n" + AbcDigest + "  bad.txt\n" +
+                        AbcDigest + "  gone.txt\n" + AbcDigest + "  abc.txt\n");
+    ShowPage(TPage::Check);
+    Model.Click(TId::CListSelect);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const core::TCheckRow& row : Display.Rows) {
+      names.push_back(row.Name);
+    }
+    return names;
+  }
+};
+
+TEST_F(CheckTableModelTest, HeadingsSortTheSwitchHidesMatchesAndCopyTakesTheSelectedRows) {
+  CheckFourNames();
+  using Names_ = std::vector<std::string>;
+  EXPECT_EQ(Names(), (Names_{"zed.txt", "bad.txt", "gone.txt", "abc.txt"}));
+  Model.HeadingClicked(core::TCheckColumn::Name);
+  EXPECT_EQ(Names(), (Names_{"abc.txt", "bad.txt", "gone.txt", "zed.txt"}));
+  Model.HeadingClicked(core::TCheckColumn::Name);
+  EXPECT_EQ(Names(), (Names_{"zed.txt", "gone.txt", "bad.txt", "abc.txt"}));
+  // What is wrong first; equals in the list's order.
+  Model.HeadingClicked(core::TCheckColumn::Result);
+  EXPECT_EQ(Names(), (Names_{"bad.txt", "gone.txt", "zed.txt", "abc.txt"}));
+  Model.Toggled(TId::CProblemsOnly, true);
+  EXPECT_EQ(Names(), (Names_{"bad.txt", "gone.txt"}));
+
+  // Ctrl+C in the table copies the rows selected, one line each; elsewhere
+  // the key is the control's own.
+  Binding.Selected = {1, 0};
+  EXPECT_TRUE(Key(TKey::Copy, TId::CTable));
+  ASSERT_EQ(Binding.Clipboard.size(), 1u);
+  md5::TDigest bad;
+  md5::DigestOfString("abd", bad);
+  EXPECT_EQ(Binding.Clipboard[0],
+            "不一致\tbad.txt\t" + core::texts::MismatchReason(AbcDigest, md5::DigestToHex(bad)) +
+                "\n缺失\tgone.txt\t" + std::string(core::texts::NoSuchFile) + "\n");
+  EXPECT_FALSE(Key(TKey::Copy, TId::CExpected));
+  Binding.Selected.clear();
+  EXPECT_TRUE(Key(TKey::Copy, TId::CTable));
+  EXPECT_EQ(Binding.Clipboard.size(), 1u);  // nothing selected, nothing copied
+
+  Model.Toggled(TId::CProblemsOnly, false);
+  EXPECT_EQ(Display.Rows.size(), 4u);
+}
+
+// The verdict's room goes to the status line and the table while a list is
+// shown, and comes back with the next verdict; 清除 on the page empties it.
+TEST_F(CheckTableModelTest, AListTakesTheVerdictsRoomAndClearEmptiesThePage) {
+  EXPECT_EQ(Binding.Arrangements, std::vector<bool>{false});
+  CheckFourNames();
+  EXPECT_EQ(Binding.Arrangements, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(Model.ListRoomShown());
+  EXPECT_EQ(Display.Status, core::texts::CheckedStatus(4, 4, false));
+  EXPECT_FALSE(Display.Summary.empty());
+
+  Type(TId::CExpected, AbcDigest);
+  Type(TId::CEdit, (Folder.Path / "abc.txt").string());
+  Model.Click(TId::CVerify);
+  EXPECT_EQ(Binding.Arrangements.back(), false);
+  EXPECT_EQ(Display.Rows.size(), 4u);  // the table stays, in less room
+
+  // 清除 on another page empties the log only.
+  ShowPage(TPage::File);
+  Model.Click(TId::ButtonClear);
+  EXPECT_EQ(Display.Rows.size(), 4u);
+  ShowPage(TPage::Check);
+  const int cleared = Display.VerdictsCleared;
+  Model.Click(TId::ButtonClear);
+  EXPECT_TRUE(View.Log.empty());
+  EXPECT_TRUE(Display.Rows.empty());
+  EXPECT_TRUE(Display.Summary.empty());
+  EXPECT_TRUE(Display.Status.empty());
+  EXPECT_GT(Display.VerdictsCleared, cleared);
+}
+
+// The page's bar is its own: work of the file page leaves it alone.
+TEST_F(CheckTableModelTest, TheCheckPagesBarIsBusyOnlyWithThePagesOwnWork) {
+  const std::string file = Folder.Make("big.bin", std::string(100000, 'x'));
+  std::vector<bool> busy;
+  View.OnDispatch = [&] { busy.push_back(Model.CheckPageBusy()); };
+  Type(TId::FEdit, file);
+  Model.Click(TId::FDigest);
+  ASSERT_FALSE(busy.empty());
+  EXPECT_EQ(busy, std::vector<bool>(busy.size(), false));
+  busy.clear();
+  ShowPage(TPage::Check);
+  md5::TDigest digest;
+  md5::DigestOfString(std::string(100000, 'x'), digest);
+  Type(TId::CExpected, md5::DigestToHex(digest));
+  Type(TId::CEdit, file);
+  Model.Click(TId::CVerify);
+  ASSERT_FALSE(busy.empty());
+  EXPECT_EQ(busy, std::vector<bool>(busy.size(), true));
+  EXPECT_FALSE(Model.CheckPageBusy());
+}
+
+// Close during a check says why the window is still there.
+TEST_F(CheckTableModelTest, CloseDuringACheckSaysTheWindowClosesAfterIt) {
+  std::string status;
+  View.OnDispatch = [&] {
+    if (status.empty()) {
+      Model.Click(TId::ButtonClose);
+      status = Display.Status;
+    }
+  };
+  CheckFourNames();
+  EXPECT_EQ(status, core::texts::ClosingStatus);
 }
 
 TEST_F(FormModelTest, AGreyButtonDoesNothingWhateverPressesIt) {

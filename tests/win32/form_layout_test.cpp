@@ -135,6 +135,8 @@ std::string QtClass(form::TKind kind) {
       return "QLineEdit";
     case form::TKind::Button:
       return "QPushButton";
+    case form::TKind::CheckBox:
+      return "QCheckBox";
     case form::TKind::Progress:
       return "QProgressBar";
     case form::TKind::Log:

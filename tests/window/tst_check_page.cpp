@@ -2,10 +2,13 @@
 // table and summary, and how it shares the window with the other pages.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -22,6 +25,7 @@
 #include <QtTest>
 
 #include "core/check_commands.h"
+#include "core/form.h"
 #include "core/texts.h"
 #include "window/check_page.h"
 #include "window/md5_test_main.h"
@@ -105,6 +109,8 @@ class TCheckPageTest : public QObject {
   void enterOnThePageVerifiesItsFile();
   void verdictOfADigestTypedIntoDuringTheReadIsNotShown();
   void tableAndSummaryOfAList();
+  void tableSortsFiltersCopiesAndTakesTheVerdictsRoom();
+  void barOfThePageShowsThePagesOwnWorkOnly();
   void stopEndsTheCheckAtOnce();
   void dropOnThePageGoesToThePage();
   void logGivesThePageItsRoomAndStillRecords();
@@ -327,6 +333,96 @@ void TCheckPageTest::tableAndSummaryOfAList() {
   QVERIFY(page.CListSelect->isEnabled());
 }
 
+// The binding of the table's rules: a heading's click, the switch and Ctrl+C
+// reach the model and what it says shows; a list takes the verdict's room.
+void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
+  TTestFiles files;
+  const TTestFile good = files.Make(QStringLiteral("good.bin"), 100);
+  const TTestFile bad = files.Make(QStringLiteral("bad.bin"), 200);
+  const QString listPath = files.Folder() + QStringLiteral("/list.md5");
+  QFile list(listPath);
+  QVERIFY(list.open(QIODevice::WriteOnly));
+  list.write((good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) + "  bad.bin\n" +
+              good.Digest + "  gone.bin\n")
+                 .toUtf8());
+  list.close();
+  TDialogAnswers dialogs;
+  dialogs.Answers[core::TDialog::OpenList] = listPath;
+  TMain window;
+  window.SetDialogAnswer(dialogs.Answer());
+  TCheckPage& page = window.CheckPage();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  window.Pages->setCurrentWidget(window.TabCheck);
+  QVERIFY(page.CStatus->isHidden());
+  QVERIFY(!page.CVerdict->isHidden());
+
+  page.CListSelect->click();
+  const auto rect = [](core::form::TId id, bool listRoom) {
+    const core::form::TRect r = *core::form::Placement(id, listRoom);
+    return QRect(r.X, r.Y, r.Width, r.Height);
+  };
+  QVERIFY(page.CVerdict->isHidden());
+  QVERIFY(!page.CStatus->isHidden());
+  QCOMPARE(page.CTable->geometry(), rect(core::form::TId::CTable, true));
+  QCOMPARE(page.CSave->geometry(), rect(core::form::TId::CSave, true));
+  QCOMPARE(page.CStatus->toolTip(), Text(core::texts::CheckedStatus(3, 3, false)));
+
+  const QAbstractItemModel* model = page.CTable->model();
+  const auto names = [&] {
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      shown << model->index(row, 1).data().toString();
+    }
+    return shown;
+  };
+  QCOMPARE(names(), QStringList({"good.bin", "bad.bin", "gone.bin"}));
+  QHeaderView* header = page.CTable->horizontalHeader();
+  const QPoint nameHeading(header->sectionViewportPosition(1) + 10, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeading);
+  QCOMPARE(names(), QStringList({"bad.bin", "gone.bin", "good.bin"}));
+  QVERIFY(header->isSortIndicatorShown());
+  QCOMPARE(header->sortIndicatorSection(), 1);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  page.CProblemsOnly->click();
+  QCOMPARE(names(), QStringList({"bad.bin", "gone.bin"}));
+  page.CTable->setFocus();
+  page.CTable->selectAll();
+  QTest::keyClick(page.CTable, Qt::Key_C, Qt::ControlModifier);
+  const QString copied = QGuiApplication::clipboard()->text();
+  QVERIFY2(copied.startsWith(Text(core::texts::MismatchWord) + "\tbad.bin\t"), qPrintable(copied));
+  QVERIFY2(copied.endsWith("\n" + Text(core::texts::MissingWord) + "\tgone.bin\t" +
+                           Text(core::texts::NoSuchFile) + "\n"),
+           qPrintable(copied));
+  page.CProblemsOnly->click();
+  QCOMPARE(model->rowCount(), 3);
+
+  // 清除 on the page empties it, and gives the verdict its room back.
+  window.ButtonClear->click();
+  QCOMPARE(model->rowCount(), 0);
+  QVERIFY(page.CSummary->text().isEmpty());
+  QVERIFY(page.CStatus->isHidden());
+  QVERIFY(!page.CVerdict->isHidden());
+  QCOMPARE(page.CTable->geometry(), rect(core::form::TId::CTable, false));
+}
+
+void TCheckPageTest::barOfThePageShowsThePagesOwnWorkOnly() {
+  TTestFiles files;
+  const TTestFile file = files.Make(QStringLiteral("some.bin"), 100000);
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  window.FEdit->setText(file.Path);
+  window.FDigest->click();
+  QCOMPARE(window.ProgressBarCurrent->value(), 100);
+  QCOMPARE(page.CProgress->value(), 0);
+  window.Pages->setCurrentWidget(window.TabCheck);
+  page.CExpected->setText(file.Digest);
+  page.CEdit->setText(file.Path);
+  page.CVerify->click();
+  QCOMPARE(page.CProgress->value(), 100);
+}
+
 void TCheckPageTest::stopEndsTheCheckAtOnce() {
   TTestFiles files;
   QByteArray list;
@@ -425,12 +521,12 @@ void TCheckPageTest::tabCycleOnThePage() {
   // The page's own controls in reading order, then the window's buttons; the
   // hidden log and the pages behind are left out.
   QStringList cycle;
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < 10; ++i) {
     cycle << QApplication::focusWidget()->objectName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   QCOMPARE(cycle, QStringList({"CExpected", "CEdit", "CSelect", "CVerify", "CListSelect", "CSave",
-                               "CTable", "ButtonClear", "ButtonClose"}));
+                               "CTable", "CProblemsOnly", "ButtonClear", "ButtonClose"}));
   QCOMPARE(QApplication::focusWidget(), window.CheckPage().CExpected);
 }
 

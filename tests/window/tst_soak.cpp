@@ -123,6 +123,7 @@ struct TRead {
   bool TrialFieldEmpty = false;
   std::string Field;             // CheckVerify: the expected-digest field as pressed
   long FieldEdits = 0;           // CheckVerify: edits of the page's fields before it
+  long PageClears = 0;           // CheckVerify, List: presses of 清除 on the page before it
   std::vector<TListLine> Lines;  // List: the list's lines when it was handed over
   bool ViaDrop = false;          // List: dropped, so checked later from the queue
   bool Confirm = true;           // Save: the dialog was confirmed
@@ -371,6 +372,7 @@ class TSoakTest : public QObject {
   int StopAtDispatch = 0;  // Stop is pressed at this dispatch of a list check
   int StopClicks = 0;      // this step's
   long FieldEdits = 0;     // edits of the check page's two fields
+  long PageClears = 0;     // presses of 清除 that emptied the check page
   long Actions = 0;
   // What the oracle checked on the check page, for the figures at the end.
   long VerdictsChecked = 0;
@@ -551,6 +553,7 @@ void TSoakTest::NewWindow() {
         TRead read{TRead::CheckVerify, {EncodedName(page.CEdit->text())}};
         read.Field = page.CExpected->text().toStdString();
         read.FieldEdits = FieldEdits;
+        read.PageClears = PageClears;
         Reads.push_back(read);
         break;
       }
@@ -559,12 +562,20 @@ void TSoakTest::NewWindow() {
         if (ListDialog.Confirm && slot >= 0) {
           TRead read{TRead::List, {Slots[static_cast<std::size_t>(slot)].Path}};
           read.Lines = Slots[static_cast<std::size_t>(slot)].Lines;
+          read.PageClears = PageClears;
           Reads.push_back(read);
         }
         break;
       }
       case TId::CStop:
         ++StopClicks;
+        break;
+      case TId::ButtonClear:
+        // On the check page, and no check running: the page is emptied too.
+        if (window->Model().Page() == core::form::TPage::Check &&
+            !window->Model().Check().Checking()) {
+          ++PageClears;
+        }
         break;
       case TId::CSave: {
         TRead read{TRead::Save, {EncodedName(SaveDialog.Answer)}};
@@ -818,6 +829,7 @@ void TSoakTest::CheckPageList() {
   TRead read{TRead::List, {slot.Path}};
   read.Lines = slot.Lines;
   read.ViaDrop = true;
+  read.PageClears = PageClears;
   Reads.push_back(read);
 }
 
@@ -1348,9 +1360,9 @@ void TSoakTest::CheckVerdict(const TTally& tally) {
   TCheckPage& page = Window->CheckPage();
   const QString shown = page.CVerdict->text();
   if (shown.isEmpty()) {
-    // Only an edit of the fields takes a verdict away.
+    // Only an edit of the fields or 清除 on the page takes a verdict away.
     QVERIFY2(!core::ParseExpectedDigest(last->Field).Digest || last->Names.front().empty() ||
-                 FieldEdits != last->FieldEdits,
+                 FieldEdits != last->FieldEdits || PageClears != last->PageClears,
              qPrintable("no verdict for " + Q(platform::DisplayName(last->Names.front()))));
     return;
   }
@@ -1438,6 +1450,12 @@ void TSoakTest::CheckTable(TTally& tally) {
   const std::size_t r = static_cast<std::size_t>(tally.LastList);
   const TRead& read = Reads[r];
   const TCheckPage& page = Window->CheckPage();
+  if (page.CSummary->text().isEmpty()) {
+    // Only 清除 on the page empties a checked list's summary, and its table.
+    QVERIFY2(PageClears != read.PageClears, "a checked list left no summary");
+    QCOMPARE(page.Rows().rowCount(), 0);
+    return;
+  }
   QCOMPARE(page.CSummary->text(), Q(tally.SummaryTexts.at(r)));
   const TCheckRowsModel& rows = page.Rows();
   TSummary counted;

@@ -1,0 +1,69 @@
+// The check page's table as the user sees it: the rows of the list checked,
+// in the list's order or sorted by a column, all of them or only those that
+// are not 一致. Both front ends draw its visible rows by index and leave the
+// order and the filter to it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/check_commands.h"
+
+namespace core {
+
+enum class TCheckColumn { Result, Name, Reason };
+inline constexpr std::size_t CheckColumnCount = 3;
+
+struct TCheckSort {
+  TCheckColumn Column = TCheckColumn::Result;
+  bool Descending = false;
+};
+
+// How the visible rows changed, so that a view redraws no more than it must.
+enum class TRowsChange {
+  Appended,  // rows were added after the visible ones, which stay as they were
+  Reset,     // anything may have moved
+};
+
+class TCheckTable {
+ public:
+  void Clear();
+  // Rows of the list, in the list's order; with a sort, each lands where it
+  // belongs among the visible ones.
+  TRowsChange Append(std::span<const TCheckRow> rows);
+  // A click of a column's heading: sorts by it, ascending, and a second click
+  // of the same heading turns the order round. Ties keep the list's order.
+  void SortBy(TCheckColumn column);
+  std::optional<TCheckSort> Sort() const { return SortOrder; }
+  // Hides the 一致 rows, or shows every row again.
+  void SetProblemsOnly(bool problemsOnly);
+  bool ProblemsOnly() const { return OnlyProblems; }
+
+  std::size_t Size() const { return Visible.size(); }
+  // Every row of the list, shown or not.
+  std::size_t Total() const { return Rows.size(); }
+  const TCheckRow& Row(std::size_t visible) const { return Rows[Visible[visible]]; }
+  // The cell's text as the table shows it.
+  std::string Cell(std::size_t visible, TCheckColumn column) const;
+
+  // The rows at these visible places, one line each, their cells separated by
+  // tabs, in the table's order, each line ended by "\n".
+  std::string CopyText(std::span<const std::size_t> visible) const;
+
+ private:
+  bool Shown(std::size_t row) const;
+  // Whether list row `left` goes before `right` in the sort.
+  bool Before(std::size_t left, std::size_t right) const;
+  void Arrange();
+
+  std::vector<TCheckRow> Rows;
+  // Indexes into Rows, in the order shown.
+  std::vector<std::size_t> Visible;
+  std::optional<TCheckSort> SortOrder;
+  bool OnlyProblems = false;
+};
+
+}  // namespace core
