@@ -283,7 +283,8 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
 
 TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry& entry,
                                 std::string& path, std::int64_t& size) const {
-  TCheckRow row{platform::DisplayName(entry.Name, Style), TCheckResult::Match, {}};
+  TCheckRow row{platform::DisplayName(entry.Name, Style), TCheckResult::Match, {},
+                md5::DigestToHex(entry.Digest), {}};
   path = ResolveListedName(folder, entry.Name, Style);
   size = 0;
   try {
@@ -309,6 +310,7 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
   switch (outcome.Kind) {
     case TFileOutcome::TKind::Digested:
       Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
+      row.Computed = md5::DigestToHex(outcome.Digest);
       if (outcome.Digest != entry.Digest) {
         row.Result = TCheckResult::Mismatch;
         row.Reason =
@@ -406,7 +408,8 @@ void TCheckCommands::CheckList(const std::string& listPath) {
       break;
     }
     if (item.Error != nullptr) {
-      item.Row = {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message};
+      item.Row = {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message,
+                  {}, {}};
       ++probed;
       continue;
     }

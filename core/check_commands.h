@@ -58,6 +58,10 @@ struct TCheckRow {
   std::string Name;  // as listed, shown escaped; "第 N 行" for a malformed line
   TCheckResult Result = TCheckResult::Match;
   std::string Reason;  // why not read, the digest found, or what is wrong with the line
+  // The listed digest and the file's, as 32 lowercase hex digits; empty where
+  // the line has none or the file was not read.
+  std::string Expected;
+  std::string Computed;
 };
 
 struct TCheckCounts {

@@ -173,6 +173,10 @@ bool TFormModel::KeyDown(TKeyPress key, std::optional<TId> focus) {
       }
       if (focus && IsTrialField(*focus)) {
         Click(TId::TTStart);
+      } else if (const std::vector<std::size_t> selected =
+                     focus == TId::CTable ? Binding.SelectedRows() : std::vector<std::size_t>();
+                 !selected.empty()) {
+        RowActivated(*std::min_element(selected.begin(), selected.end()));
       } else {
         Click(DefaultButton(focus));
       }
@@ -334,6 +338,24 @@ void TFormModel::Toggled(TId box, bool on) {
 void TFormModel::HeadingClicked(TCheckColumn column) {
   Rows.SortBy(column);
   Display.ShowRows(Rows, TRowsChange::Reset);
+}
+
+void TFormModel::RowActivated(std::size_t visible) {
+  if (visible >= Rows.Size() || Rows.Row(visible).Expected.empty()) {
+    return;  // a malformed line has no digest to show
+  }
+  const TCheckRow& row = Rows.Row(visible);
+  TVerdict verdict;
+  verdict.Result = row.Result;
+  verdict.Path = row.Name;
+  verdict.Expected = row.Expected;
+  verdict.Computed = row.Computed;
+  if (row.Computed.empty()) {
+    verdict.Reason = row.Reason;
+  } else {
+    verdict.FirstDifference = FirstDifference(row.Expected, row.Computed);
+  }
+  ShowVerdict(verdict);
 }
 
 void TFormModel::Deactivated(std::optional<TId> focus) {

@@ -131,6 +131,9 @@ class TFormModel : private TCheckView {
   void Toggled(form::TId box, bool on);
   // A heading of the check page's table was clicked.
   void HeadingClicked(TCheckColumn column);
+  // A row of the table was double-clicked, or Enter pressed on it: the
+  // verdict's room shows it, both digests in full and where they part.
+  void RowActivated(std::size_t visible);
   // Close asked for, by its button, Escape or the window's frame: the window
   // closes once the outermost command has returned.
   void CloseAsked();

@@ -823,6 +823,12 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
       }
+      if (header->hwndFrom == Check.CTable && header->code == NM_DBLCLK) {
+        if (const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem; row >= 0) {
+          FormModel.RowActivated(static_cast<std::size_t>(row));
+        }
+        return 0;
+      }
       LRESULT result = 0;
       if (Check.Notify(*header, result)) {
         return result;

@@ -234,6 +234,9 @@ void TMain::BindControls() {
           [this](int column) {
             FormModel->HeadingClicked(static_cast<core::TCheckColumn>(column));
           });
+  connect(Check->CTable, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    FormModel->RowActivated(static_cast<std::size_t>(index.row()));
+  });
   connect(Pages, &QTabWidget::currentChanged, this, &TMain::TabChanged);
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget* /*old*/, QWidget* now) { FocusMoved(now); });

@@ -22,15 +22,23 @@ std::vector<std::string> Names(const core::TCheckTable& table) {
   return names;
 }
 
+TCheckRow Row(const char* name, TCheckResult result, const char* reason) {
+  TCheckRow row;
+  row.Name = name;
+  row.Result = result;
+  row.Reason = reason;
+  return row;
+}
+
 const std::vector<TCheckRow> Batch1 = {
-    {"d", TCheckResult::Match, ""},
-    {"b", TCheckResult::Mismatch, "x"},
-    {"f", TCheckResult::Match, ""},
+    Row("d", TCheckResult::Match, ""),
+    Row("b", TCheckResult::Mismatch, "x"),
+    Row("f", TCheckResult::Match, ""),
 };
 const std::vector<TCheckRow> Batch2 = {
-    {"a", TCheckResult::Missing, "y"},
-    {"e", TCheckResult::Match, ""},
-    {"c", TCheckResult::Mismatch, "w"},
+    Row("a", TCheckResult::Missing, "y"),
+    Row("e", TCheckResult::Match, ""),
+    Row("c", TCheckResult::Mismatch, "w"),
 };
 using TNames = std::vector<std::string>;
 
@@ -44,7 +52,7 @@ TEST(CheckTableTest, RowsArrivingInBatchesLandWhereTheSortPutsThem) {
   EXPECT_EQ(table.Append(Batch2), TRowsChange::Reset);
   EXPECT_EQ(Names(table), (TNames{"a", "b", "c", "d", "e", "f"}));
   // A batch that sorts after every row shown only appends.
-  EXPECT_EQ(table.Append(std::vector<TCheckRow>{{"g", TCheckResult::Match, ""}}),
+  EXPECT_EQ(table.Append(std::vector<TCheckRow>{Row("g", TCheckResult::Match, "")}),
             TRowsChange::Appended);
   EXPECT_EQ(Names(table).back(), "g");
   table.SortBy(TCheckColumn::Name);

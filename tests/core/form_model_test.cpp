@@ -298,7 +298,8 @@ std::vector<TKeyRow> KeyRows() {
                                           {TPage::Check, TId::CSelect},
                                           {TPage::Check, TId::CListSelect},
                                           {TPage::Check, TId::CSave},
-                                          {TPage::Check, TId::CTable}}) {
+                                          {TPage::Check, TId::CTable},
+                                          {TPage::Check, TId::CProblemsOnly}}) {
     static std::deque<std::string> names;  // the rows keep pointers into it
     names.push_back(std::string(core::form::Control(focus).Name) + "Escape");
     rows.push_back({names.back().c_str(), page, focus, TKey::Escape, true, "close"});
@@ -691,6 +692,32 @@ TEST_F(CheckTableModelTest, AListTakesTheVerdictsRoomAndClearEmptiesThePage) {
   EXPECT_TRUE(Display.Summary.empty());
   EXPECT_TRUE(Display.Status.empty());
   EXPECT_GT(Display.VerdictsCleared, cleared);
+}
+
+// A row opened (Enter on it, or a double click) shows in the verdict's room
+// with both digests in full, which its narrow column cannot.
+TEST_F(CheckTableModelTest, AnOpenedRowShowsItsVerdict) {
+  CheckFourNames();
+  md5::TDigest bad;
+  md5::DigestOfString("abd", bad);
+  Binding.Selected = {1};
+  EXPECT_TRUE(Key(TKey::Enter, TId::CTable));
+  ASSERT_EQ(Display.Verdicts.size(), 1u);
+  const core::TVerdict& verdict = Display.Verdicts[0];
+  EXPECT_EQ(verdict.Result, core::TCheckResult::Mismatch);
+  EXPECT_EQ(verdict.Path, "bad.txt");
+  EXPECT_EQ(verdict.Expected, AbcDigest);
+  EXPECT_EQ(verdict.Computed, md5::DigestToHex(bad));
+  EXPECT_EQ(verdict.FirstDifference, core::FirstDifference(AbcDigest, md5::DigestToHex(bad)));
+  EXPECT_FALSE(Model.ListRoomShown());
+  Model.RowActivated(2);
+  EXPECT_EQ(Display.Verdicts.back().Result, core::TCheckResult::Missing);
+  EXPECT_TRUE(Display.Verdicts.back().Computed.empty());
+  EXPECT_EQ(Display.Verdicts.back().Reason, core::texts::NoSuchFile);
+  // Nothing selected: Enter is the page's Verify, grey here.
+  Binding.Selected.clear();
+  EXPECT_TRUE(Key(TKey::Enter, TId::CTable));
+  EXPECT_EQ(Display.Verdicts.size(), 2u);
 }
 
 // The page's bar is its own: work of the file page leaves it alone.

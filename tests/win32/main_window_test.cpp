@@ -843,6 +843,103 @@ TEST_F(CheckPageTest, AListWithAMismatchAndAMissingNameFillsTheTableAndTheSummar
   EXPECT_FALSE(IsWindowEnabled(Control(TId::CStop)));
 }
 
+// The binding of the table's rules: a heading's click, the switch, Ctrl+A and
+// Ctrl+C reach the model and what it says shows; a list takes the verdict's
+// room, and 清除 on the page gives it back.
+TEST_F(CheckPageTest, TheTableSortsFiltersCopiesAndTakesTheVerdictsRoom) {
+  const auto top = [this](TId id) {
+    RECT rect;
+    GetWindowRect(Control(id), &rect);
+    return rect.top;
+  };
+  const LONG tableTop = top(TId::CTable);
+  EXPECT_FALSE(IsWindowVisible(Control(TId::CStatus)));
+  MakeFile("good.bin", "good");
+  MakeFile("bad.bin", "bad");
+  AnswerDialogs({{TDialog::OpenList,
+                  MakeFile("sums.md5", md5_test_support::OpenSslDigest("good") + "  good.bin\n" +
+                                           md5_test_support::OpenSslDigest("other") +
+                                           "  bad.bin\n" + md5_test_support::OpenSslDigest("gone") +
+                                           "  gone.bin\n")}});
+  Main.Model().Click(TId::CListSelect);
+  EXPECT_TRUE(IsWindowVisible(Control(TId::CStatus)));
+  EXPECT_FALSE(IsWindowVisible(Control(TId::CVerdict)));
+  EXPECT_LT(top(TId::CTable), tableTop);
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::CStatus))), core::texts::CheckedStatus(3, 3, false));
+
+  const auto names = [this] {
+    std::vector<std::string> shown;
+    const auto count = static_cast<int>(SendMessageW(Control(TId::CTable), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      shown.push_back(Cell(Control(TId::CTable), row, 1));
+    }
+    return shown;
+  };
+  using TNames = std::vector<std::string>;
+  EXPECT_EQ(names(), (TNames{"good.bin", "bad.bin", "gone.bin"}));
+  // The heading of the names, clicked as the list view reports it.
+  NMLISTVIEW click{};
+  click.hdr.hwndFrom = Control(TId::CTable);
+  click.hdr.code = LVN_COLUMNCLICK;
+  click.iItem = -1;
+  click.iSubItem = 1;
+  SendMessageW(Main.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(names(), (TNames{"bad.bin", "gone.bin", "good.bin"}));
+  HDITEMW heading{};
+  heading.mask = HDI_FORMAT;
+  Header_GetItem(ListView_GetHeader(Control(TId::CTable)), 1, &heading);
+  EXPECT_NE(heading.fmt & HDF_SORTUP, 0);
+
+  SendMessageW(Control(TId::CProblemsOnly), BM_CLICK, 0, 0);
+  EXPECT_EQ(names(), (TNames{"bad.bin", "gone.bin"}));
+  SetFocus(Control(TId::CTable));
+  Press('A', true);
+  Press('C', true);
+  std::wstring copied;
+  ASSERT_NE(OpenClipboard(Main.Handle()), FALSE);
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    copied = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  EXPECT_EQ(platform::Narrow(copied),
+            std::string(core::texts::MismatchWord) + "\tbad.bin\t" +
+                core::texts::MismatchReason(md5_test_support::OpenSslDigest("other"),
+                                            md5_test_support::OpenSslDigest("bad")) +
+                "\r\n" + std::string(core::texts::MissingWord) + "\tgone.bin\t" +
+                std::string(core::texts::NoSuchFile) + "\r\n");
+  SendMessageW(Control(TId::CProblemsOnly), BM_CLICK, 0, 0);
+  EXPECT_EQ(names().size(), 3U);
+
+  // A row double-clicked shows in the verdict's room.
+  NMITEMACTIVATE open{};
+  open.hdr.hwndFrom = Control(TId::CTable);
+  open.hdr.code = NM_DBLCLK;
+  open.iItem = 0;
+  SendMessageW(Main.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&open));
+  EXPECT_TRUE(IsWindowVisible(Control(TId::CVerdict)));
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::CVerdict))).rfind("不一致：bad.bin", 0), 0U);
+
+  Main.Model().Click(TId::ButtonClear);
+  EXPECT_TRUE(names().empty());
+  EXPECT_TRUE(Text(Control(TId::CSummary)).empty());
+  EXPECT_FALSE(IsWindowVisible(Control(TId::CStatus)));
+  EXPECT_TRUE(IsWindowVisible(Control(TId::CVerdict)));
+  EXPECT_EQ(top(TId::CTable), tableTop);
+}
+
+// The page's bar shows the page's own work, not the file page's.
+TEST_F(CheckPageTest, ThePagesBarIsLeftAloneByTheFilePagesWork) {
+  const std::string file = MakeFile("some.bin", std::string(100000, 'x'));
+  Commands().FDigestClick(file);
+  EXPECT_EQ(SendMessageW(Control(TId::ProgressBarCurrent), PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(SendMessageW(Control(TId::CProgress), PBM_GETPOS, 0, 0), 0);
+  Type(Control(TId::CExpected), md5_test_support::OpenSslDigest(std::string(100000, 'x')));
+  Type(Control(TId::CEdit), file);
+  Main.Model().Click(TId::CVerify);
+  EXPECT_EQ(SendMessageW(Control(TId::CProgress), PBM_GETPOS, 0, 0), 100);
+}
+
 // Each button opens its real dialog, with its filters.
 TEST_F(CheckPageTest, EachDialogOffersItsFilters) {
   const std::vector<std::wstring> anyFile = {L"Any File (*.*)"};
@@ -1092,7 +1189,8 @@ TEST_F(CheckPageTest, TheLogYieldsItsRoomAndTabWalksThePage) {
   const std::vector<HWND> expected = {
       Control(TId::CEdit),       Control(TId::CSelect),     Control(TId::CVerify),
       Control(TId::CListSelect), Control(TId::CSave),       Control(TId::CTable),
-      Control(TId::ButtonClear), Control(TId::ButtonClose), Control(TId::CExpected)};
+      Control(TId::CProblemsOnly), Control(TId::ButtonClear), Control(TId::ButtonClose),
+      Control(TId::CExpected)};
   for (HWND next : expected) {
     Press(VK_TAB);
     EXPECT_EQ(GetFocus(), next);

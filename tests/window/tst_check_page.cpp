@@ -28,6 +28,7 @@
 #include "core/form.h"
 #include "core/texts.h"
 #include "window/check_page.h"
+#include "window/check_rows_model.h"
 #include "window/md5_test_main.h"
 #include "window_fixture.h"
 
@@ -397,6 +398,16 @@ void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
            qPrintable(copied));
   page.CProblemsOnly->click();
   QCOMPARE(model->rowCount(), 3);
+
+  // A row double-clicked shows in the verdict's room, both digests in full.
+  const QRect badRow = page.CTable->visualRect(model->index(0, 1));
+  // The view takes a double click for its item after the press of a click.
+  QTest::mouseClick(page.CTable->viewport(), Qt::LeftButton, {}, badRow.center());
+  QTest::mouseDClick(page.CTable->viewport(), Qt::LeftButton, {}, badRow.center());
+  QVERIFY(!page.CVerdict->isHidden());
+  QCOMPARE(page.CVerdict->text(), ResultText(core::TCheckResult::Mismatch));
+  QVERIFY(page.CDigests->text().contains(QStringLiteral("<span")));
+  QCOMPARE(page.CTable->geometry(), rect(core::form::TId::CTable, false));
 
   // 清除 on the page empties it, and gives the verdict its room back.
   window.ButtonClear->click();
