@@ -246,28 +246,32 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   bool missing = false;
   try {
     const platform::TFileKind kind = platform::ProbeFile(path);
-    if (kind != platform::TFileKind::Regular) {
-      missing = kind == platform::TFileKind::Missing;
+    if (kind == platform::TFileKind::Missing) {
+      missing = true;
+    } else if (kind != platform::TFileKind::Regular) {
       verdict.Reason = NotAFileReason(kind);
       throw std::runtime_error(NotAFileFailure(path, NotAFileReason(kind)));
-    }
-    digest = Commands.DigestLogged(path);
-    if (!digest) {  // gone between the look and the open
-      missing = true;
-      verdict.Reason = texts::NoSuchFile;
-      throw std::runtime_error(NotAFileFailure(path, texts::NoSuchFile));
+    } else {
+      digest = Commands.DigestLogged(path);
+      missing = !digest;  // gone between the look and the open
     }
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& failure) {
-    verdict.Result = missing ? TCheckResult::Missing : TCheckResult::Unreadable;
-    if (!missing) {
-    }
+    verdict.Result = TCheckResult::Unreadable;
     if (verdict.Reason.empty()) {
       verdict.Reason = FailureCause(failure.what(), path);
     }
     show(verdict);
     throw;
+  }
+  if (missing) {
+    // Told once, by the verdict: a box saying again that the file is not
+    // there would only have to be closed.
+    verdict.Result = TCheckResult::Missing;
+    verdict.Reason = texts::NoSuchFile;
+    show(verdict);
+    return;
   }
   verdict.Computed = md5::DigestToHex(*digest);
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);

@@ -116,8 +116,9 @@ class TCheckCommands {
   // Digests the file with the file command (the path box read as the file
   // page reads it: quotes and file:// URLs stand for their file), logs its
   // entry and the verdict,
-  // and shows the verdict. A file that is not there or cannot be read shows
-  // its verdict and then the failure, as on the file page. A verdict is shown
+  // and shows the verdict. A file that is not there shows its verdict alone;
+  // one that cannot be read its verdict and then the failure, as on the file
+  // page. A verdict is shown
   // only while the fields still hold what was verified: they may be edited
   // while a long file is read, and the verdict would then stand beside a
   // digest or a file it is not about.

@@ -264,6 +264,10 @@ TEST_P(VerdictTest, IsShownLoggedAndCountedInAList) {
     EXPECT_EQ(View.Log[0], path + "\r\n" + digest);
     EXPECT_NE(View.Log[1].find(core::ResultWord(c.Result)), std::string::npos) << View.Log[1];
     EXPECT_TRUE(View.Failures.empty());
+  } else if (c.Result == TCheckResult::Missing) {
+    // The verdict says it once: no entry, and no box to say it again.
+    EXPECT_TRUE(View.Log.empty());
+    EXPECT_TRUE(View.Failures.empty()) << View.Failures[0];
   } else {
     // The file page's failure, and no entry.
     EXPECT_TRUE(View.Log.empty());

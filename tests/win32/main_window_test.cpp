@@ -755,13 +755,12 @@ TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
   EXPECT_EQ(DrawnColours(Control(TId::CVerdict)).size(), 1U) << "the page's ground alone";
 }
 
-TEST_F(CheckPageTest, AFileThatIsNotThereShowsItsVerdictAndTheFailure) {
+TEST_F(CheckPageTest, AFileThatIsNotThereShowsItsVerdictAlone) {
   Type(Control(TId::CEdit), Folder + "\\absent.bin");
   Type(Control(TId::CExpected), std::string(32, '0'));
   SetFocus(Control(TId::CEdit));
   Press(VK_RETURN);
-  ASSERT_EQ(Failures.size(), 1U);
-  EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
+  EXPECT_TRUE(Failures.empty()) << Failures[0];
   EXPECT_EQ(platform::Narrow(Text(Control(TId::CVerdict)))
                 .rfind(std::string(core::texts::MissingWord), 0),
             0U);

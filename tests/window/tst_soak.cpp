@@ -12,8 +12,10 @@
 //   right, and so is the new one's for a run that opened it afterwards;
 // - each file read gives exactly one entry or one failure, and a failure box
 //   appears exactly for the files that cannot be read (or name no regular file
-//   for Verify, or in a drop), with its reason. A file read twice at once (a
-//   click that arrives while the same file is digested) may meet its own lock;
+//   for Verify, or in a drop; a file that is not there on the check page's
+//   Verify has its verdict alone), with its reason. A file read twice at once
+//   (a click that arrives while the same file is digested) may meet its own
+//   lock;
 // - on the check page, a verdict beside the fields stands for the digest and
 //   the file shown in them and says what OpenSSL's digest of the file says;
 //   the log has the file's entry followed at once by that verdict's line;
@@ -1021,12 +1023,13 @@ void TSoakTest::CheckFailures(TTally& tally) {
   Failures.Texts.clear();
   Failures.Titles.clear();
   // The failure a file that cannot be read must meet; empty when it can be read.
-  const auto mustFail = [&](int index, bool verify, const TRead& read) -> QString {
+  const auto mustFail = [&](int index, const TRead& read) -> QString {
     const TPoolFile& file = Pool[static_cast<std::size_t>(index)];
     const QString name = Quoted(file.Bytes);
     switch (file.Kind) {
       case TKind::Missing:
-        return (verify || read.What == TRead::Drop)
+        // The check page's verdict tells it alone.
+        return read.What != TRead::CheckVerify
                    ? "无法验证 " + name + "：" + Q(core::texts::NoSuchFile)
                    : QString();
       case TKind::Folder:
@@ -1086,13 +1089,16 @@ void TSoakTest::CheckFailures(TTally& tally) {
       }
       if (index < 0) {
         // Typed text that is not the name (a name that is not UTF-8 cannot be
-        // typed): nothing by that name.
+        // typed): nothing by that name, which the check page's verdict tells.
+        if (read.What == TRead::CheckVerify) {
+          continue;
+        }
         const QString expected = "无法验证 " + Quoted(path) + "：" + Q(core::texts::NoSuchFile);
         QVERIFY2(TakeStartingWith(texts, expected),
                  qPrintable("no failure for " + expected + "; shown: " + texts.join(" | ")));
         continue;
       }
-      const QString expected = mustFail(index, true, read);
+      const QString expected = mustFail(index, read);
       const TPoolFile& file = Pool[static_cast<std::size_t>(index)];
       QString alternative;
       if (file.Kind == TKind::Shrinking && file.Digests.size() > 1) {
@@ -1122,7 +1128,7 @@ void TSoakTest::CheckFailures(TTally& tally) {
     const auto requiredOf = [&](const TRead& drop) {
       int count = 0;
       for (const std::string& name : drop.Names) {
-        count += mustFail(PoolIndex(name), false, drop).isEmpty() ? 0 : 1;
+        count += mustFail(PoolIndex(name), drop).isEmpty() ? 0 : 1;
       }
       return count;
     };
@@ -1130,7 +1136,7 @@ void TSoakTest::CheckFailures(TTally& tally) {
     const auto explainedBy = [&](const TRead& drop, const QString& line, bool& wasRequired) {
       for (const std::string& name : drop.Names) {
         const int index = PoolIndex(name);
-        const QString expected = mustFail(index, false, drop);
+        const QString expected = mustFail(index, drop);
         const TPoolFile& file = Pool[static_cast<std::size_t>(index)];
         wasRequired = !expected.isEmpty();
         if ((wasRequired && line.startsWith(expected)) ||
