@@ -262,6 +262,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
     if (verdict.Reason.empty()) {
       verdict.Reason = FailureCause(failure.what(), path);
     }
+    NoteCheck(path, verdict.Result);
     show(verdict);
     throw;
   }
@@ -276,6 +277,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   verdict.Computed = md5::DigestToHex(*digest);
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
+  NoteCheck(path, verdict.Result);
   show(verdict);
   std::string line =
       std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
@@ -306,6 +308,23 @@ TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry&
     row.Reason = FailureCause(failure.what(), path);
   }
   return row;
+}
+
+void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
+  switch (result) {
+    case TCheckResult::Match:
+      Commands.RecordCheck(path, TCommands::TCheck::Passed);
+      break;
+    case TCheckResult::Mismatch:
+      Commands.RecordCheck(path, TCommands::TCheck::Failed);
+      break;
+    case TCheckResult::Unreadable:
+      Commands.RecordCheck(path, TCommands::TCheck::Unread);
+      break;
+    case TCheckResult::Missing:
+    case TCheckResult::Malformed:
+      break;
+  }
 }
 
 void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
@@ -485,6 +504,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
       lastDispatch = platform::GetTickCount();
     }
     counts.Add(item.Row.Result);
+    NoteCheck(item.Path, item.Row.Result);
     pending.push_back(std::move(item.Row));
     ++done;
   }
@@ -518,17 +538,24 @@ void TCheckCommands::SaveList(const std::string& path) {
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
   }
+  if (Commands.SavableCount() == 0) {
+    throw std::runtime_error(std::string(texts::NothingSavable));
+  }
   const std::string folder = FolderOf(platform::AbsolutePath(path), Style);
   std::vector<TChecksumEntry> entries;
-  entries.reserve(digested.size());
+  entries.reserve(Commands.SavableCount());
   for (const TCommands::TDigested& file : digested) {
+    if (file.LeftOut) {
+      continue;
+    }
     TChecksumEntry entry;
     entry.Name = RelativeToFolder(folder, file.Path, Style);
     entry.Digest = file.Digest;
     entries.push_back(std::move(entry));
   }
   platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
-  View.LogAdd(texts::SavedList(entries.size(), platform::DisplayName(path, Style)));
+  View.LogAdd(texts::SavedList(entries.size(), digested.size() - entries.size(),
+                               platform::DisplayName(path, Style)));
 }
 
 }  // namespace core
