@@ -26,7 +26,11 @@
 //   close, and a whole list never says it was stopped;
 // - a saved list, read as `md5sum -c` reads it, names only pool files, each
 //   with a digest the file was digested with in this window, and every file
-//   logged before the save;
+//   logged before the save but those whose latest check came out 不一致 or
+//   无法读取, which it leaves out, as many as its log line says; a file whose
+//   check this step may have come before or after the save, or that was
+//   replaced, may be either. 保存摘要文件 is offered when some file is sure to
+//   be saved, and not when none may be;
 // - the bar stays in 0..100 and the window answers a queued probe.
 #include <fcntl.h>
 #include <signal.h>
@@ -50,6 +54,7 @@
 #include <QtTest>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -129,6 +134,10 @@ struct TRead {
   bool ViaDrop = false;          // List: dropped, so checked later from the queue
   bool Confirm = true;           // Save: the dialog was confirmed
 };
+
+// What the latest check of a pool file said, as far as the oracle can tell: a
+// file that was never checked has none.
+enum class TCheckState { Passed, Failed, Unsure };
 
 // The counts a list's summary gives, and whether it was stopped.
 struct TSummary {
@@ -315,7 +324,10 @@ class TSoakTest : public QObject {
     std::map<int, std::set<std::string>> Digests;  // digests logged or shown in the table
     std::map<std::size_t, TSummary> Summaries;     // per list read: its log line's
     std::map<std::size_t, std::string> SummaryTexts;
-    std::map<std::size_t, std::size_t> SavedCounts;  // per save read: its log line's count
+    std::map<std::size_t, std::size_t> SavedCounts;    // per save read: its log line's count
+    std::map<std::size_t, std::size_t> LeftOutCounts;  // and the files it says were left out
+    std::map<std::size_t, bool> VerifyMatched;         // per check page Verify: its verdict line's
+    std::map<int, std::vector<TCheckState>> Checks;    // per pool file: this step's checks
     std::set<std::size_t> SaveFailed;
     int LastList = -1;  // the list read whose rows the table holds
   };
@@ -338,7 +350,10 @@ class TSoakTest : public QObject {
   void CheckSummary(std::size_t read, const TSummary& summary, const TTally& tally);
   void CheckVerdict(const TTally& tally);
   void CheckTable(TTally& tally);
+  void NoteChecks(TTally& tally);
+  std::optional<TCheckState> Latest(int index, const TTally& tally) const;
   void CheckSaves(const TTally& tally);
+  void CheckSaveOffered();
   std::vector<core::TCheckResult> Allowed(const TListLine& line, const TTally& tally) const;
   QString RowMisfit(const TListLine& line, const core::TCheckRow& row, const TTally& tally) const;
   static bool ReadTwice(const TTally& tally, int index) {
@@ -380,11 +395,17 @@ class TSoakTest : public QObject {
   long ListsStopped = 0;
   long RowsChecked = 0;
   long SavesChecked = 0;
+  long SavesLeavingOut = 0;  // of those, the ones that left files out
   const bool Trace = qEnvironmentVariableIsSet("SOAK_TRACE");  // prints every action
   // Per window, the digests each pool file was digested with: seen in the log
   // or the table, or possibly by a list checked out of sight.
   std::map<int, std::set<std::string>> Sure;
   std::map<int, std::set<std::string>> Maybe;
+  // Per window, what the latest check of each pool file said before this
+  // step; and the files renamed over this step, which are new files to the
+  // window, whatever the old one's checks said.
+  std::map<int, TCheckState> LastCheck;
+  std::set<int> ReplacedThisStep;
 
   int Pick(int n) { return static_cast<int>(Random() % static_cast<unsigned>(n)); }
   std::size_t Pick(std::size_t n) { return static_cast<std::size_t>(Random() % n); }
@@ -534,6 +555,7 @@ void TSoakTest::NewWindow() {
   window->SetFailureDisplay(Failures.Display());
   Sure.clear();
   Maybe.clear();
+  LastCheck.clear();
   // The button is told before its command runs, so the command is recorded
   // with the figures it is about to read, however the press came (mouse,
   // Enter, a nested event).
@@ -930,6 +952,7 @@ void TSoakTest::Step() {
   Depth = 0;
   StopAtDispatch = 0;
   StopClicks = 0;
+  ReplacedThisStep.clear();
   for (TListSlot& slot : Slots) {
     slot.WrittenThisStep = false;
   }
@@ -1045,7 +1068,6 @@ void TSoakTest::CheckFailures(TTally& tally) {
     }
   };
   const QString inUse = QStringLiteral(". The file is in use by another process");
-  const bool nothingYet = Sure.empty() && Maybe.empty();
   for (std::size_t r = 0; r < Reads.size(); ++r) {
     const TRead& read = Reads[r];
     if (read.What == TRead::Trial) {
@@ -1062,10 +1084,9 @@ void TSoakTest::CheckFailures(TTally& tally) {
       if (!read.Confirm) {
         continue;
       }
-      if (TakeStartingWith(texts, Q(core::texts::NothingDigested))) {
-        QVERIFY2(nothingYet, "nothing to save, though this window digested files before");
-        tally.SaveFailed.insert(r);
-      } else if (read.Names.front().find("/no such folder/") != std::string::npos) {
+      // Save is offered only with something to save: a box that says there is
+      // nothing is one without cause.
+      if (read.Names.front().find("/no such folder/") != std::string::npos) {
         const QString expected = "Cannot write file " + Quoted(read.Names.front());
         QVERIFY2(TakeStartingWith(texts, expected),
                  qPrintable("no failure: " + expected + "; shown: " + texts.join(" | ")));
@@ -1290,6 +1311,9 @@ void TSoakTest::CheckLog(TTally& tally) {
         found =
             match ? hex == previousDigest : entry == mismatchStart + hex && hex != previousDigest;
         explained[r] = found;
+        if (found) {
+          tally.VerifyMatched[r] = match;
+        }
       }
       QVERIFY2(found, qPrintable("a verdict no Verify on the check page explains: " + Q(entry)));
       ++tally.Verdicts[after];
@@ -1317,16 +1341,28 @@ void TSoakTest::CheckLog(TTally& tally) {
         tally.LastList = static_cast<int>(r);
         known = explained[r] = true;
       }
+      // A save that failed wrote nothing and logged nothing. Its line: "已保存
+      // N 项摘要到 " and the list, then what was left out, when anything was.
+      const std::string start = "已保存 ";
       const std::string saved = " 项摘要到 " + shown;
-      // A save that failed wrote nothing and logged nothing.
+      const std::size_t savedAt = entry.find(saved);
       if (read.What == TRead::Save && read.Confirm && tally.SaveFailed.count(r) == 0 &&
-          entry.starts_with("已保存 ") && entry.ends_with(saved)) {
-        const std::string count =
-            entry.substr(std::string_view("已保存 ").size(),
-                         entry.size() - saved.size() - std::string_view("已保存 ").size());
+          entry.starts_with(start) && savedAt != std::string::npos) {
+        const std::string count = entry.substr(start.size(), savedAt - start.size());
         QVERIFY2(!count.empty() && count.find_first_not_of("0123456789") == std::string::npos,
                  entry.c_str());
-        tally.SavedCounts[r] = std::stoul(count);
+        const std::size_t entries = std::stoul(count);
+        const std::string leftOutStart = "，略去 ";
+        const std::size_t leftOutAt = savedAt + saved.size();
+        std::size_t leftOut = 0;
+        if (entry.compare(leftOutAt, leftOutStart.size(), leftOutStart) == 0) {
+          leftOut = std::stoul(entry.substr(leftOutAt + leftOutStart.size()));
+          QVERIFY2(leftOut > 0, entry.c_str());
+        }
+        QVERIFY2(entry == core::texts::SavedList(entries, leftOut, shown),
+                 qPrintable("not a saved list's line: " + Q(entry)));
+        tally.SavedCounts[r] = entries;
+        tally.LeftOutCounts[r] = leftOut;
         known = explained[r] = true;
       }
     }
@@ -1434,6 +1470,8 @@ void TSoakTest::CheckTable(TTally& tally) {
       if (line.Pool >= 0 && Readable(Pool[static_cast<std::size_t>(line.Pool)].Kind)) {
         const std::set<std::string>& digests = Pool[static_cast<std::size_t>(line.Pool)].Digests;
         Maybe[line.Pool].insert(digests.begin(), digests.end());
+        // Its row, if it got one, is out of sight.
+        tally.Checks[line.Pool].push_back(TCheckState::Unsure);
       }
     }
   }
@@ -1460,6 +1498,11 @@ void TSoakTest::CheckTable(TTally& tally) {
                                               .arg(misfit)));
     ++counted.Counts[ResultIndex(row.Result)];
     ++RowsChecked;
+    if (line.Pool >= 0 && Readable(Pool[static_cast<std::size_t>(line.Pool)].Kind) &&
+        row.Result != core::TCheckResult::Missing) {
+      tally.Checks[line.Pool].push_back(
+          row.Result == core::TCheckResult::Match ? TCheckState::Passed : TCheckState::Failed);
+    }
     if (row.Result == core::TCheckResult::Match) {
       tally.Digests[line.Pool].insert(line.Expected);
     } else if (row.Result == core::TCheckResult::Mismatch) {
@@ -1470,6 +1513,36 @@ void TSoakTest::CheckTable(TTally& tally) {
   }
   QVERIFY2(counted.Counts == tally.Summaries.at(r).Counts,
            qPrintable("the table's rows and " + page.CSummary->text() + " differ"));
+}
+
+void TSoakTest::NoteChecks(TTally& tally) {
+  // The check page's Verify of a file that is there: its verdict line, or
+  // none when the file could not be read.
+  for (std::size_t r = 0; r < Reads.size(); ++r) {
+    const TRead& read = Reads[r];
+    if (read.What != TRead::CheckVerify || read.Names.front().empty() ||
+        !core::ParseExpectedDigest(read.Field).Digest) {
+      continue;
+    }
+    const int index = PoolIndex(read.Names.front());
+    if (index < 0 || !Readable(Pool[static_cast<std::size_t>(index)].Kind)) {
+      continue;
+    }
+    const auto verdict = tally.VerifyMatched.find(r);
+    tally.Checks[index].push_back(verdict != tally.VerifyMatched.end() && verdict->second
+                                      ? TCheckState::Passed
+                                      : TCheckState::Failed);
+  }
+}
+
+// What the latest check of a pool file said when this step's saves ran: one
+// checked this step may have been checked before the save or after it.
+std::optional<TCheckState> TSoakTest::Latest(int index, const TTally& tally) const {
+  if (tally.Checks.count(index) == 1 || ReplacedThisStep.count(index) == 1) {
+    return TCheckState::Unsure;
+  }
+  const auto found = LastCheck.find(index);
+  return found == LastCheck.end() ? std::nullopt : std::optional<TCheckState>(found->second);
 }
 
 void TSoakTest::CheckSaves(const TTally& tally) {
@@ -1520,16 +1593,41 @@ void TSoakTest::CheckSaves(const TTally& tally) {
                    (tally.TouchCount.count(index) == 1 &&
                     Pool[static_cast<std::size_t>(index)].Digests.count(digest) == 1),
                qPrintable("a digest this window never gave the file: " + Q(line)));
+      QVERIFY2(Latest(index, tally) != TCheckState::Failed,
+               qPrintable("saved though its latest check failed: " + Q(line)));
     }
+    // Every file digested before is there, unless its latest check failed or
+    // may have; each one left out is counted, and only those may be.
+    std::size_t mustLeaveOut = 0;
     for (const auto& [index, digests] : Sure) {
-      QVERIFY2(named.count(index) == 1,
+      if (named.count(index) == 1) {
+        continue;
+      }
+      QVERIFY2(Latest(index, tally).has_value() && *Latest(index, tally) != TCheckState::Passed,
                qPrintable(file.fileName() + " leaves out " +
                           Q(platform::DisplayName(Pool[static_cast<std::size_t>(index)].Bytes))));
+      ++mustLeaveOut;
+    }
+    std::size_t mayLeaveOut = 0;
+    for (std::size_t i = 0; i < Pool.size(); ++i) {
+      const std::optional<TCheckState> latest = Latest(static_cast<int>(i), tally);
+      mayLeaveOut += named.count(static_cast<int>(i)) == 0 && Readable(Pool[i].Kind) && latest &&
+                             *latest != TCheckState::Passed
+                         ? 1U
+                         : 0U;
     }
     QVERIFY2(
         tally.SavedCounts.count(r) == 1 && tally.SavedCounts.at(r) == lines,
         qPrintable(
             QString("%1 lines in %2, and the log says otherwise").arg(lines).arg(file.fileName())));
+    const std::size_t leftOut = tally.LeftOutCounts.at(r);
+    QVERIFY2(leftOut >= mustLeaveOut && leftOut <= mayLeaveOut,
+             qPrintable(QString("%1 says %2 left out, the checks allow %3 to %4")
+                            .arg(file.fileName())
+                            .arg(leftOut)
+                            .arg(mustLeaveOut)
+                            .arg(mayLeaveOut)));
+    SavesLeavingOut += leftOut > 0 ? 1 : 0;
     ++SavesChecked;
   }
 }
@@ -1561,6 +1659,7 @@ void TSoakTest::Check() {
   if (QTest::currentTestFailed()) {
     return;
   }
+  NoteChecks(tally);
   CheckSaves(tally);
   if (QTest::currentTestFailed()) {
     return;
@@ -1592,6 +1691,19 @@ void TSoakTest::Check() {
   for (const auto& [index, digests] : tally.Digests) {
     Sure[index].insert(digests.begin(), digests.end());
   }
+  // Checks of one file that agree tell its state, in whichever order they came.
+  for (const auto& [index, checks] : tally.Checks) {
+    const bool agree = std::all_of(checks.begin(), checks.end(),
+                                   [&](TCheckState check) { return check == checks.front(); });
+    LastCheck[index] = agree ? checks.front() : TCheckState::Unsure;
+  }
+  for (const int index : ReplacedThisStep) {
+    LastCheck[index] = TCheckState::Unsure;
+  }
+  CheckSaveOffered();
+  if (QTest::currentTestFailed()) {
+    return;
+  }
 
   // The file changed during the step now holds its content for good.
   for (TPoolFile& file : Pool) {
@@ -1613,6 +1725,24 @@ void TSoakTest::Check() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   QVERIFY2(answered, "the window did not answer a queued event");
+}
+
+void TSoakTest::CheckSaveOffered() {
+  // Sure to be saved: a file digested that no check failed; may be: one that
+  // may have been digested, and whose check need not have failed.
+  bool sure = false;
+  bool may = false;
+  for (const std::map<int, std::set<std::string>>* digested : {&Sure, &Maybe}) {
+    for (const auto& [index, digests] : *digested) {
+      const auto found = LastCheck.find(index);
+      const bool unchecked = found == LastCheck.end();
+      sure = sure || (digested == &Sure && (unchecked || found->second == TCheckState::Passed));
+      may = may || unchecked || found->second != TCheckState::Failed;
+    }
+  }
+  const bool offered = Window->CheckPage().CSave->isEnabled();
+  QVERIFY2(offered || !sure, "Save is grey, though a digest is sure to be saved");
+  QVERIFY2(!offered || may, "Save is offered, though no digest may be saved");
 }
 
 int SoakSeconds() {
@@ -1639,6 +1769,7 @@ void TSoakTest::randomActions() {
         WriteWhole(fresh, file.Content);
         QVERIFY(rename(fresh.c_str(), file.Bytes.c_str()) == 0);
         file.Digests.insert(md5_test_support::OpenSslDigest(file.Content));
+        ReplacedThisStep.insert(PoolIndex(file.Bytes));
       }
     }
     // Stop, pressed at the dispatch it was armed for, while a list is checked.
@@ -1697,8 +1828,8 @@ void TSoakTest::randomActions() {
       residentAtEnd);
   qInfo(
       "check page: %ld verdicts, %ld lists (%ld stopped) with %ld rows in the table, %ld "
-      "saved lists checked",
-      VerdictsChecked, ListsChecked, ListsStopped, RowsChecked, SavesChecked);
+      "saved lists checked (%ld leaving files out)",
+      VerdictsChecked, ListsChecked, ListsStopped, RowsChecked, SavesChecked, SavesLeavingOut);
 }
 
 int main(int argc, char** argv) {
