@@ -246,32 +246,38 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   bool missing = false;
   try {
     const platform::TFileKind kind = platform::ProbeFile(path);
-    if (kind != platform::TFileKind::Regular) {
-      missing = kind == platform::TFileKind::Missing;
+    if (kind == platform::TFileKind::Missing) {
+      missing = true;
+    } else if (kind != platform::TFileKind::Regular) {
       verdict.Reason = NotAFileReason(kind);
       throw std::runtime_error(NotAFileFailure(path, NotAFileReason(kind)));
-    }
-    digest = Commands.DigestLogged(path);
-    if (!digest) {  // gone between the look and the open
-      missing = true;
-      verdict.Reason = texts::NoSuchFile;
-      throw std::runtime_error(NotAFileFailure(path, texts::NoSuchFile));
+    } else {
+      digest = Commands.DigestLogged(path);
+      missing = !digest;  // gone between the look and the open
     }
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& failure) {
-    verdict.Result = missing ? TCheckResult::Missing : TCheckResult::Unreadable;
-    if (!missing) {
-    }
+    verdict.Result = TCheckResult::Unreadable;
     if (verdict.Reason.empty()) {
       verdict.Reason = FailureCause(failure.what(), path);
     }
+    NoteCheck(path, verdict.Result);
     show(verdict);
     throw;
+  }
+  if (missing) {
+    // Told once, by the verdict: a box saying again that the file is not
+    // there would only have to be closed.
+    verdict.Result = TCheckResult::Missing;
+    verdict.Reason = texts::NoSuchFile;
+    show(verdict);
+    return;
   }
   verdict.Computed = md5::DigestToHex(*digest);
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
+  NoteCheck(path, verdict.Result);
   show(verdict);
   std::string line =
       std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
@@ -303,6 +309,23 @@ TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry&
     row.Reason = FailureCause(failure.what(), path);
   }
   return row;
+}
+
+void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
+  switch (result) {
+    case TCheckResult::Match:
+      Commands.RecordCheck(path, TCommands::TCheck::Passed);
+      break;
+    case TCheckResult::Mismatch:
+      Commands.RecordCheck(path, TCommands::TCheck::Failed);
+      break;
+    case TCheckResult::Unreadable:
+      Commands.RecordCheck(path, TCommands::TCheck::Unread);
+      break;
+    case TCheckResult::Missing:
+    case TCheckResult::Malformed:
+      break;
+  }
 }
 
 void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
@@ -493,6 +516,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
       lastDispatch = platform::GetTickCount();
     }
     counts.Add(item.Row.Result);
+    NoteCheck(item.Path, item.Row.Result);
     pending.push_back(std::move(item.Row));
     ++done;
   }
@@ -527,17 +551,24 @@ void TCheckCommands::SaveList(const std::string& path) {
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
   }
+  if (Commands.SavableCount() == 0) {
+    throw std::runtime_error(std::string(texts::NothingSavable));
+  }
   const std::string folder = FolderOf(platform::AbsolutePath(path), Style);
   std::vector<TChecksumEntry> entries;
-  entries.reserve(digested.size());
+  entries.reserve(Commands.SavableCount());
   for (const TCommands::TDigested& file : digested) {
+    if (file.LeftOut) {
+      continue;
+    }
     TChecksumEntry entry;
     entry.Name = RelativeToFolder(folder, file.Path, Style);
     entry.Digest = file.Digest;
     entries.push_back(std::move(entry));
   }
   platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
-  View.LogAdd(texts::SavedList(entries.size(), platform::DisplayName(path, Style)));
+  View.LogAdd(texts::SavedList(entries.size(), digested.size() - entries.size(),
+                               platform::DisplayName(path, Style)));
 }
 
 }  // namespace core

@@ -119,8 +119,9 @@ class TCheckCommands {
   // Digests the file with the file command (the path box read as the file
   // page reads it: quotes and file:// URLs stand for their file), logs its
   // entry and the verdict,
-  // and shows the verdict. A file that is not there or cannot be read shows
-  // its verdict and then the failure, as on the file page. A verdict is shown
+  // and shows the verdict. A file that is not there shows its verdict alone;
+  // one that cannot be read its verdict and then the failure, as on the file
+  // page. A verdict is shown
   // only while the fields still hold what was verified: they may be edited
   // while a long file is read, and the verdict would then stand beside a
   // digest or a file it is not about.
@@ -136,7 +137,8 @@ class TCheckCommands {
   void Drop(const std::vector<std::string>& names, const std::string& field);
   // Writes every file digested since the window opened to `path` as md5sum
   // writes a list: names under the list's folder relative to it, the others
-  // absolute.
+  // absolute. A file whose latest check came out 不一致 or 无法读取 is left
+  // out, and the log line says how many were.
   void SaveList(const std::string& path);
 
   // A file chosen for the path box (Browse, a drop): a pasted line's relative
@@ -155,6 +157,10 @@ class TCheckCommands {
   std::string FindNamed(const std::string& name) const;
   TCheckRow Probe(const std::string& folder, const TChecksumEntry& entry, std::string& path,
                   std::int64_t& size) const;
+  // A row or a verdict, as a saved list goes by it: 一致 takes the file back
+  // in, 不一致 and 无法读取 leave it out; 缺失 and a malformed line tell
+  // nothing of a digest.
+  void NoteCheck(const std::string& path, TCheckResult result);
   // The row of a file once the pool has read it.
   void Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
               const TFileOutcome& outcome);

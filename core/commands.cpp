@@ -288,6 +288,10 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
     const auto found = index.find(name);
     return found == index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
   };
+  // A name that failed a check unread is held against the file found there.
+  if (!key.empty() && FailedPaths.erase(absolute) > 0) {
+    FailedIdentities.insert(key);
+  }
   const std::optional<std::size_t> byPath = placeOf(DigestedByPath, absolute);
   const std::optional<std::size_t> byIdentity =
       key.empty() ? std::nullopt : placeOf(DigestedByIdentity, key);
@@ -297,10 +301,14 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
       DigestedByIdentity.emplace(key, DigestedFiles.size());
     }
     DigestedFiles.push_back({std::move(absolute), digest, std::move(key)});
+    TDigested& added = DigestedFiles.back();
+    added.LeftOut = FailedCheck(added);
+    SetSavable(added.LeftOut ? Savable : Savable + 1);
     return;
   }
   std::size_t place = byPath ? *byPath : *byIdentity;
-  if (byPath && byIdentity && *byPath != *byIdentity) {
+  const bool merged = byPath && byIdentity && *byPath != *byIdentity;
+  if (merged) {
     // This name and that file were two entries: the file has since been
     // renamed over the name. One entry is left, in the earlier place.
     place = std::min(*byPath, *byIdentity);
@@ -319,14 +327,84 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
   // number have gone to a new file, the old name must not be paired with the
   // new file's digest.
   TDigested& entry = DigestedFiles[place];
+  const bool wasLeftOut = entry.LeftOut;
   DigestedByPath.erase(entry.Path);
   if (!entry.Identity.empty()) {
     DigestedByIdentity.erase(entry.Identity);
   }
   entry = {std::move(absolute), digest, std::move(key)};
+  entry.LeftOut = FailedCheck(entry);
   DigestedByPath[entry.Path] = place;
   if (!entry.Identity.empty()) {
     DigestedByIdentity[entry.Identity] = place;
+  }
+  if (merged) {
+    Recount();
+  } else if (entry.LeftOut != wasLeftOut) {
+    SetSavable(entry.LeftOut ? Savable - 1 : Savable + 1);
+  }
+}
+
+void TCommands::RecordCheck(const std::string& path, TCheck check) {
+  const std::string absolute = platform::AbsolutePath(path);
+  const auto found = DigestedByPath.find(absolute);
+  TDigested* entry = found == DigestedByPath.end() ? nullptr : &DigestedFiles[found->second];
+  const bool identified = entry != nullptr && !entry->Identity.empty();
+  switch (check) {
+    case TCheck::Passed:
+      FailedPaths.erase(absolute);
+      if (identified) {
+        FailedIdentities.erase(entry->Identity);
+      }
+      break;
+    case TCheck::Failed:
+      // Just read, so the entry is the file the name holds now.
+      if (identified) {
+        FailedIdentities.insert(entry->Identity);
+      } else {
+        FailedPaths.insert(absolute);
+      }
+      break;
+    case TCheck::Unread:
+      // The entry may be of a file since replaced under the name; both are
+      // left out.
+      if (identified) {
+        FailedIdentities.insert(entry->Identity);
+      }
+      FailedPaths.insert(absolute);
+      break;
+  }
+  if (entry != nullptr) {
+    Reassess(*entry);
+  }
+}
+
+bool TCommands::FailedCheck(const TDigested& entry) const {
+  return FailedPaths.contains(entry.Path) ||
+         (!entry.Identity.empty() && FailedIdentities.contains(entry.Identity));
+}
+
+void TCommands::Reassess(TDigested& entry) {
+  const bool leftOut = FailedCheck(entry);
+  if (leftOut != entry.LeftOut) {
+    entry.LeftOut = leftOut;
+    SetSavable(leftOut ? Savable - 1 : Savable + 1);
+  }
+}
+
+void TCommands::Recount() {
+  SetSavable(static_cast<std::size_t>(
+      std::count_if(DigestedFiles.begin(), DigestedFiles.end(),
+                    [](const TDigested& entry) { return !entry.LeftOut; })));
+}
+
+void TCommands::SetSavable(std::size_t count) {
+  if (count == Savable) {
+    return;
+  }
+  Savable = count;
+  if (SavableChanged) {
+    SavableChanged();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/chunk_digester.h"
@@ -92,6 +93,9 @@ class TCommands {
     std::string Path;  // absolute, bytes
     md5::TDigest Digest;
     std::string Identity;  // which file it is; empty where the system does not tell
+    // Its latest check came out 不一致 or 无法读取: the digest is not the one
+    // the file should have, and a saved list must not vouch for it.
+    bool LeftOut = false;
   };
   // Records a file digested elsewhere (by the pool of a list's check), as the
   // file command records its own.
@@ -101,6 +105,21 @@ class TCommands {
   // it was last digested by, in the order each was first digested; names that
   // spell one file differently are one file.
   const std::vector<TDigested>& Digested() const { return DigestedFiles; }
+
+  // How a check of a file against a digest came out: 一致, 不一致, or
+  // 无法读取 (not opened, or not read to its end).
+  enum class TCheck { Passed, Failed, Unread };
+  // A check of the file at `path` (a row of a list, the check page's Verify),
+  // after its digest, if any, was recorded. A check that did not pass leaves
+  // the file out of a saved list, whatever digests it gets later, until a
+  // check of it passes. The file is known by its identity: under another
+  // name it is still left out. A file that could not be read tells no
+  // identity, so the name is held against the file digested by it next.
+  void RecordCheck(const std::string& path, TCheck check);
+  // The files digested whose latest check did not fail: what a saved list holds.
+  std::size_t SavableCount() const { return Savable; }
+  // Told whenever SavableCount() changes.
+  void SetSavableListener(std::function<void()> listener) { SavableChanged = std::move(listener); }
 
   // The separators of the trial's numbers, from the system's regional settings.
   const platform::NumberSeparators& Separators() const { return TrialSeparators; }
@@ -121,12 +140,24 @@ class TCommands {
   }
   void ApplySeparatorRule();
   std::string Number(long double value, int decimals) const;
+  // Whether the failed checks leave an entry out; then an entry's LeftOut,
+  // or all of them, and the count brought up to date.
+  bool FailedCheck(const TDigested& entry) const;
+  void Reassess(TDigested& entry);
+  void Recount();
+  void SetSavable(std::size_t count);
 
   TView& View;
   std::vector<TDigested> DigestedFiles;
   // Where each name and each file stands in DigestedFiles.
   std::unordered_map<std::string, std::size_t> DigestedByPath;
   std::unordered_map<std::string, std::size_t> DigestedByIdentity;
+  // The files and the names whose latest check failed: a file by its
+  // identity, a name where the file could not be opened to tell which it is.
+  std::unordered_set<std::string> FailedIdentities;
+  std::unordered_set<std::string> FailedPaths;
+  std::size_t Savable = 0;
+  std::function<void()> SavableChanged;
   platform::NumberSeparators TrialSeparators;
   int Depth = 0;
   bool QuitRequested = false;

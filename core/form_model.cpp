@@ -42,6 +42,10 @@ TFormModel::TFormModel(TView& view, TFormBinding& binding, TCheckDisplay& displa
   for (const form::TControl& control : form::Controls) {
     EnabledStates[Index(control.Id)] = control.Enabled;
   }
+  // Nothing is digested yet, so there is nothing to save; Save follows the
+  // digests a list could hold from now on.
+  EnabledStates[Index(TId::CSave)] = false;
+  WindowCommands.SetSavableListener([this] { OfferSave(); });
 }
 
 void TFormModel::Start() {
@@ -406,6 +410,10 @@ void TFormModel::SetEnabledState(TId control, bool enabled) {
   Binding.SetEnabled(control, enabled);
 }
 
+void TFormModel::OfferSave() {
+  SetEnabledState(TId::CSave, !Checking && WindowCommands.SavableCount() > 0);
+}
+
 void TFormModel::ShowExpectedProblem(const std::string& problem) {
   Display.ShowExpectedProblem(problem);
 }
@@ -467,9 +475,10 @@ void TFormModel::SetChecking(bool checking) {
   Checking = checking;
   // While a list is checked only Stop is offered.
   SetEnabledState(TId::CStop, checking);
-  for (const TId button : {TId::CListSelect, TId::CSave, TId::CSelect}) {
+  for (const TId button : {TId::CListSelect, TId::CSelect}) {
     SetEnabledState(button, !checking);
   }
+  OfferSave();
   if (checking) {
     SetEnabledState(TId::CVerify, false);
     MoveFocus(TId::CStop);

@@ -175,6 +175,8 @@ class TFormModel : private TCheckView {
   void StepFocus(bool forward);
   void MoveFocus(form::TId control);
   void SetEnabledState(form::TId control, bool enabled);
+  // Save is offered while no list is checked and some digest may be saved.
+  void OfferSave();
   void Press(form::TId button);
   form::TId FirstStop() const;
 

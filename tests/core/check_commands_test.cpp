@@ -266,6 +266,10 @@ TEST_P(VerdictTest, IsShownLoggedAndCountedInAList) {
     EXPECT_EQ(View.Log[0], path + "\r\n" + digest);
     EXPECT_NE(View.Log[1].find(core::ResultWord(c.Result)), std::string::npos) << View.Log[1];
     EXPECT_TRUE(View.Failures.empty());
+  } else if (c.Result == TCheckResult::Missing) {
+    // The verdict says it once: no entry, and no box to say it again.
+    EXPECT_TRUE(View.Log.empty());
+    EXPECT_TRUE(View.Failures.empty()) << View.Failures[0];
   } else {
     // The file page's failure, and no entry.
     EXPECT_TRUE(View.Log.empty());
@@ -736,18 +740,155 @@ TEST_F(CheckCommandsTest, SavedListPassesMd5sumCheck) {
   }
 }
 
+// What a file went through before the save: digested on the file page, or
+// checked against its digest or a changed one, on Verify or as a list's row,
+// by its name or by a second (hard) link to it; or read through a failing
+// device, so that it could not be read.
+enum class TStep {
+  Digest,
+  DigestByLink,
+  VerifyMatch,
+  VerifyMismatch,
+  VerifyUnreadable,
+  ListMatch,
+  ListMatchByLink,
+  ListMismatch,
+  ListUnreadable,
+};
+
+struct TSaveCase {
+  const char* Name;
+  std::vector<TStep> Steps;
+  bool Saved;  // whether the file's digest is in the list saved after them
+};
+
+void PrintTo(const TSaveCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class SavedListCheckTest : public CheckCommandsTest,
+                           public ::testing::WithParamInterface<TSaveCase> {};
+
+// A file whose latest check came out 不一致 or 无法读取 is left out of the
+// saved list, however it is digested or named since, until a check of it
+// comes out 一致; the log line counts what was left out.
+TEST_P(SavedListCheckTest, LeavesOutAFileWhoseLatestCheckFailed) {
+  const TSaveCase& c = GetParam();
+  const std::string other = Folder.Make("other.bin", 10);
+  Commands.DoCalc(Folder / "other.bin");
+  // Over the failing device's offset, so that a read of it fails.
+  const std::string digest = Folder.Make("file.bin", 100000);
+  std::filesystem::create_hard_link(Folder / "file.bin", Folder.Path / "link.bin");
+  const std::string changed = LastDigitChanged(digest);
+  for (const TStep step : c.Steps) {
+    std::unique_ptr<md5_test_support::TFailingDevice> device;
+    if (step == TStep::VerifyUnreadable || step == TStep::ListUnreadable) {
+      device = std::make_unique<md5_test_support::TFailingDevice>(50000);
+    }
+    switch (step) {
+      case TStep::Digest:
+        Commands.DoCalc(Folder / "file.bin");
+        break;
+      case TStep::DigestByLink:
+        Commands.DoCalc(Folder / "link.bin");
+        break;
+      case TStep::VerifyMatch:
+      case TStep::VerifyMismatch:
+      case TStep::VerifyUnreadable:
+        Run([&] {
+          Check.VerifyClick(step == TStep::VerifyMismatch ? changed : digest, Folder / "file.bin");
+        });
+        break;
+      case TStep::ListMatch:
+      case TStep::ListMatchByLink:
+      case TStep::ListMismatch:
+      case TStep::ListUnreadable:
+        WriteList("file.md5", (step == TStep::ListMismatch ? changed : digest) + "  " +
+                                  (step == TStep::ListMatchByLink ? "link.bin" : "file.bin") +
+                                  "\n");
+        Run([&] { Check.CheckList(Folder / "file.md5"); });
+        ASSERT_EQ(Page.Rows.size(), 1u);
+        ASSERT_EQ(Page.Rows[0].Result, step == TStep::ListMismatch     ? TCheckResult::Mismatch
+                                       : step == TStep::ListUnreadable ? TCheckResult::Unreadable
+                                                                       : TCheckResult::Match);
+        break;
+    }
+  }
+  ASSERT_EQ(View.Failures.size(), static_cast<std::size_t>(std::count(
+                                      c.Steps.begin(), c.Steps.end(), TStep::VerifyUnreadable)))
+      << "only an unreadable file on Verify has a box";
+  View.Failures.clear();
+  // Both names are one file, listed once.
+  ASSERT_EQ(Commands.Digested().size(), 2u);
+  EXPECT_EQ(Commands.SavableCount(), c.Saved ? 2u : 1u);
+
+  const std::string listPath = Folder / "saved.md5";
+  Run([&] { Check.SaveList(listPath); });
+  ASSERT_TRUE(View.Failures.empty()) << View.Failures[0];
+  std::ifstream in(listPath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> saved;
+  for (const core::TChecksumEntry& entry : core::ParseChecksumList(bytes).Entries) {
+    saved.push_back(md5::DigestToHex(entry.Digest));
+  }
+  const std::vector<std::string> expected =
+      c.Saved ? std::vector<std::string>{other, digest} : std::vector<std::string>{other};
+  EXPECT_EQ(saved, expected);
+  EXPECT_EQ(View.Log.back(), c.Saved ? "已保存 2 项摘要到 " + listPath
+                                     : "已保存 1 项摘要到 " + listPath +
+                                           "，略去 1 项（最近一次校验为不一致或无法读取）");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, SavedListCheckTest,
+    ::testing::Values(
+        TSaveCase{"OnlyDigested", {TStep::Digest}, true},
+        TSaveCase{"MatchedInAList", {TStep::ListMatch}, true},
+        TSaveCase{"MismatchedInAList", {TStep::ListMismatch}, false},
+        TSaveCase{"MismatchedOnVerify", {TStep::VerifyMismatch}, false},
+        TSaveCase{"MatchedThenMismatched", {TStep::ListMatch, TStep::VerifyMismatch}, false},
+        // Digested on the file page is no check.
+        TSaveCase{"MismatchedThenDigested", {TStep::ListMismatch, TStep::Digest}, false},
+        TSaveCase{"MismatchedThenDigestedByTheOtherName",
+                  {TStep::VerifyMismatch, TStep::DigestByLink},
+                  false},
+        // The earlier digest of a file that then cannot be read.
+        TSaveCase{"DigestedThenUnreadableInAList", {TStep::Digest, TStep::ListUnreadable}, false},
+        TSaveCase{
+            "DigestedThenUnreadableOnVerify", {TStep::Digest, TStep::VerifyUnreadable}, false},
+        TSaveCase{"UnreadableThenDigested", {TStep::ListUnreadable, TStep::Digest}, false},
+        TSaveCase{"DigestedThenUnreadableThenDigestedByTheOtherName",
+                  {TStep::Digest, TStep::VerifyUnreadable, TStep::DigestByLink},
+                  false},
+        // A check that comes out 一致 takes it back in, by either name.
+        TSaveCase{"MismatchedThenMatchedInAList", {TStep::VerifyMismatch, TStep::ListMatch}, true},
+        TSaveCase{"MismatchedThenMatchedOnVerify", {TStep::ListMismatch, TStep::VerifyMatch}, true},
+        TSaveCase{"UnreadableThenMatched", {TStep::VerifyUnreadable, TStep::ListMatch}, true},
+        TSaveCase{"MismatchedThenMatchedByTheOtherNameThenDigested",
+                  {TStep::ListMismatch, TStep::ListMatchByLink, TStep::Digest},
+                  true}),
+    [](const ::testing::TestParamInfo<TSaveCase>& row) { return row.param.Name; });
+
 TEST_F(CheckCommandsTest, SaveFailsClearly) {
   Run([&] { Check.SaveList(Folder / "empty.md5"); });
   ASSERT_EQ(View.Failures.size(), 1u);
   EXPECT_EQ(View.Failures[0], core::texts::NothingDigested);
   EXPECT_FALSE(std::filesystem::exists(Folder.Path / "empty.md5"));
 
-  Folder.Make("a.bin", 10);
-  Commands.DoCalc(Folder / "a.bin");
+  // Every file digested was left out.
+  const std::string digest = Folder.Make("a.bin", 10);
+  WriteList("a.md5", LastDigitChanged(digest) + "  a.bin\n");
+  Run([&] { Check.CheckList(Folder / "a.md5"); });
+  Run([&] { Check.SaveList(Folder / "empty.md5"); });
+  ASSERT_EQ(View.Failures.size(), 2u);
+  EXPECT_EQ(View.Failures[1], core::texts::NothingSavable);
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path / "empty.md5"));
+
+  Run([&] { Check.VerifyClick(digest, Folder / "a.bin"); });
   const std::string into = Folder / "no-such-folder/list.md5";
   Run([&] { Check.SaveList(into); });
-  ASSERT_EQ(View.Failures.size(), 2u);
-  EXPECT_EQ(View.Failures[1], "Cannot write file \"" + into + "\". No such file or directory");
+  ASSERT_EQ(View.Failures.size(), 3u);
+  EXPECT_EQ(View.Failures[2], "Cannot write file \"" + into + "\". No such file or directory");
 }
 
 }  // namespace

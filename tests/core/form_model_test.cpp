@@ -239,6 +239,7 @@ class FormKeyTest : public FormModelTest, public ::testing::WithParamInterface<T
 // Close; in the log both keys are the log's.
 TEST_P(FormKeyTest, EnterAndEscapeOnEveryControl) {
   const TKeyRow& row = GetParam();
+  Model.Commands().DoCalc(Folder.Make("abc.txt", "abc"));  // so that Save is offered
   ShowPage(row.Page);
   Type(TId::TTBlockLength, "1");
   Type(TId::TTBlockCount, "1");
@@ -353,9 +354,10 @@ TEST_F(FormModelTest, TabPassesTheShownEnabledControlsInOrderAndRoundAgain) {
       {TPage::TimeTrial,
        {TId::TTBlockLength, TId::TTBlockCount, TId::TTStart, TId::Display, TId::ButtonClear,
         TId::ButtonClose}},
-      // Verify and Stop are grey, and the log is hidden on the check page.
+      // Verify and Stop are grey, Save too with nothing digested, and the log
+      // is hidden on the check page.
       {TPage::Check,
-       {TId::CExpected, TId::CEdit, TId::CSelect, TId::CListSelect, TId::CSave, TId::CTable,
+       {TId::CExpected, TId::CEdit, TId::CSelect, TId::CListSelect, TId::CTable,
         TId::CProblemsOnly, TId::ButtonClear, TId::ButtonClose}},
   };
   for (const auto& [page, chain] : chains) {
@@ -489,7 +491,6 @@ TEST_F(FormModelTest, AFocusMovedWhileTheWindowIsInactiveIsWhereItComesBack) {
 TEST_F(FormModelTest, VerifyIsOfferedForADigestAndAFileAndAgainOnceAListIsChecked) {
   EXPECT_FALSE(Binding.EnabledShown[TId::CVerify]);
   EXPECT_FALSE(Binding.EnabledShown[TId::CStop]);
-  EXPECT_TRUE(Binding.EnabledShown[TId::CSave]);
   const std::string file = Folder.Make("abc.txt", "abc");
   ShowPage(TPage::Check);
   Type(TId::CExpected, "not a digest");
@@ -525,7 +526,8 @@ TEST_F(FormModelTest, VerifyIsOfferedForADigestAndAFileAndAgainOnceAListIsChecke
   }
   EXPECT_TRUE(during[TId::CStop]);
   EXPECT_EQ(focusDuring, TId::CStop);
-  // Afterwards the fields still hold a digest and a file: Verify is back.
+  // Afterwards the fields still hold a digest and a file: Verify is back;
+  // and abc.txt came out 一致, so there is a digest to save.
   EXPECT_EQ(Display.Rows.size(), 3u);
   for (const TId id : {TId::CVerify, TId::CSelect, TId::CListSelect, TId::CSave}) {
     EXPECT_TRUE(Binding.EnabledShown[id]) << core::form::Control(id).Name;
@@ -754,10 +756,122 @@ TEST_F(CheckTableModelTest, CloseDuringACheckSaysTheWindowClosesAfterIt) {
   EXPECT_EQ(status, core::texts::ClosingStatus);
 }
 
+// What is done to a file before Save is looked at: digested on the file page
+// (alone, or dropped there with another), verified on the check page against
+// its digest, a changed one, with a failing read or under a name that is not
+// there, or checked as the one line of a list.
+enum class TSaveStep {
+  Digest,
+  DigestOther,
+  DropWithOther,
+  VerifyMatch,
+  VerifyMismatch,
+  VerifyUnreadable,
+  VerifyMissing,
+  ListMatch,
+  ListMismatch,
+  ListMissing,
+};
+
+struct TSaveRow {
+  const char* Name;
+  std::vector<std::pair<TSaveStep, bool>> Steps;  // each with Save offered after it
+};
+
+void PrintTo(const TSaveRow& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class FormSaveTest : public FormModelTest, public ::testing::WithParamInterface<TSaveRow> {};
+
+// Save is offered while there is a digest to save: some file digested whose
+// latest check did not come out 不一致 or 无法读取.
+TEST_P(FormSaveTest, SaveIsOfferedWhileADigestMayBeSaved) {
+  const std::string file = Folder.Make("abc.txt", "abc");
+  const std::string other = Folder.Make("other.txt", "other");
+  const std::string changed = std::string(AbcDigest, 31) + "0";
+  EXPECT_FALSE(Model.Enabled(TId::CSave)) << "nothing digested yet";
+  for (const auto& [step, offered] : GetParam().Steps) {
+    switch (step) {
+      case TSaveStep::Digest:
+      case TSaveStep::DigestOther:
+        ShowPage(TPage::File);
+        Type(TId::FEdit, step == TSaveStep::Digest ? file : other);
+        Model.Click(TId::FDigest);
+        break;
+      case TSaveStep::DropWithOther:
+        ShowPage(TPage::File);
+        Model.Dropped({file, other});
+        Model.RunPendingDrop();
+        break;
+      case TSaveStep::VerifyMatch:
+      case TSaveStep::VerifyMismatch:
+      case TSaveStep::VerifyUnreadable:
+      case TSaveStep::VerifyMissing:
+        ShowPage(TPage::Check);
+        Type(TId::CExpected, step == TSaveStep::VerifyMismatch ? changed : AbcDigest);
+        Type(TId::CEdit,
+             step == TSaveStep::VerifyMissing ? (Folder.Path / "gone.txt").string() : file);
+        if (step == TSaveStep::VerifyUnreadable) {
+          platform::SetReadFunction(
+              [](std::int64_t, void*, std::size_t, const platform::DeviceRead&) {
+                return platform::ReadFailed;
+              });
+        }
+        Model.Click(TId::CVerify);
+        platform::SetReadFunction({});
+        break;
+      case TSaveStep::ListMatch:
+      case TSaveStep::ListMismatch:
+      case TSaveStep::ListMissing:
+        ShowPage(TPage::Check);
+        Binding.Answers[TDialog::OpenList] = Folder.Make(
+            "sums.md5", (step == TSaveStep::ListMismatch ? changed : AbcDigest) +
+                            (step == TSaveStep::ListMissing ? "  gone.txt\n" : "  abc.txt\n"));
+        Model.Click(TId::CListSelect);
+        break;
+    }
+    EXPECT_EQ(Model.Enabled(TId::CSave), offered) << static_cast<int>(step);
+    EXPECT_EQ(Binding.EnabledShown[TId::CSave], offered) << static_cast<int>(step);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, FormSaveTest,
+    ::testing::Values(
+        TSaveRow{"DigestedOnTheFilePage", {{TSaveStep::Digest, true}}},
+        TSaveRow{"OnlyFileMismatched",
+                 {{TSaveStep::ListMismatch, false}, {TSaveStep::VerifyMismatch, false}}},
+        // Digested again on the file page it stays out; a check of 一致 takes it in.
+        TSaveRow{"MismatchedDigestedThenMatched",
+                 {{TSaveStep::VerifyMismatch, false},
+                  {TSaveStep::Digest, false},
+                  {TSaveStep::ListMatch, true}}},
+        TSaveRow{"MatchedMismatchedThenMatched",
+                 {{TSaveStep::ListMatch, true},
+                  {TSaveStep::VerifyMismatch, false},
+                  {TSaveStep::VerifyMatch, true}}},
+        TSaveRow{"UnreadableAfterADigest",
+                 {{TSaveStep::Digest, true},
+                  {TSaveStep::VerifyUnreadable, false},
+                  {TSaveStep::Digest, false}}},
+        TSaveRow{"OneOfTwoLeftOut",
+                 {{TSaveStep::DigestOther, true}, {TSaveStep::ListMismatch, true}}},
+        TSaveRow{"AnotherFileDroppedBesideALeftOutOne",
+                 {{TSaveStep::ListMismatch, false}, {TSaveStep::DropWithOther, true}}},
+        // A name that is not there digests nothing.
+        TSaveRow{"MissingTellsNothing",
+                 {{TSaveStep::VerifyMissing, false},
+                  {TSaveStep::ListMissing, false},
+                  {TSaveStep::Digest, true},
+                  {TSaveStep::ListMissing, true}}}),
+    [](const ::testing::TestParamInfo<TSaveRow>& row) { return std::string(row.param.Name); });
+
 TEST_F(FormModelTest, AGreyButtonDoesNothingWhateverPressesIt) {
   ShowPage(TPage::Check);
   Model.Click(TId::CVerify);
   Model.Click(TId::CStop);
+  Model.Click(TId::CSave);  // nothing digested yet
   EXPECT_EQ(Effect(), "nothing");
   // Nor does one on a page not shown.
   Model.Click(TId::TSExecute);

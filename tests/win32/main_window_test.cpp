@@ -755,13 +755,12 @@ TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
   EXPECT_EQ(DrawnColours(Control(TId::CVerdict)).size(), 1U) << "the page's ground alone";
 }
 
-TEST_F(CheckPageTest, AFileThatIsNotThereShowsItsVerdictAndTheFailure) {
+TEST_F(CheckPageTest, AFileThatIsNotThereShowsItsVerdictAlone) {
   Type(Control(TId::CEdit), Folder + "\\absent.bin");
   Type(Control(TId::CExpected), std::string(32, '0'));
   SetFocus(Control(TId::CEdit));
   Press(VK_RETURN);
-  ASSERT_EQ(Failures.size(), 1U);
-  EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
+  EXPECT_TRUE(Failures.empty()) << Failures[0];
   EXPECT_EQ(platform::Narrow(Text(Control(TId::CVerdict)))
                 .rfind(std::string(core::texts::MissingWord), 0),
             0U);
@@ -955,6 +954,7 @@ TEST_F(CheckPageTest, EachDialogOffersItsFilters) {
       {TId::CSave, core::form::TPage::Check, {L"MD5 校验文件 (*.md5)", L"所有文件 (*.*)"}},
       {TId::FSelect, core::form::TPage::File, anyFile},
   };
+  Commands().DoCalc(MakeFile("digested.bin", "digested"));  // so that Save is offered
   for (const auto& c : cases) {
     const std::string name(core::form::Control(c.Button).Name);
     TRealDialogs dialogs({});
@@ -1081,20 +1081,18 @@ TEST_F(CheckPageTest, TheListDialogListsTheListsThenEveryFile) {
 TEST_F(CheckPageTest, ASavedListIsCheckedBackWhenDroppedOnThePage) {
   const std::string first = MakeFile("first.bin", "one");
   const std::string second = MakeFile("第二.bin", std::string(5000, '2'));
-  AnswerDialogs({{TDialog::SaveList, ""}});
-  SetFocus(Control(TId::CSave));
-  Press(VK_RETURN);
-  ASSERT_EQ(Failures.size(), 1U) << "nothing digested yet";
-  EXPECT_EQ(Failures[0].rfind(std::string(core::texts::NothingDigested), 0), 0U) << Failures[0];
+  EXPECT_FALSE(IsWindowEnabled(Control(TId::CSave))) << "nothing digested yet";
 
   for (const std::string& file : {first, second}) {
     Commands().DoCalc(file);
   }
+  ASSERT_TRUE(IsWindowEnabled(Control(TId::CSave)));
   const std::string saved = Folder + "\\saved.md5";
   Files.push_back(saved);
   AnswerDialogs({{TDialog::SaveList, saved}});
+  SetFocus(Control(TId::CSave));
   Press(VK_RETURN);
-  ASSERT_EQ(Failures.size(), 1U) << Failures.back();
+  ASSERT_TRUE(Failures.empty()) << Failures.back();
   const HANDLE file = CreateFileW(platform::Widen(saved).c_str(), GENERIC_READ, 0, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -1112,7 +1110,7 @@ TEST_F(CheckPageTest, ASavedListIsCheckedBackWhenDroppedOnThePage) {
   const std::string match =
       std::string(core::texts::MatchMark) + " " + std::string(core::texts::MatchWord) + " ";
   EXPECT_EQ(TableRows(), (std::vector<std::string>{match + "first.bin", match + "第二.bin"}));
-  EXPECT_EQ(Failures.size(), 1U);
+  EXPECT_TRUE(Failures.empty());
 }
 
 TEST_F(CheckPageTest, AFileDroppedOnThePageBecomesTheFileToVerify) {
@@ -1127,6 +1125,7 @@ TEST_F(CheckPageTest, AFileDroppedOnThePageBecomesTheFileToVerify) {
 }
 
 TEST_F(CheckPageTest, StopEndsTheCheckAfterTheNameBeingChecked) {
+  Commands().DoCalc(MakeFile("digested.bin", "digested"));  // so that Save comes back
   std::string lines;
   constexpr int Names = 30;
   for (int i = 0; i < Names; ++i) {
@@ -1184,6 +1183,7 @@ TEST_F(CheckPageTest, TheLogYieldsItsRoomAndTabWalksThePage) {
   EXPECT_FALSE(IsWindowVisible(Control(TId::Display)));
   EXPECT_TRUE(IsWindowVisible(Control(TId::CTable)));
   EXPECT_EQ(GetFocus(), Control(TId::CExpected));
+  Commands().DoCalc(MakeFile("digested.bin", "digested"));  // so that Save is offered
   Type(Control(TId::CEdit), "C:\\some.bin");
   Type(Control(TId::CExpected), std::string(32, 'a'));
   const std::vector<HWND> expected = {

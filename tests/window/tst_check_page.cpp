@@ -522,7 +522,9 @@ void TCheckPageTest::logGivesThePageItsRoomAndStillRecords() {
 }
 
 void TCheckPageTest::tabCycleOnThePage() {
+  TTestFiles files;
   TMain window;
+  window.Command().DoCalc(files.Make(QStringLiteral("file.bin"), 10).Bytes);  // Save is offered
   window.CheckPage().CEdit->setText(QStringLiteral("/some/file"));
   window.CheckPage().CExpected->setText(QStringLiteral("9e107d9d372bb6826bd81d3542a419d6"));
   window.show();
@@ -579,7 +581,9 @@ void TCheckPageTest::eachDialogOffersItsFilters() {
   // the application's own loop has run and ended.
   QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
+  TTestFiles files;
   TMain window;
+  window.Command().DoCalc(files.Make(QStringLiteral("file.bin"), 10).Bytes);  // Save is offered
   auto* pressed = window.findChild<QPushButton*>(button);
   window.Pages->setCurrentWidget(pressed->parentWidget());
   window.show();

@@ -12,8 +12,10 @@
 //   right, and so is the new one's for a run that opened it afterwards;
 // - each file read gives exactly one entry or one failure, and a failure box
 //   appears exactly for the files that cannot be read (or name no regular file
-//   for Verify, or in a drop), with its reason. A file read twice at once (a
-//   click that arrives while the same file is digested) may meet its own lock;
+//   for Verify, or in a drop; a file that is not there on the check page's
+//   Verify has its verdict alone), with its reason. A file read twice at once
+//   (a click that arrives while the same file is digested) may meet its own
+//   lock;
 // - on the check page, a verdict beside the fields stands for the digest and
 //   the file shown in them and says what OpenSSL's digest of the file says;
 //   the log has the file's entry followed at once by that verdict's line;
@@ -24,7 +26,11 @@
 //   close, and a whole list never says it was stopped;
 // - a saved list, read as `md5sum -c` reads it, names only pool files, each
 //   with a digest the file was digested with in this window, and every file
-//   logged before the save;
+//   logged before the save but those whose latest check came out 不一致 or
+//   无法读取, which it leaves out, as many as its log line says; a file whose
+//   check this step may have come before or after the save, or that was
+//   replaced, may be either. 保存摘要文件 is offered when some file is sure to
+//   be saved, and not when none may be;
 // - the bar stays in 0..100 and the window answers a queued probe.
 #include <fcntl.h>
 #include <signal.h>
@@ -48,6 +54,7 @@
 #include <QtTest>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -128,6 +135,10 @@ struct TRead {
   bool ViaDrop = false;          // List: dropped, so checked later from the queue
   bool Confirm = true;           // Save: the dialog was confirmed
 };
+
+// What the latest check of a pool file said, as far as the oracle can tell: a
+// file that was never checked has none.
+enum class TCheckState { Passed, Failed, Unsure };
 
 // The counts a list's summary gives, and whether it was stopped.
 struct TSummary {
@@ -314,7 +325,10 @@ class TSoakTest : public QObject {
     std::map<int, std::set<std::string>> Digests;  // digests logged or shown in the table
     std::map<std::size_t, TSummary> Summaries;     // per list read: its log line's
     std::map<std::size_t, std::string> SummaryTexts;
-    std::map<std::size_t, std::size_t> SavedCounts;  // per save read: its log line's count
+    std::map<std::size_t, std::size_t> SavedCounts;    // per save read: its log line's count
+    std::map<std::size_t, std::size_t> LeftOutCounts;  // and the files it says were left out
+    std::map<std::size_t, bool> VerifyMatched;         // per check page Verify: its verdict line's
+    std::map<int, std::vector<TCheckState>> Checks;    // per pool file: this step's checks
     std::set<std::size_t> SaveFailed;
     int LastList = -1;  // the list read whose rows the table holds
   };
@@ -337,7 +351,10 @@ class TSoakTest : public QObject {
   void CheckSummary(std::size_t read, const TSummary& summary, const TTally& tally);
   void CheckVerdict(const TTally& tally);
   void CheckTable(TTally& tally);
+  void NoteChecks(TTally& tally);
+  std::optional<TCheckState> Latest(int index, const TTally& tally) const;
   void CheckSaves(const TTally& tally);
+  void CheckSaveOffered();
   std::vector<core::TCheckResult> Allowed(const TListLine& line, const TTally& tally) const;
   QString RowMisfit(const TListLine& line, const core::TCheckRow& row, const TTally& tally) const;
   static bool ReadTwice(const TTally& tally, int index) {
@@ -380,11 +397,17 @@ class TSoakTest : public QObject {
   long ListsStopped = 0;
   long RowsChecked = 0;
   long SavesChecked = 0;
+  long SavesLeavingOut = 0;  // of those, the ones that left files out
   const bool Trace = qEnvironmentVariableIsSet("SOAK_TRACE");  // prints every action
   // Per window, the digests each pool file was digested with: seen in the log
   // or the table, or possibly by a list checked out of sight.
   std::map<int, std::set<std::string>> Sure;
   std::map<int, std::set<std::string>> Maybe;
+  // Per window, what the latest check of each pool file said before this
+  // step; and the files renamed over this step, which are new files to the
+  // window, whatever the old one's checks said.
+  std::map<int, TCheckState> LastCheck;
+  std::set<int> ReplacedThisStep;
 
   int Pick(int n) { return static_cast<int>(Random() % static_cast<unsigned>(n)); }
   std::size_t Pick(std::size_t n) { return static_cast<std::size_t>(Random() % n); }
@@ -534,6 +557,7 @@ void TSoakTest::NewWindow() {
   window->SetFailureDisplay(Failures.Display());
   Sure.clear();
   Maybe.clear();
+  LastCheck.clear();
   // The button is told before its command runs, so the command is recorded
   // with the figures it is about to read, however the press came (mouse,
   // Enter, a nested event).
@@ -940,6 +964,7 @@ void TSoakTest::Step() {
   Depth = 0;
   StopAtDispatch = 0;
   StopClicks = 0;
+  ReplacedThisStep.clear();
   for (TListSlot& slot : Slots) {
     slot.WrittenThisStep = false;
   }
@@ -1033,12 +1058,13 @@ void TSoakTest::CheckFailures(TTally& tally) {
   Failures.Texts.clear();
   Failures.Titles.clear();
   // The failure a file that cannot be read must meet; empty when it can be read.
-  const auto mustFail = [&](int index, bool verify, const TRead& read) -> QString {
+  const auto mustFail = [&](int index, const TRead& read) -> QString {
     const TPoolFile& file = Pool[static_cast<std::size_t>(index)];
     const QString name = Quoted(file.Bytes);
     switch (file.Kind) {
       case TKind::Missing:
-        return (verify || read.What == TRead::Drop)
+        // The check page's verdict tells it alone.
+        return read.What != TRead::CheckVerify
                    ? "无法验证 " + name + "：" + Q(core::texts::NoSuchFile)
                    : QString();
       case TKind::Folder:
@@ -1054,7 +1080,6 @@ void TSoakTest::CheckFailures(TTally& tally) {
     }
   };
   const QString inUse = QStringLiteral(". The file is in use by another process");
-  const bool nothingYet = Sure.empty() && Maybe.empty();
   for (std::size_t r = 0; r < Reads.size(); ++r) {
     const TRead& read = Reads[r];
     if (read.What == TRead::Trial) {
@@ -1071,10 +1096,9 @@ void TSoakTest::CheckFailures(TTally& tally) {
       if (!read.Confirm) {
         continue;
       }
-      if (TakeStartingWith(texts, Q(core::texts::NothingDigested))) {
-        QVERIFY2(nothingYet, "nothing to save, though this window digested files before");
-        tally.SaveFailed.insert(r);
-      } else if (read.Names.front().find("/no such folder/") != std::string::npos) {
+      // Save is offered only with something to save: a box that says there is
+      // nothing is one without cause.
+      if (read.Names.front().find("/no such folder/") != std::string::npos) {
         const QString expected = "Cannot write file " + Quoted(read.Names.front());
         QVERIFY2(TakeStartingWith(texts, expected),
                  qPrintable("no failure: " + expected + "; shown: " + texts.join(" | ")));
@@ -1098,13 +1122,16 @@ void TSoakTest::CheckFailures(TTally& tally) {
       }
       if (index < 0) {
         // Typed text that is not the name (a name that is not UTF-8 cannot be
-        // typed): nothing by that name.
+        // typed): nothing by that name, which the check page's verdict tells.
+        if (read.What == TRead::CheckVerify) {
+          continue;
+        }
         const QString expected = "无法验证 " + Quoted(path) + "：" + Q(core::texts::NoSuchFile);
         QVERIFY2(TakeStartingWith(texts, expected),
                  qPrintable("no failure for " + expected + "; shown: " + texts.join(" | ")));
         continue;
       }
-      const QString expected = mustFail(index, true, read);
+      const QString expected = mustFail(index, read);
       const TPoolFile& file = Pool[static_cast<std::size_t>(index)];
       QString alternative;
       if (file.Kind == TKind::Shrinking && file.Digests.size() > 1) {
@@ -1134,7 +1161,7 @@ void TSoakTest::CheckFailures(TTally& tally) {
     const auto requiredOf = [&](const TRead& drop) {
       int count = 0;
       for (const std::string& name : drop.Names) {
-        count += mustFail(PoolIndex(name), false, drop).isEmpty() ? 0 : 1;
+        count += mustFail(PoolIndex(name), drop).isEmpty() ? 0 : 1;
       }
       return count;
     };
@@ -1142,7 +1169,7 @@ void TSoakTest::CheckFailures(TTally& tally) {
     const auto explainedBy = [&](const TRead& drop, const QString& line, bool& wasRequired) {
       for (const std::string& name : drop.Names) {
         const int index = PoolIndex(name);
-        const QString expected = mustFail(index, false, drop);
+        const QString expected = mustFail(index, drop);
         const TPoolFile& file = Pool[static_cast<std::size_t>(index)];
         wasRequired = !expected.isEmpty();
         if ((wasRequired && line.startsWith(expected)) ||
@@ -1296,6 +1323,9 @@ void TSoakTest::CheckLog(TTally& tally) {
         found =
             match ? hex == previousDigest : entry == mismatchStart + hex && hex != previousDigest;
         explained[r] = found;
+        if (found) {
+          tally.VerifyMatched[r] = match;
+        }
       }
       QVERIFY2(found, qPrintable("a verdict no Verify on the check page explains: " + Q(entry)));
       ++tally.Verdicts[after];
@@ -1323,16 +1353,28 @@ void TSoakTest::CheckLog(TTally& tally) {
         tally.LastList = static_cast<int>(r);
         known = explained[r] = true;
       }
+      // A save that failed wrote nothing and logged nothing. Its line: "已保存
+      // N 项摘要到 " and the list, then what was left out, when anything was.
+      const std::string start = "已保存 ";
       const std::string saved = " 项摘要到 " + shown;
-      // A save that failed wrote nothing and logged nothing.
+      const std::size_t savedAt = entry.find(saved);
       if (read.What == TRead::Save && read.Confirm && tally.SaveFailed.count(r) == 0 &&
-          entry.starts_with("已保存 ") && entry.ends_with(saved)) {
-        const std::string count =
-            entry.substr(std::string_view("已保存 ").size(),
-                         entry.size() - saved.size() - std::string_view("已保存 ").size());
+          entry.starts_with(start) && savedAt != std::string::npos) {
+        const std::string count = entry.substr(start.size(), savedAt - start.size());
         QVERIFY2(!count.empty() && count.find_first_not_of("0123456789") == std::string::npos,
                  entry.c_str());
-        tally.SavedCounts[r] = std::stoul(count);
+        const std::size_t entries = std::stoul(count);
+        const std::string leftOutStart = "，略去 ";
+        const std::size_t leftOutAt = savedAt + saved.size();
+        std::size_t leftOut = 0;
+        if (entry.compare(leftOutAt, leftOutStart.size(), leftOutStart) == 0) {
+          leftOut = std::stoul(entry.substr(leftOutAt + leftOutStart.size()));
+          QVERIFY2(leftOut > 0, entry.c_str());
+        }
+        QVERIFY2(entry == core::texts::SavedList(entries, leftOut, shown),
+                 qPrintable("not a saved list's line: " + Q(entry)));
+        tally.SavedCounts[r] = entries;
+        tally.LeftOutCounts[r] = leftOut;
         known = explained[r] = true;
       }
     }
@@ -1440,6 +1482,8 @@ void TSoakTest::CheckTable(TTally& tally) {
       if (line.Pool >= 0 && Readable(Pool[static_cast<std::size_t>(line.Pool)].Kind)) {
         const std::set<std::string>& digests = Pool[static_cast<std::size_t>(line.Pool)].Digests;
         Maybe[line.Pool].insert(digests.begin(), digests.end());
+        // Its row, if it got one, is out of sight.
+        tally.Checks[line.Pool].push_back(TCheckState::Unsure);
       }
     }
   }
@@ -1472,6 +1516,11 @@ void TSoakTest::CheckTable(TTally& tally) {
                                               .arg(misfit)));
     ++counted.Counts[ResultIndex(row.Result)];
     ++RowsChecked;
+    if (line.Pool >= 0 && Readable(Pool[static_cast<std::size_t>(line.Pool)].Kind) &&
+        row.Result != core::TCheckResult::Missing) {
+      tally.Checks[line.Pool].push_back(
+          row.Result == core::TCheckResult::Match ? TCheckState::Passed : TCheckState::Failed);
+    }
     if (row.Result == core::TCheckResult::Match) {
       tally.Digests[line.Pool].insert(line.Expected);
     } else if (row.Result == core::TCheckResult::Mismatch) {
@@ -1482,6 +1531,36 @@ void TSoakTest::CheckTable(TTally& tally) {
   }
   QVERIFY2(counted.Counts == tally.Summaries.at(r).Counts,
            qPrintable("the table's rows and " + page.CSummary->text() + " differ"));
+}
+
+void TSoakTest::NoteChecks(TTally& tally) {
+  // The check page's Verify of a file that is there: its verdict line, or
+  // none when the file could not be read.
+  for (std::size_t r = 0; r < Reads.size(); ++r) {
+    const TRead& read = Reads[r];
+    if (read.What != TRead::CheckVerify || read.Names.front().empty() ||
+        !core::ParseExpectedDigest(read.Field).Digest) {
+      continue;
+    }
+    const int index = PoolIndex(read.Names.front());
+    if (index < 0 || !Readable(Pool[static_cast<std::size_t>(index)].Kind)) {
+      continue;
+    }
+    const auto verdict = tally.VerifyMatched.find(r);
+    tally.Checks[index].push_back(verdict != tally.VerifyMatched.end() && verdict->second
+                                      ? TCheckState::Passed
+                                      : TCheckState::Failed);
+  }
+}
+
+// What the latest check of a pool file said when this step's saves ran: one
+// checked this step may have been checked before the save or after it.
+std::optional<TCheckState> TSoakTest::Latest(int index, const TTally& tally) const {
+  if (tally.Checks.count(index) == 1 || ReplacedThisStep.count(index) == 1) {
+    return TCheckState::Unsure;
+  }
+  const auto found = LastCheck.find(index);
+  return found == LastCheck.end() ? std::nullopt : std::optional<TCheckState>(found->second);
 }
 
 void TSoakTest::CheckSaves(const TTally& tally) {
@@ -1532,16 +1611,41 @@ void TSoakTest::CheckSaves(const TTally& tally) {
                    (tally.TouchCount.count(index) == 1 &&
                     Pool[static_cast<std::size_t>(index)].Digests.count(digest) == 1),
                qPrintable("a digest this window never gave the file: " + Q(line)));
+      QVERIFY2(Latest(index, tally) != TCheckState::Failed,
+               qPrintable("saved though its latest check failed: " + Q(line)));
     }
+    // Every file digested before is there, unless its latest check failed or
+    // may have; each one left out is counted, and only those may be.
+    std::size_t mustLeaveOut = 0;
     for (const auto& [index, digests] : Sure) {
-      QVERIFY2(named.count(index) == 1,
+      if (named.count(index) == 1) {
+        continue;
+      }
+      QVERIFY2(Latest(index, tally).has_value() && *Latest(index, tally) != TCheckState::Passed,
                qPrintable(file.fileName() + " leaves out " +
                           Q(platform::DisplayName(Pool[static_cast<std::size_t>(index)].Bytes))));
+      ++mustLeaveOut;
+    }
+    std::size_t mayLeaveOut = 0;
+    for (std::size_t i = 0; i < Pool.size(); ++i) {
+      const std::optional<TCheckState> latest = Latest(static_cast<int>(i), tally);
+      mayLeaveOut += named.count(static_cast<int>(i)) == 0 && Readable(Pool[i].Kind) && latest &&
+                             *latest != TCheckState::Passed
+                         ? 1U
+                         : 0U;
     }
     QVERIFY2(
         tally.SavedCounts.count(r) == 1 && tally.SavedCounts.at(r) == lines,
         qPrintable(
             QString("%1 lines in %2, and the log says otherwise").arg(lines).arg(file.fileName())));
+    const std::size_t leftOut = tally.LeftOutCounts.at(r);
+    QVERIFY2(leftOut >= mustLeaveOut && leftOut <= mayLeaveOut,
+             qPrintable(QString("%1 says %2 left out, the checks allow %3 to %4")
+                            .arg(file.fileName())
+                            .arg(leftOut)
+                            .arg(mustLeaveOut)
+                            .arg(mayLeaveOut)));
+    SavesLeavingOut += leftOut > 0 ? 1 : 0;
     ++SavesChecked;
   }
 }
@@ -1573,6 +1677,7 @@ void TSoakTest::Check() {
   if (QTest::currentTestFailed()) {
     return;
   }
+  NoteChecks(tally);
   CheckSaves(tally);
   if (QTest::currentTestFailed()) {
     return;
@@ -1604,6 +1709,19 @@ void TSoakTest::Check() {
   for (const auto& [index, digests] : tally.Digests) {
     Sure[index].insert(digests.begin(), digests.end());
   }
+  // Checks of one file that agree tell its state, in whichever order they came.
+  for (const auto& [index, checks] : tally.Checks) {
+    const bool agree = std::all_of(checks.begin(), checks.end(),
+                                   [&](TCheckState check) { return check == checks.front(); });
+    LastCheck[index] = agree ? checks.front() : TCheckState::Unsure;
+  }
+  for (const int index : ReplacedThisStep) {
+    LastCheck[index] = TCheckState::Unsure;
+  }
+  CheckSaveOffered();
+  if (QTest::currentTestFailed()) {
+    return;
+  }
 
   // The file changed during the step now holds its content for good.
   for (TPoolFile& file : Pool) {
@@ -1625,6 +1743,24 @@ void TSoakTest::Check() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   QVERIFY2(answered, "the window did not answer a queued event");
+}
+
+void TSoakTest::CheckSaveOffered() {
+  // Sure to be saved: a file digested that no check failed; may be: one that
+  // may have been digested, and whose check need not have failed.
+  bool sure = false;
+  bool may = false;
+  for (const std::map<int, std::set<std::string>>* digested : {&Sure, &Maybe}) {
+    for (const auto& [index, digests] : *digested) {
+      const auto found = LastCheck.find(index);
+      const bool unchecked = found == LastCheck.end();
+      sure = sure || (digested == &Sure && (unchecked || found->second == TCheckState::Passed));
+      may = may || unchecked || found->second != TCheckState::Failed;
+    }
+  }
+  const bool offered = Window->CheckPage().CSave->isEnabled();
+  QVERIFY2(offered || !sure, "Save is grey, though a digest is sure to be saved");
+  QVERIFY2(!offered || may, "Save is offered, though no digest may be saved");
 }
 
 int SoakSeconds() {
@@ -1651,6 +1787,7 @@ void TSoakTest::randomActions() {
         WriteWhole(fresh, file.Content);
         QVERIFY(rename(fresh.c_str(), file.Bytes.c_str()) == 0);
         file.Digests.insert(md5_test_support::OpenSslDigest(file.Content));
+        ReplacedThisStep.insert(PoolIndex(file.Bytes));
       }
     }
     // Stop, pressed at the dispatch it was armed for, while a list is checked.
@@ -1709,8 +1846,8 @@ void TSoakTest::randomActions() {
       residentAtEnd);
   qInfo(
       "check page: %ld verdicts, %ld lists (%ld stopped) with %ld rows in the table, %ld "
-      "saved lists checked",
-      VerdictsChecked, ListsChecked, ListsStopped, RowsChecked, SavesChecked);
+      "saved lists checked (%ld leaving files out)",
+      VerdictsChecked, ListsChecked, ListsStopped, RowsChecked, SavesChecked, SavesLeavingOut);
 }
 
 int main(int argc, char** argv) {
