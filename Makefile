@@ -8,6 +8,7 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-win
 WINDOWS_BENCH_ROUNDS ?= 5
+WINDOWS_CHECK_ROUNDS ?= 9
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 3600
 JOBS ?= $(shell nproc)
@@ -40,7 +41,8 @@ WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 \
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build run test test-normal test-sanitize test-tsan soak fuzz bench bench-2cores bench-check \
-	package clean windows-deps windows windows-package test-windows bench-windows check
+	package clean windows-deps windows windows-package test-windows bench-windows \
+	bench-check-windows check
 
 all: build
 
@@ -209,6 +211,13 @@ test-windows: windows
 # (bench/windows_bench.sh); WINDOWS_BENCH_ROUNDS rounds of each.
 bench-windows: build windows
 	BUILD=$(BUILD) WINDOWS_BUILD=$(WINDOWS_BUILD) bench/windows_bench.sh $(WINDOWS_BENCH_ROUNDS)
+
+# The Windows window's list check under Wine against md5sum -c and md5deep, on
+# 1,000 files of 4 KiB and of 256 KiB under $$TMPDIR, as bench-check times the
+# Linux page (bench/windows_check_bench.sh); WINDOWS_CHECK_ROUNDS rounds.
+bench-check-windows: windows
+	@$(call install_missing,$(BENCH_PACKAGES))
+	WINDOWS_BUILD=$(WINDOWS_BUILD) bench/windows_check_bench.sh $(WINDOWS_CHECK_ROUNDS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
