@@ -37,6 +37,7 @@ class TPageRun {
 TFormModel::TFormModel(TView& view, TFormBinding& binding, TCheckDisplay& display, TPathStyle style)
     : Binding(binding),
       Display(display),
+      Style(style),
       WindowCommands(view),
       CheckCommands(WindowCommands, view, *this, style) {
   for (const form::TControl& control : form::Controls) {
@@ -376,6 +377,18 @@ void TFormModel::Activated() {
   } else {
     MoveFocus(FirstStop());
   }
+}
+
+void TFormModel::OpenNames(std::vector<std::string> names) {
+  if (names.empty()) {
+    return;
+  }
+  const bool list = names.size() == 1 && TCheckCommands::IsChecksumListName(names.front(), Style);
+  if (list) {
+    ShowPage(TPage::Check);
+  }
+  PendingDrops.push_back({std::move(names), list});
+  Binding.PostDrop();
 }
 
 void TFormModel::Dropped(std::vector<std::string> names) {

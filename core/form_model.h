@@ -147,6 +147,12 @@ class TFormModel : private TCheckView {
   // window was active again).
   void Deactivated(std::optional<form::TId> focus);
   void Activated();
+  // The names the program was started with, by the desktop or on a command
+  // line, once the window is shown: one drop onto the file page, or, for a
+  // single name that the check page takes for a list, the check page shown
+  // and the list checked. Taken from the queue as a drop is; no names, no
+  // change. A name is a name, whatever it begins with.
+  void OpenNames(std::vector<std::string> names);
   // Files dropped anywhere on the window: taken now, digested from the queue
   // (RunPendingDrop), so the dragging program is never held. The page shown
   // at the drop decides what the names are for.
@@ -197,6 +203,7 @@ class TFormModel : private TCheckView {
 
   TFormBinding& Binding;
   TCheckDisplay& Display;
+  TPathStyle Style;
   TCommands WindowCommands;
   TCheckCommands CheckCommands;
   form::TPage CurrentPage = form::TPage::File;

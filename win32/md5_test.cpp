@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/command_line.h"
 #include "win32/md5_test_main.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
@@ -15,5 +16,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
   win32::TMain window;
   window.Create(instance);
   window.Show(showCommand);
+  // What the shell handed over: files to digest, or a list to check.
+  window.Model().OpenNames(platform::CommandLineNames());
   return window.MainLoop();
 }

@@ -19,6 +19,7 @@
 
 #include "core/texts.h"
 #include "digest/md5.h"
+#include "platform/display_name.h"
 #include "platform/file_stream.h"
 
 namespace {
@@ -907,6 +908,99 @@ TEST_F(FormModelTest, ADropGoesToThePageItWasDroppedOnInTheOrderOfTheDrops) {
   Model.RunPendingDrop();          // none left
   EXPECT_EQ(View.Log.size(), 1u);
 }
+
+// ---------------------------------------------------------------------------
+// Names given at start-up.
+
+struct TStartRow {
+  const char* Name;
+  std::vector<std::string> Files;  // made in the folder, with "abc" in each
+  std::vector<std::string> Given;  // names in the folder, or "/" for the folder itself
+  TPage Page;                      // the page shown once the names are taken
+  std::size_t Entries;             // the file page's entries logged
+  std::size_t Failed;              // names the drop's box tells of
+  bool Checked;                    // a list was checked
+};
+
+void PrintTo(const TStartRow& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class StartNamesTest : public FormModelTest, public ::testing::WithParamInterface<TStartRow> {};
+
+// The names are one drop onto the file page, taken from the queue once the
+// window runs; a single list's name opens the check page and checks it.
+TEST_P(StartNamesTest, AreADropOrAListToCheck) {
+  const TStartRow& row = GetParam();
+  for (const std::string& file : row.Files) {
+    Folder.Make(file, "abc");
+  }
+  Folder.Make("sums.md5", std::string(AbcDigest) + "  a.txt\n");  // a list, whatever the row
+  std::vector<std::string> given;
+  for (const std::string& name : row.Given) {
+    given.push_back(name == "/" ? Folder.Path.string() : (Folder.Path / name).string());
+  }
+  Model.OpenNames(given);
+  EXPECT_EQ(Binding.DropsPosted, given.empty() ? 0 : 1);
+  EXPECT_TRUE(View.Log.empty()) << "nothing is read before the window runs";
+  Model.RunPendingDrop();
+  EXPECT_EQ(Model.Page(), row.Page);
+  std::vector<std::string> entries;
+  for (const std::string& name : given) {
+    if (std::find(row.Files.begin(), row.Files.end(),
+                  std::filesystem::path(name).filename().string()) != row.Files.end() &&
+        !row.Checked) {
+      std::ifstream in(name, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      md5::TDigest digest;
+      md5::DigestOfString(bytes, digest);
+      entries.push_back(platform::DisplayName(name) + "\r\n" + md5::DigestToHex(digest));
+    }
+  }
+  ASSERT_EQ(entries.size(), row.Entries);
+  if (row.Checked) {
+    ASSERT_EQ(Display.Rows.size(), 1u);
+    EXPECT_EQ(Display.Rows[0].Result, core::TCheckResult::Match);
+    ASSERT_EQ(View.Log.size(), 1u);
+    EXPECT_TRUE(View.Log[0].starts_with(platform::DisplayName(given[0]))) << View.Log[0];
+  } else {
+    EXPECT_EQ(View.Log, entries);
+  }
+  if (row.Failed == 0) {
+    EXPECT_TRUE(View.Failures.empty());
+  } else {
+    ASSERT_EQ(View.Failures.size(), 1u);
+    EXPECT_TRUE(View.Failures[0].starts_with(core::texts::DropFailuresHeading(given.size(), row.Failed)))
+        << View.Failures[0];
+  }
+}
+
+std::vector<TStartRow> StartRows() {
+  std::vector<TStartRow> rows = {
+      {"None", {}, {}, TPage::File, 0, 0, false},
+      {"OneFile", {"a.txt"}, {"a.txt"}, TPage::File, 1, 0, false},
+      {"Several", {"a.txt", "b.txt", "c.txt"}, {"c.txt", "a.txt", "b.txt"}, TPage::File, 3, 0,
+       false},
+      {"AList", {"a.txt"}, {"sums.md5"}, TPage::Check, 0, 0, true},
+      // A list among other names is a file like the others.
+      {"AListAmongFiles", {"a.txt", "sums.md5"}, {"a.txt", "sums.md5"}, TPage::File, 2, 0, false},
+      {"AMissingName", {"a.txt"}, {"a.txt", "gone.txt"}, TPage::File, 1, 1, false},
+      {"AFolder", {}, {"/"}, TPage::File, 0, 1, false},
+      // Nothing is an option: a name that begins with a dash is a name.
+      {"ADashName", {"-n", "--help"}, {"-n", "--help"}, TPage::File, 2, 0, false},
+      {"ChineseName", {"报告 2024.txt"}, {"报告 2024.txt"}, TPage::File, 1, 0, false},
+  };
+#ifndef _WIN32
+  // On Linux a name is bytes: one that is not UTF-8 arrives as it is.
+  rows.push_back({"NotUtf8", {"caf\xe9.txt"}, {"caf\xe9.txt"}, TPage::File, 1, 0, false});
+#endif
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, StartNamesTest, ::testing::ValuesIn(StartRows()),
+                         [](const ::testing::TestParamInfo<TStartRow>& row) {
+                           return std::string(row.param.Name);
+                         });
 
 // ---------------------------------------------------------------------------
 // The trial's fields.
