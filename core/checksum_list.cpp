@@ -541,6 +541,44 @@ TExpectedDigest ParseExpectedLine(std::string_view field) {
 
 }  // namespace
 
+TClipboardDigest ClipboardDigest(std::string_view text) {
+  const TExpectedDigest expected = ParseExpectedDigest(text);
+  const std::string_view trimmed = TrimmedField(text);
+  if (expected.Digest) {
+    // One line goes in as it is, so that a line of a list names its file as
+    // a paste does; a tool's several lines as the digest and its name.
+    std::string field(trimmed);
+    if (trimmed.find('\n') != std::string_view::npos) {
+      field = md5::DigestToHex(*expected.Digest);
+      if (!expected.Name.empty()) {
+        field += "  " + expected.Name;
+      }
+    }
+    return {std::move(field), std::string(texts::FromClipboard)};
+  }
+  // Another algorithm's digest, copied from the same download page: said, so
+  // that the user knows why nothing was filled in.
+  std::string digits;
+  for (const char c : trimmed) {
+    if (!IsBlank(c) && c != '\r' && c != '\n') {
+      digits += c;
+    }
+  }
+  const bool hex = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return HexDigitValue(c) >= 0;
+  });
+  if (hex) {
+    for (const auto& [count, name] : {std::pair<std::size_t, std::string_view>{40, "SHA-1"},
+                                      {64, "SHA-256"},
+                                      {128, "SHA-512"}}) {
+      if (digits.size() == count) {
+        return {{}, texts::ClipboardNotMd5(count, name)};
+      }
+    }
+  }
+  return {};
+}
+
 TExpectedDigest ParseExpectedDigest(std::string_view field) {
   field = TrimmedField(field);
   if (field.empty()) {

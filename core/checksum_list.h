@@ -90,4 +90,13 @@ struct TExpectedDigest {
 };
 TExpectedDigest ParseExpectedDigest(std::string_view field);
 
+// What the clipboard's text offers the expected-digest field: the text to put
+// there (empty for none: not a digest the field takes) and the note under
+// the field that says where it came from, or why a digest was not taken.
+struct TClipboardDigest {
+  std::string Field;
+  std::string Note;
+};
+TClipboardDigest ClipboardDigest(std::string_view text);
+
 }  // namespace core

@@ -117,6 +117,27 @@ void TFormModel::ShowPage(TPage page) {
   } else {
     Binding.ShowDefaultButton(DefaultButton(Focused));
   }
+  if (page == TPage::Check) {
+    OfferClipboard();
+  }
+}
+
+void TFormModel::OfferClipboard() {
+  if (!Binding.Text(TId::CExpected).empty()) {
+    return;  // what the user typed or took is never replaced
+  }
+  const std::string text = Binding.ClipboardText();
+  if (ClipboardSeen == text) {
+    return;
+  }
+  ClipboardSeen = text;
+  const TClipboardDigest offer = ClipboardDigest(text);
+  if (!offer.Field.empty()) {
+    Binding.SetText(TId::CExpected, offer.Field);
+  }
+  if (!offer.Note.empty()) {
+    Display.ShowExpectedProblem(offer.Note);
+  }
 }
 
 void TFormModel::PageSelected(TPage page) {
@@ -376,6 +397,10 @@ void TFormModel::Activated() {
     MoveFocus(*LastFocus);
   } else {
     MoveFocus(FirstStop());
+  }
+  // Back from the browser with a digest copied there.
+  if (CurrentPage == TPage::Check) {
+    OfferClipboard();
   }
 }
 

@@ -81,6 +81,8 @@ class TFormBinding {
   // The table's selected rows, as visible places; and the system clipboard.
   virtual std::vector<std::size_t> SelectedRows() const = 0;
   virtual void CopyToClipboard(const std::string& text) = 0;
+  // The clipboard's text, UTF-8; empty when it holds none.
+  virtual std::string ClipboardText() const = 0;
   // Asks for RunPendingDrop from the event queue, as a posted message.
   virtual void PostDrop() = 0;
   // A button is about to run its command, whatever pressed it: a click, Enter
@@ -198,6 +200,9 @@ class TFormModel : private TCheckView {
   void ShowStatus(const std::string& status) override;
   void SetChecking(bool checking) override;
   void ShowListRoom(bool listRoom);
+  // With the check page shown and 应为 empty: a digest on the clipboard
+  // fills the field, once for each text the clipboard holds.
+  void OfferClipboard();
   // 清除 on the check page: the table, the summary and the verdict too.
   void ClearCheckPage();
 
@@ -219,6 +224,9 @@ class TFormModel : private TCheckView {
   bool CheckPageRunning = false;
   bool ListRoom = false;
   TCheckTable Rows;
+  // The clipboard's text as last looked at: the same text is offered once,
+  // so a field the user emptied stays empty.
+  std::optional<std::string> ClipboardSeen;
   struct TDrop {
     std::vector<std::string> Names;
     bool OnCheckPage;  // dropped while the check page was shown

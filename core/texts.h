@@ -277,6 +277,13 @@ inline constexpr std::string_view CertUtilChineseEnd = " 哈希";
 inline constexpr std::string_view FullWidthColon = "：";
 
 // Why the check page's 应为 field holds no digest.
+// Under the expected-digest field, when the clipboard filled it, or held a
+// digest of another kind.
+inline constexpr std::string_view FromClipboard = "已从剪贴板填入";
+inline std::string ClipboardNotMd5(std::size_t digits, std::string_view algorithm) {
+  return detail::Joined({"剪贴板中是 ", std::to_string(digits), " 位的摘要（", algorithm,
+                         "？），不是 MD5，未填入"});
+}
 inline constexpr std::string_view ExpectedEmpty = "应为的摘要为空：请填写 32 位十六进制数字";
 inline constexpr std::string_view ExpectedNotOneLine =
     "应为的摘要只能是一行：请只粘贴校验清单中的一行";

@@ -598,6 +598,21 @@ void TMain::CopyToClipboard(const std::string& text) {
   CloseClipboard();
 }
 
+std::string TMain::ClipboardText() const {
+  std::wstring text;
+  if (OpenClipboard(Window) == FALSE) {
+    return {};
+  }
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return platform::Narrow(text);
+}
+
 void TMain::PostDrop() {
   PostMessageW(Window, DropFilesMessage, 0, 0);
 }
@@ -953,17 +968,7 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
       break;
     case WM_PASTE:
       if (kind == form::TKind::Edit) {
-        std::wstring text;
-        if (OpenClipboard(Window) != FALSE) {
-          if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
-            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-              text = chars;
-              GlobalUnlock(data);
-            }
-          }
-          CloseClipboard();
-        }
-        if (!core::TFormModel::TakesPaste(*id, platform::Narrow(text))) {
+        if (!core::TFormModel::TakesPaste(*id, ClipboardText())) {
           MessageBeep(MB_OK);
           return 0;
         }

@@ -89,6 +89,7 @@ class TMain : public core::TView, private core::TFormBinding {
   void ArrangeCheckPage(bool listRoom) override;
   std::vector<std::size_t> SelectedRows() const override { return Check.SelectedRows(); }
   void CopyToClipboard(const std::string& text) override;
+  std::string ClipboardText() const override;
   void PostDrop() override;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

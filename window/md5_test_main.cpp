@@ -419,6 +419,10 @@ void TMain::CopyToClipboard(const std::string& text) {
   QGuiApplication::clipboard()->setText(FromUtf8(text));
 }
 
+std::string TMain::ClipboardText() const {
+  return QGuiApplication::clipboard()->text().toStdString();
+}
+
 void TMain::PostDrop() {
   QCoreApplication::postEvent(this, new QEvent(DropFilesEvent));
 }

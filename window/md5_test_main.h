@@ -101,6 +101,7 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   void ArrangeCheckPage(bool listRoom) override;
   std::vector<std::size_t> SelectedRows() const override;
   void CopyToClipboard(const std::string& text) override;
+  std::string ClipboardText() const override;
   void PostDrop() override;
   void Pressing(core::form::TId button) override { emit Pressed(button); }
 

@@ -60,9 +60,10 @@ class TDisplay : public core::TCheckDisplay {
   std::vector<core::TRowsChange> Changes;
   std::string Summary;
   std::string Status;
+  std::string Problem;  // the line under the expected-digest field
   int VerdictsCleared = 0;
 
-  void ShowExpectedProblem(const std::string& /*problem*/) override {}
+  void ShowExpectedProblem(const std::string& problem) override { Problem = problem; }
   void SetPath(const std::string& path) override { Path = path; }
   void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
   void ClearVerdict() override { ++VerdictsCleared; }
@@ -94,7 +95,8 @@ class TBinding : public core::TFormBinding {
   std::map<TId, std::string> Captions;
   std::vector<bool> Arrangements;
   std::vector<std::size_t> Selected;
-  std::vector<std::string> Clipboard;
+  std::vector<std::string> Clipboard;  // what was copied
+  std::string ClipboardHolds;          // what the clipboard holds for a paste
   int DropsPosted = 0;
   std::vector<TId> Pressed;
   std::function<void()> OnPressing;
@@ -124,6 +126,7 @@ class TBinding : public core::TFormBinding {
   void ArrangeCheckPage(bool listRoom) override { Arrangements.push_back(listRoom); }
   std::vector<std::size_t> SelectedRows() const override { return Selected; }
   void CopyToClipboard(const std::string& text) override { Clipboard.push_back(text); }
+  std::string ClipboardText() const override { return ClipboardHolds; }
   void PostDrop() override { ++DropsPosted; }
   void Pressing(TId button) override {
     Pressed.push_back(button);
@@ -907,6 +910,86 @@ TEST_F(FormModelTest, ADropGoesToThePageItWasDroppedOnInTheOrderOfTheDrops) {
   EXPECT_EQ(View.Log.size(), 1u);  // only the list's summary line
   Model.RunPendingDrop();          // none left
   EXPECT_EQ(View.Log.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard's digest.
+
+struct TClipboardRow {
+  const char* Name;
+  std::string Clipboard;
+  std::string Typed;  // in 应为 before the page is shown
+  std::string Field;  // in 应为 after
+  std::string Note;   // under it
+};
+
+void PrintTo(const TClipboardRow& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class ClipboardTest : public FormModelTest, public ::testing::WithParamInterface<TClipboardRow> {};
+
+// Shown, the check page takes a digest the clipboard holds into an empty
+// 应为, as typing would take it, and says so under the field.
+TEST_P(ClipboardTest, FillsAnEmptyFieldWithADigestOnly) {
+  const TClipboardRow& row = GetParam();
+  Binding.ClipboardHolds = row.Clipboard;
+  Type(TId::CExpected, row.Typed);
+  ShowPage(TPage::Check);
+  EXPECT_EQ(Binding.Text(TId::CExpected), row.Field);
+  EXPECT_EQ(Display.Problem, row.Note);
+  EXPECT_TRUE(Binding.Clipboard.empty()) << "nothing is written to the clipboard";
+}
+
+const std::string Abc = AbcDigest;
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, ClipboardTest,
+    ::testing::Values(
+        TClipboardRow{"Digest", Abc, "", Abc, std::string(core::texts::FromClipboard)},
+        TClipboardRow{"UpperCaseWithBlanks", "  900150983CD24FB0D6963F7D28E17F72\r\n", "",
+                      "900150983CD24FB0D6963F7D28E17F72", std::string(core::texts::FromClipboard)},
+        TClipboardRow{"Md5sumLine", Abc + "  abc.txt", "", Abc + "  abc.txt",
+                      std::string(core::texts::FromClipboard)},
+        TClipboardRow{"BsdLine", "MD5 (abc.txt) = " + Abc, "", "MD5 (abc.txt) = " + Abc,
+                      std::string(core::texts::FromClipboard)},
+        TClipboardRow{"CertUtilLines",
+                      "MD5 hash of abc.txt:\r\n90 01 50 98 3c d2 4f b0 d6 96 3f 7d 28 e1 7f "
+                      "72\r\nCertUtil: -hashfile command completed successfully.\r\n",
+                      "", Abc + "  abc.txt", std::string(core::texts::FromClipboard)},
+        TClipboardRow{"Garbage", "see https://example.org/download", "", "", ""},
+        TClipboardRow{"Empty", "", "", "", ""},
+        // What is wrong with the typed text stays said.
+        TClipboardRow{"FieldTypedInto", Abc, "9001", "9001", core::texts::DigestTooShort(4)},
+        TClipboardRow{"Sha1", std::string(40, 'a'), "", "", core::texts::ClipboardNotMd5(40, "SHA-1")},
+        TClipboardRow{"Sha256", std::string(64, 'b'), "", "",
+                      core::texts::ClipboardNotMd5(64, "SHA-256")}),
+    [](const ::testing::TestParamInfo<TClipboardRow>& row) { return std::string(row.param.Name); });
+
+// Each text the clipboard holds is offered once: a field the user emptied
+// stays empty until something new is copied, which the window being
+// activated again then brings in. Other pages take nothing.
+TEST_F(FormModelTest, TheClipboardIsOfferedOnceForEachTextAndOnTheCheckPageOnly) {
+  Binding.ClipboardHolds = AbcDigest;
+  Model.Deactivated(TId::FEdit);
+  Model.Activated();
+  EXPECT_TRUE(Binding.Text(TId::CExpected).empty());
+  ShowPage(TPage::Check);
+  EXPECT_EQ(Binding.Text(TId::CExpected), AbcDigest);
+  Type(TId::CExpected, "");
+  Model.Deactivated(TId::CExpected);
+  Model.Activated();
+  EXPECT_TRUE(Binding.Text(TId::CExpected).empty());
+  const std::string other(32, 'c');
+  Binding.ClipboardHolds = other;
+  Model.Deactivated(TId::CExpected);
+  Model.Activated();
+  EXPECT_EQ(Binding.Text(TId::CExpected), other);
+  EXPECT_EQ(Display.Problem, core::texts::FromClipboard);
+  // A file then given is verified against it.
+  Type(TId::CEdit, Folder.Make("c.txt", "c"));
+  Model.Click(TId::CVerify);
+  ASSERT_EQ(Display.Verdicts.size(), 1u);
+  EXPECT_EQ(Display.Verdicts[0].Expected, other);
 }
 
 // ---------------------------------------------------------------------------

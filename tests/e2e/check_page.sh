@@ -1,8 +1,9 @@
 #!/bin/sh
-# The check page in a real X server: paste a line of md5sum's into the expected
-# field (its name fills the path), verify with Enter, then open a small list
-# with one mismatch and one missing name through the page's open dialog. The
-# verdicts are read from the log, copied out on the file page.
+# The check page in a real X server: a line of md5sum's on the clipboard fills
+# the expected field as the page is shown (its name fills the path), verify
+# with Enter, then open a small list with one mismatch and one missing name
+# through the page's open dialog. The verdicts are read from the log, copied
+# out on the file page.
 # Usage: check_page.sh PROGRAM [SCREENSHOT.png]
 set -eu
 
@@ -32,15 +33,12 @@ list="$work/list/checksums.md5"
 
 start_window "$program"
 
-# The check page is the last: one step back from the first.
-xdotool key ctrl+Prior
-sleep 0.3
-# Into the expected field, paste md5sum's line, Enter verifies.
+# md5sum's line copied, as from a download page; the check page, the last
+# one step back from the first, takes it into the expected field as it is
+# shown, and its name into the path box. Enter verifies.
 printf '%s' "$line" | xclip -selection clipboard
-xdotool mousemove --window "$window" 200 50 click 1
-sleep 0.2
-xdotool key ctrl+v
-sleep 0.3
+xdotool key ctrl+Prior
+sleep 0.5
 xdotool key Return
 sleep 0.5
 
@@ -66,4 +64,4 @@ expect_copied --at "$window" 100 150 "$expected" "the log"
 
 xdotool key Tab
 escape_ends_program
-echo "PASS: pasted digest verified 一致, list checked with one mismatch and one missing name"
+echo "PASS: the clipboard's digest verified 一致, list checked with one mismatch and one missing name"

@@ -8,8 +8,8 @@
 # selftest, trial (the digit-only fields and the page keys), drop DRAG_SOURCE
 # (files dragged from an X program onto the log and the path box; the Linux
 # build's tests/e2e/drag_source; exit code 77 without it), check (the check
-# page: a typed digest verified against md5sum's, a list with a mismatch and a
-# missing name opened through the file dialog), windows-paths (a folder
+# page: a digest from the clipboard verified against md5sum's, a list with a
+# mismatch and a missing name opened through the file dialog), windows-paths (a folder
 # named x64, a quoted path, a GBK list, the saved list), screenshot OUT.png (the file
 # page after a file and the self-test), check-screenshot OUT.png (the check
 # page after a list and a mismatch).
@@ -175,9 +175,10 @@ check)
   write_sums Good.bin Bad.bin
   start_program
   # Ctrl+PgUp wraps round to the check page; the expected field takes the
-  # focus. Enter in the path box is the page's Verify.
+  # focus and the digest copied to the clipboard, as from a download page.
+  # Enter in the path box is the page's Verify.
+  printf '%s\n' "$good" | xclip -selection clipboard
   xdotool key ctrl+Prior
-  xdotool type --delay 5 "$good"
   xdotool key Tab
   xdotool type --delay 5 "$(windows_name Good.bin)"
   xdotool key Return
@@ -198,7 +199,7 @@ check)
   # Escape on the check page, from its first field.
   xdotool key ctrl+Prior
   escape_ends_program
-  echo "PASS: the check page verified a typed digest and checked a list; exit code 0"
+  echo "PASS: the check page verified the clipboard's digest and checked a list; exit code 0"
   ;;
 windows-paths)
   # Windows users' paths: a folder named x64, whose backslash the log must
