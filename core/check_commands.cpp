@@ -127,6 +127,26 @@ int FirstDifference(std::string_view expected, std::string_view computed) {
 }
 
 std::string VerdictDescription(const TVerdict& verdict) {
+  if (!verdict.SecondPath.empty()) {
+    // Two files: each digest named by its file, where the file was read.
+    std::string text = texts::PairOpening(ResultWord(verdict.Result), verdict.Path,
+                                          verdict.SecondPath);
+    if (!verdict.Expected.empty()) {
+      text += texts::PairDigestClause(verdict.Path, verdict.Expected);
+    }
+    if (!verdict.Computed.empty()) {  // read after the first
+      text += texts::PairSecondDigestClause(verdict.SecondPath, verdict.Computed);
+    }
+    if (verdict.FirstDifference >= 0 && !verdict.Computed.empty()) {
+      text += texts::FirstDifferenceClause(static_cast<std::size_t>(verdict.FirstDifference) + 1);
+    }
+    if (!verdict.Reason.empty()) {
+      // The files are read in turn: the first one not read is the one.
+      const std::string& unread = verdict.Expected.empty() ? verdict.Path : verdict.SecondPath;
+      text += texts::ReasonSentence(texts::NamedReason(unread, verdict.Reason));
+    }
+    return text;
+  }
   std::string text =
       texts::VerdictOpening(ResultWord(verdict.Result), verdict.Path, verdict.Expected);
   if (!verdict.Computed.empty()) {
@@ -242,35 +262,11 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   TVerdict verdict;
   verdict.Path = platform::DisplayName(path, Style);
   verdict.Expected = md5::DigestToHex(*expected.Digest);
-  std::optional<md5::TDigest> digest;
-  bool missing = false;
-  try {
-    const platform::TFileKind kind = platform::ProbeFile(path);
-    if (kind == platform::TFileKind::Missing) {
-      missing = true;
-    } else if (kind != platform::TFileKind::Regular) {
-      verdict.Reason = NotAFileReason(kind);
-      throw std::runtime_error(NotAFileFailure(path, NotAFileReason(kind)));
-    } else {
-      digest = Commands.DigestLogged(path);
-      missing = !digest;  // gone between the look and the open
-    }
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& failure) {
-    verdict.Result = TCheckResult::Unreadable;
-    if (verdict.Reason.empty()) {
-      verdict.Reason = FailureCause(failure.what(), path);
-    }
+  const std::optional<md5::TDigest> digest = DigestForCheck(path, verdict, [&] {
     NoteCheck(path, verdict.Result);
     show(verdict);
-    throw;
-  }
-  if (missing) {
-    // Told once, by the verdict: a box saying again that the file is not
-    // there would only have to be closed.
-    verdict.Result = TCheckResult::Missing;
-    verdict.Reason = texts::NoSuchFile;
+  });
+  if (!digest) {
     show(verdict);
     return;
   }
@@ -285,6 +281,61 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
     line += texts::ExpectedClause(verdict.Expected);
   }
   View.LogAdd(line);
+}
+
+std::optional<md5::TDigest> TCheckCommands::DigestForCheck(const std::string& path,
+                                                           TVerdict& verdict,
+                                                           const std::function<void()>& failing) {
+  try {
+    const platform::TFileKind kind = platform::ProbeFile(path);
+    if (kind != platform::TFileKind::Missing && kind != platform::TFileKind::Regular) {
+      verdict.Reason = NotAFileReason(kind);
+      throw std::runtime_error(NotAFileFailure(path, NotAFileReason(kind)));
+    }
+    // Gone between the look and the open, it is missing too.
+    if (std::optional<md5::TDigest> digest =
+            kind == platform::TFileKind::Regular ? Commands.DigestLogged(path) : std::nullopt) {
+      return digest;
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& failure) {
+    verdict.Result = TCheckResult::Unreadable;
+    if (verdict.Reason.empty()) {
+      verdict.Reason = FailureCause(failure.what(), path);
+    }
+    failing();
+    throw;
+  }
+  // Told once, by the verdict: a box saying again that the file is not there
+  // would only have to be closed.
+  verdict.Result = TCheckResult::Missing;
+  verdict.Reason = texts::NoSuchFile;
+  return std::nullopt;
+}
+
+void TCheckCommands::ComparePair(const std::string& first, const std::string& second) {
+  const TBusyCursor busy(View);
+  TVerdict verdict;
+  verdict.Path = platform::DisplayName(first, Style);
+  verdict.SecondPath = platform::DisplayName(second, Style);
+  const auto failing = [&] { Page.ShowVerdict(verdict); };
+  const std::optional<md5::TDigest> one = DigestForCheck(first, verdict, failing);
+  if (!one) {
+    Page.ShowVerdict(verdict);
+    return;
+  }
+  verdict.Expected = md5::DigestToHex(*one);
+  const std::optional<md5::TDigest> other = DigestForCheck(second, verdict, failing);
+  if (!other) {
+    Page.ShowVerdict(verdict);
+    return;
+  }
+  verdict.Computed = md5::DigestToHex(*other);
+  verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
+  verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
+  Page.ShowVerdict(verdict);
+  View.LogAdd(texts::PairLogLine(ResultMark(verdict.Result), ResultWord(verdict.Result)));
 }
 
 TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry& entry,
@@ -541,9 +592,16 @@ void TCheckCommands::Drop(const std::vector<std::string>& names, const std::stri
     CheckList(first);
     return;
   }
+  if (names.size() == 2) {
+    ComparePair(first, names[1]);
+    return;
+  }
   NoteChosenFile(first);
   Page.SetPath(first);
   FieldsChanged(field, first);
+  if (names.size() > 2) {
+    Page.ShowExpectedProblem(texts::UnusedDropNames(names.size() - 1));
+  }
 }
 
 void TCheckCommands::SaveList(const std::string& path) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +46,9 @@ struct TVerdict {
   std::string Computed;      // 32 lowercase hex digits; empty when the file was not read
   int FirstDifference = -1;  // the first digit, from 0, where the two differ; -1 if none
   std::string Reason;        // why the file was not read
+  // Two files compared: the second, shown as Path is; Expected is then the
+  // first one's digest, Computed the second's.
+  std::string SecondPath;
 };
 
 // What a screen reader says of the verdict: the result, the file and both
@@ -133,7 +138,8 @@ class TCheckCommands {
   void StopClick() { StopRequested = true; }
   bool Checking() const { return Running; }
   // A drop onto the page: its first name is checked as a list when it is
-  // named like one, else it becomes the file to verify.
+  // named like one; two files are compared; else the first becomes the file
+  // to verify, and the line under the field says that the rest were not used.
   void Drop(const std::vector<std::string>& names, const std::string& field);
   // Writes every file digested since the window opened to `path` as md5sum
   // writes a list: names under the list's folder relative to it, the others
@@ -155,6 +161,14 @@ class TCheckCommands {
   // The file a pasted line's name stands for, if there is one: a full path as
   // it is, a relative one in the folder of the last list or file chosen.
   std::string FindNamed(const std::string& name) const;
+  // Digests a file for a verdict: its digest, or none for a file that is
+  // not there (the verdict then says so). A file that cannot be read has its
+  // verdict filled in, `failing` called and the failure thrown.
+  std::optional<md5::TDigest> DigestForCheck(const std::string& path, TVerdict& verdict,
+                                             const std::function<void()>& failing);
+  // Two files dropped together, digested and logged as a drop's are, and
+  // the pair's verdict: whether their digests are the same.
+  void ComparePair(const std::string& first, const std::string& second);
   TCheckRow Probe(const std::string& folder, const TChecksumEntry& entry, std::string& path,
                   std::int64_t& size) const;
   // A row or a verdict, as a saved list goes by it: 一致 takes the file back

@@ -258,10 +258,14 @@ constexpr bool TakesFocus(TId id) {
          kind == TKind::Log || kind == TKind::Table;
 }
 
-// The check page has two arrangements. With a verdict (and at the start) the
+// The check page's arrangements. With a verdict (and at the start) the
 // controls are where the list above has them and the status line is hidden;
 // while a list is shown the verdict's room goes to the status line, and the
-// list's buttons and the table move up into the rest of it.
+// list's buttons and the table move up into the rest of it; two files
+// compared need a taller verdict, a name above each digest, and the buttons
+// and the table move down.
+enum class TArrangement { Verdict, List, Pair };
+
 struct TPlacement {
   TId Id;
   std::optional<TRect> Rect;  // none: hidden
@@ -278,27 +282,37 @@ inline constexpr TPlacement ListRoom[] = {
     {TId::CSave, TRect{272, 104, 113, 23}},
     {TId::CTable, TRect{8, 131, 377, 138}},
 };
+inline constexpr TPlacement PairRoom[] = {
+    {TId::CStatus, std::nullopt},
+    {TId::CVerdict, TRect{8, 85, 104, 58}},
+    {TId::CDigests, TRect{116, 85, 269, 58}},
+    {TId::CListSelect, TRect{8, 149, 113, 23}},
+    {TId::CStop, TRect{128, 149, 65, 23}},
+    {TId::CSave, TRect{272, 149, 113, 23}},
+    {TId::CTable, TRect{8, 177, 377, 92}},
+};
 
-// Where a control is in the check page's arrangement, `listRoom` or the
-// verdict's; none where that arrangement hides it.
-constexpr std::optional<TRect> Placement(TId id, bool listRoom) {
-  for (const TPlacement& placement : listRoom ? std::span<const TPlacement>(ListRoom)
-                                               : std::span<const TPlacement>(VerdictRoom)) {
+constexpr std::span<const TPlacement> Placements(TArrangement arrangement) {
+  switch (arrangement) {
+    case TArrangement::List:
+      return ListRoom;
+    case TArrangement::Pair:
+      return PairRoom;
+    case TArrangement::Verdict:
+      break;
+  }
+  return VerdictRoom;
+}
+
+// Where a control is in one of the check page's arrangements; none where
+// that arrangement hides it.
+constexpr std::optional<TRect> Placement(TId id, TArrangement arrangement) {
+  for (const TPlacement& placement : Placements(arrangement)) {
     if (placement.Id == id) {
       return placement.Rect;
     }
   }
   return Control(id).Rect;
-}
-
-// The controls whose place differs between the two arrangements.
-constexpr bool Rearranged(TId id) {
-  for (const TPlacement& placement : ListRoom) {
-    if (placement.Id == id) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace core::form

@@ -53,7 +53,7 @@ void TFormModel::Start() {
   for (const form::TControl& control : form::Controls) {
     Binding.SetEnabled(control.Id, EnabledStates[Index(control.Id)]);
   }
-  Binding.ArrangeCheckPage(ListRoom);
+  Binding.ArrangeCheckPage(CheckArrangement);
   ShowPage(TPage::File);
   MoveFocus(TId::FEdit);
 }
@@ -466,7 +466,7 @@ void TFormModel::SetPath(const std::string& path) {
 }
 
 void TFormModel::ShowVerdict(const TVerdict& verdict) {
-  ShowListRoom(false);
+  Arrange(verdict.SecondPath.empty() ? form::TArrangement::Verdict : form::TArrangement::Pair);
   Display.ShowVerdict(verdict);
 }
 
@@ -474,7 +474,7 @@ void TFormModel::ClearRows() {
   Rows.Clear();
   Display.ShowRows(Rows, TRowsChange::Reset);
   Display.ShowSummary({});
-  ShowListRoom(true);
+  Arrange(form::TArrangement::List);
 }
 
 void TFormModel::AddRows(std::span<const TCheckRow> rows) {
@@ -492,12 +492,12 @@ void TFormModel::ShowStatus(const std::string& status) {
   Display.ShowStatus(status);
 }
 
-void TFormModel::ShowListRoom(bool listRoom) {
-  if (ListRoom == listRoom) {
+void TFormModel::Arrange(form::TArrangement arrangement) {
+  if (CheckArrangement == arrangement) {
     return;
   }
-  ListRoom = listRoom;
-  Binding.ArrangeCheckPage(listRoom);
+  CheckArrangement = arrangement;
+  Binding.ArrangeCheckPage(arrangement);
 }
 
 void TFormModel::ClearCheckPage() {
@@ -506,7 +506,7 @@ void TFormModel::ClearCheckPage() {
   Display.ShowSummary({});
   Display.ShowStatus({});
   Display.ClearVerdict();
-  ShowListRoom(false);
+  Arrange(form::TArrangement::Verdict);
 }
 
 void TFormModel::SetChecking(bool checking) {

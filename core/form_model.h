@@ -75,9 +75,9 @@ class TFormBinding {
   virtual std::optional<std::string> ChooseFile(TDialog dialog) = 0;
   // A button's caption.
   virtual void SetCaption(form::TId button, const std::string& caption) = 0;
-  // Places the check page's controls for one of its two arrangements
+  // Places the check page's controls for one of its arrangements
   // (form::Placement), hiding those it has no room for.
-  virtual void ArrangeCheckPage(bool listRoom) = 0;
+  virtual void ArrangeCheckPage(form::TArrangement arrangement) = 0;
   // The table's selected rows, as visible places; and the system clipboard.
   virtual std::vector<std::size_t> SelectedRows() const = 0;
   virtual void CopyToClipboard(const std::string& text) = 0;
@@ -163,8 +163,8 @@ class TFormModel : private TCheckView {
 
   form::TPage Page() const { return CurrentPage; }
   const TCheckTable& Table() const { return Rows; }
-  // Whether the check page shows a list's room rather than a verdict's.
-  bool ListRoomShown() const { return ListRoom; }
+  // How the check page is laid out: for a verdict, a list or two files.
+  form::TArrangement Arrangement() const { return CheckArrangement; }
   // Whether the check page's bar is the page's own work: its Verify, a list
   // check or a drop on it. It stays empty until the page runs something.
   bool CheckPageBusy() const { return CheckPageRunning; }
@@ -199,7 +199,7 @@ class TFormModel : private TCheckView {
   void ShowSummary(const std::string& summary) override;
   void ShowStatus(const std::string& status) override;
   void SetChecking(bool checking) override;
-  void ShowListRoom(bool listRoom);
+  void Arrange(form::TArrangement arrangement);
   // With the check page shown and 应为 empty: a digest on the clipboard
   // fills the field, once for each text the clipboard holds.
   void OfferClipboard();
@@ -222,7 +222,7 @@ class TFormModel : private TCheckView {
   // The check page's Verify is reading its file.
   bool Verifying = false;
   bool CheckPageRunning = false;
-  bool ListRoom = false;
+  form::TArrangement CheckArrangement = form::TArrangement::Verdict;
   TCheckTable Rows;
   // The clipboard's text as last looked at: the same text is offered once,
   // so a field the user emptied stays empty.

@@ -144,6 +144,28 @@ inline std::string ExpectedClause(std::string_view expected) {
   return detail::Joined({"，", ExpectedLabel, " ", expected});
 }
 
+// Two files dropped on the check page: their verdict in the log, told in
+// words, and what a drop of more than two leaves out.
+inline std::string PairLogLine(std::string_view mark, std::string_view word) {
+  return detail::Joined({mark, " ", word, "（两个文件相比）"});
+}
+inline std::string PairOpening(std::string_view word, std::string_view first,
+                               std::string_view second) {
+  return detail::Joined({word, "：", first, " 与 ", second, "。"});
+}
+inline std::string PairDigestClause(std::string_view file, std::string_view digest) {
+  return detail::Joined({file, " 的摘要 ", digest});
+}
+inline std::string PairSecondDigestClause(std::string_view file, std::string_view digest) {
+  return detail::Joined({"，", PairDigestClause(file, digest)});
+}
+inline std::string NamedReason(std::string_view file, std::string_view reason) {
+  return detail::Joined({file, "：", reason});
+}
+inline std::string UnusedDropNames(std::size_t unused) {
+  return "只用了拖放的第一项，其余 " + std::to_string(unused) + " 项未使用（比较两个文件请只拖放两个）";
+}
+
 // The check's tally, in the order of the words above.
 inline std::string CheckCounts(std::size_t match, std::size_t mismatch, std::size_t missing,
                                std::size_t unreadable, std::size_t malformed) {

@@ -125,8 +125,11 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   // shows the mark and the word.
   SetWindowTextW(CVerdict, platform::Widen(core::VerdictDescription(verdict)).c_str());
   const std::string computed = verdict.Computed.empty() ? verdict.Reason : verdict.Computed;
-  const std::string digests = std::string(core::texts::ExpectedLabel) + " " + verdict.Expected +
-                              "\r\n" + std::string(core::texts::ComputedLabel) + " " + computed;
+  const std::string digests =
+      !verdict.SecondPath.empty()
+          ? core::VerdictDescription(verdict)
+          : std::string(core::texts::ExpectedLabel) + " " + verdict.Expected + "\r\n" +
+                std::string(core::texts::ComputedLabel) + " " + computed;
   SetWindowTextW(CDigests, platform::Widen(digests).c_str());
   InvalidateRect(CVerdict, nullptr, TRUE);
   InvalidateRect(CDigests, nullptr, TRUE);
@@ -261,6 +264,29 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
 }
 
 void TCheckPage::DrawDigests(HDC dc, const RECT& area) const {
+  if (!Verdict->SecondPath.empty()) {
+    // Two files: each name above its digest, or above why it was not read.
+    const int quarter = (area.bottom - area.top) / 4;
+    const bool firstRead = !Verdict->Expected.empty();
+    const std::pair<const std::string*, const std::string*> files[] = {
+        {&Verdict->Path, &Verdict->Expected}, {&Verdict->SecondPath, &Verdict->Computed}};
+    RECT line = area;
+    for (std::size_t file = 0; file < std::size(files); ++file) {
+      line.bottom = line.top + quarter;
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SelectObject(dc, MessageFont);
+      const std::wstring name = platform::Widen(*files[file].first);
+      DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &line,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+      line.top = line.bottom;
+      line.bottom = line.top + quarter;
+      const bool read = file == 0 || firstRead;
+      DrawDigestLine(dc, line, {}, *files[file].second, Verdict->FirstDifference,
+                     read ? Verdict->Reason : std::string());
+      line.top = line.bottom;
+    }
+    return;
+  }
   const int half = (area.bottom - area.top) / 2;
   RECT line = area;
   line.bottom = area.top + half;
@@ -276,7 +302,7 @@ void TCheckPage::DrawDigestLine(HDC dc, RECT line, std::string_view label, const
                                 int marked, const std::string& reason) const {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SelectObject(dc, MessageFont);
-  const std::wstring caption = platform::Widen(label) + L" ";
+  const std::wstring caption = label.empty() ? std::wstring() : platform::Widen(label) + L" ";
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &line,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   line.left += TextWidth(dc, caption);

@@ -426,7 +426,7 @@ void TMain::Layout() {
     }
     // The check page's controls where its arrangement has them; a hidden
     // one keeps its place in the form.
-    const form::TRect rect = form::Placement(control.Id, ListRoom).value_or(control.Rect);
+    const form::TRect rect = form::Placement(control.Id, Arrangement).value_or(control.Rect);
     int x = Scale(rect.X);
     int y = Scale(rect.Y);
     if (control.Parent != form::TParent::Window) {
@@ -517,7 +517,7 @@ void TMain::ShowPage(core::form::TPage page, bool logShown) {
   TabCtrl_SetCurSel(Pages, static_cast<int>(page));
   for (const form::TControl& control : form::Controls) {
     if (const std::optional<core::form::TPage> owner = form::PageOf(control.Id)) {
-      const bool shown = *owner == page && form::Placement(control.Id, ListRoom).has_value();
+      const bool shown = *owner == page && form::Placement(control.Id, Arrangement).has_value();
       ShowWindow(Control(control.Id), shown ? SW_SHOWNA : SW_HIDE);
     }
   }
@@ -566,8 +566,8 @@ void TMain::SetCaption(TId button, const std::string& caption) {
   SetWindowTextW(Control(button), platform::Widen(caption).c_str());
 }
 
-void TMain::ArrangeCheckPage(bool listRoom) {
-  ListRoom = listRoom;
+void TMain::ArrangeCheckPage(form::TArrangement arrangement) {
+  Arrangement = arrangement;
   if (Window == nullptr) {
     return;
   }

@@ -86,7 +86,7 @@ class TMain : public core::TView, private core::TFormBinding {
   void ShowDefaultButton(core::form::TId button) override;
   std::optional<std::string> ChooseFile(core::TDialog dialog) override;
   void SetCaption(core::form::TId button, const std::string& caption) override;
-  void ArrangeCheckPage(bool listRoom) override;
+  void ArrangeCheckPage(core::form::TArrangement arrangement) override;
   std::vector<std::size_t> SelectedRows() const override { return Check.SelectedRows(); }
   void CopyToClipboard(const std::string& text) override;
   std::string ClipboardText() const override;
@@ -140,8 +140,8 @@ class TMain : public core::TView, private core::TFormBinding {
   HBRUSH PageBrush = nullptr;
   COLORREF PageColour = 0;
   bool Busy = false;
-  // The check page's arrangement: the list's room or the verdict's.
-  bool ListRoom = false;
+  // The check page's arrangement: for a verdict, a list or two files.
+  core::form::TArrangement Arrangement = core::form::TArrangement::Verdict;
   int LogLines = 0;
   TCheckPage Check;
   core::TFormModel FormModel{*this, *this, Check};

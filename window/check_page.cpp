@@ -127,6 +127,28 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   CVerdict->setAccessibleDescription(description);
   CVerdict->setToolTip(description);
 
+  if (!verdict.SecondPath.empty()) {
+    // Two files: each name above its digest, or above why it was not read.
+    const QFontMetrics metrics(CDigests->font());
+    const auto name = [&](const std::string& path) {
+      return metrics
+          .elidedText(QFile::decodeName(QByteArray::fromStdString(path)), Qt::ElideMiddle,
+                      CDigests->width())
+          .toHtmlEscaped();
+    };
+    const auto digits = [&](const std::string& hex, bool read) {
+      return !hex.empty() ? DigitsHtml(hex, verdict.FirstDifference)
+             : read       ? FromUtf8(verdict.Reason).toHtmlEscaped()
+                          : QString();
+    };
+    const bool firstRead = !verdict.Expected.empty();
+    CDigests->setText(name(verdict.Path) + QStringLiteral("<br>") +
+                      digits(verdict.Expected, true) + QStringLiteral("<br>") +
+                      name(verdict.SecondPath) + QStringLiteral("<br>") +
+                      digits(verdict.Computed, firstRead));
+    CDigests->setToolTip(description);
+    return;
+  }
   const QString expected = FromUtf8(core::texts::ExpectedLabel) + QStringLiteral("&nbsp;") +
                            DigitsHtml(verdict.Expected, verdict.FirstDifference);
   QString computed = FromUtf8(core::texts::ComputedLabel) + QStringLiteral("&nbsp;");

@@ -395,14 +395,14 @@ void TMain::SetCaption(TId button, const std::string& caption) {
   qobject_cast<QPushButton*>(Control(button))->setText(FromUtf8(caption));
 }
 
-void TMain::ArrangeCheckPage(bool listRoom) {
+void TMain::ArrangeCheckPage(core::form::TArrangement arrangement) {
   for (const core::form::TControl& control : core::form::Controls) {
     if (control.Parent != core::form::TParent::TabCheck) {
       continue;
     }
     QWidget* widget = Control(control.Id);
     if (const std::optional<core::form::TRect> rect =
-            core::form::Placement(control.Id, listRoom)) {
+            core::form::Placement(control.Id, arrangement)) {
       widget->setGeometry(rect->X, rect->Y, rect->Width, rect->Height);
       widget->show();
     } else {

@@ -98,7 +98,7 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   void ShowDefaultButton(core::form::TId button) override;
   std::optional<std::string> ChooseFile(core::TDialog dialog) override;
   void SetCaption(core::form::TId button, const std::string& caption) override;
-  void ArrangeCheckPage(bool listRoom) override;
+  void ArrangeCheckPage(core::form::TArrangement arrangement) override;
   std::vector<std::size_t> SelectedRows() const override;
   void CopyToClipboard(const std::string& text) override;
   std::string ClipboardText() const override;

@@ -621,6 +621,115 @@ TEST_F(CheckCommandsTest, DropChecksAListAndChoosesAnyOtherFile) {
   EXPECT_TRUE(Page.Verdicts.empty());
 }
 
+// ---------------------------------------------------------------------------
+// Two files dropped together.
+
+enum class TPairCase { Same, Different, SecondMissing, FirstMissing, SecondLocked };
+
+struct TPairRow {
+  const char* Name;
+  TPairCase Case;
+  TCheckResult Result;
+};
+
+void PrintTo(const TPairRow& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class PairTest : public CheckCommandsTest, public ::testing::WithParamInterface<TPairRow> {};
+
+// Both are digested and logged as a drop's files are, and the verdict says
+// whether their digests are the same: both names, both digests, where they
+// part; the log's verdict line follows the two entries. A file not there is
+// told by the verdict alone, one that cannot be read by its box too.
+TEST_P(PairTest, TheirVerdictComparesTheTwoDigests) {
+  const TPairRow& row = GetParam();
+  const std::string one = Folder.Make("a.bin", 70000);
+  // A name of the same length makes the same bytes; of another, others.
+  const std::string second = row.Case == TPairCase::Same ? "b.bin" : "bb.bin";
+  const std::string two = Folder.Make(second, 70000);
+  if (row.Case == TPairCase::SecondMissing) {
+    std::filesystem::remove(Folder / second);
+  }
+  if (row.Case == TPairCase::FirstMissing) {
+    std::filesystem::remove(Folder / "a.bin");
+  }
+  std::optional<TLockHolder> lock;
+  if (row.Case == TPairCase::SecondLocked) {
+    lock.emplace(Folder / second);
+  }
+  Run([&] { Check.Drop({Folder / "a.bin", Folder / second}, ""); });
+
+  ASSERT_EQ(Page.Verdicts.size(), 1u);
+  const core::TVerdict& verdict = Page.Verdicts[0];
+  EXPECT_EQ(verdict.Result, row.Result);
+  EXPECT_EQ(verdict.Path, Folder / "a.bin");
+  EXPECT_EQ(verdict.SecondPath, Folder / second);
+  EXPECT_TRUE(Page.Path.empty()) << "a pair is not the file to verify";
+  const std::string entryOne = Folder / "a.bin" + "\r\n" + one;
+  const std::string entryTwo = Folder / second + "\r\n" + two;
+  const std::string description = core::VerdictDescription(verdict);
+  switch (row.Case) {
+    case TPairCase::Same:
+    case TPairCase::Different:
+      EXPECT_EQ(verdict.Expected, one);
+      EXPECT_EQ(verdict.Computed, two);
+      EXPECT_EQ(verdict.FirstDifference, core::FirstDifference(one, two));
+      EXPECT_EQ(View.Log, (std::vector<std::string>{
+                              entryOne, entryTwo,
+                              core::texts::PairLogLine(core::ResultMark(row.Result),
+                                                       core::ResultWord(row.Result))}));
+      EXPECT_TRUE(View.Failures.empty());
+      EXPECT_NE(description.find(Folder / second + " 的摘要 " + two), std::string::npos)
+          << description;
+      break;
+    case TPairCase::SecondMissing:
+      EXPECT_EQ(verdict.Expected, one);
+      EXPECT_TRUE(verdict.Computed.empty());
+      EXPECT_EQ(View.Log, std::vector<std::string>{entryOne});
+      EXPECT_TRUE(View.Failures.empty());
+      EXPECT_NE(description.find(Folder / second + "：" + std::string(core::texts::NoSuchFile)),
+                std::string::npos)
+          << description;
+      break;
+    case TPairCase::FirstMissing:
+      EXPECT_TRUE(verdict.Expected.empty());
+      EXPECT_TRUE(View.Log.empty()) << "the second file is not read for nothing";
+      EXPECT_TRUE(View.Failures.empty());
+      break;
+    case TPairCase::SecondLocked:
+      EXPECT_EQ(verdict.Expected, one);
+      EXPECT_TRUE(verdict.Computed.empty());
+      EXPECT_FALSE(verdict.Reason.empty());
+      EXPECT_EQ(View.Log, std::vector<std::string>{entryOne});
+      ASSERT_EQ(View.Failures.size(), 1u);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PairTest,
+    ::testing::Values(TPairRow{"Equal", TPairCase::Same, TCheckResult::Match},
+                      TPairRow{"Different", TPairCase::Different, TCheckResult::Mismatch},
+                      TPairRow{"SecondMissing", TPairCase::SecondMissing, TCheckResult::Missing},
+                      TPairRow{"FirstMissing", TPairCase::FirstMissing, TCheckResult::Missing},
+                      TPairRow{"SecondLocked", TPairCase::SecondLocked,
+                               TCheckResult::Unreadable}),
+    [](const ::testing::TestParamInfo<TPairRow>& row) { return std::string(row.param.Name); });
+
+// More than two: the first is the file to verify, and the line under the
+// field says what was left.
+TEST_F(CheckCommandsTest, ADropOfMoreThanTwoTakesTheFirstAndSaysSo) {
+  const std::string digest = Folder.Make("a.bin", 10);
+  Folder.Make("b.bin", 10);
+  Folder.Make("c.bin", 10);
+  Run([&] { Check.Drop({Folder / "a.bin", Folder / "b.bin", Folder / "c.bin"}, digest); });
+  EXPECT_EQ(Page.Path, Folder / "a.bin");
+  EXPECT_TRUE(Page.Verdicts.empty());
+  EXPECT_EQ(Page.Problem, core::texts::UnusedDropNames(2));
+  EXPECT_TRUE(View.Log.empty());
+}
+
 TEST(CheckListName, TellsListsByTheirNames) {
   using core::TCheckCommands;
   using core::TPathStyle;

@@ -93,7 +93,7 @@ class TBinding : public core::TFormBinding {
   std::vector<TDialog> Dialogs;
   std::map<TDialog, std::string> Answers;  // a dialog with no answer is cancelled
   std::map<TId, std::string> Captions;
-  std::vector<bool> Arrangements;
+  std::vector<core::form::TArrangement> Arrangements;
   std::vector<std::size_t> Selected;
   std::vector<std::string> Clipboard;  // what was copied
   std::string ClipboardHolds;          // what the clipboard holds for a paste
@@ -123,7 +123,9 @@ class TBinding : public core::TFormBinding {
     return found == Answers.end() ? std::nullopt : std::optional<std::string>(found->second);
   }
   void SetCaption(TId button, const std::string& caption) override { Captions[button] = caption; }
-  void ArrangeCheckPage(bool listRoom) override { Arrangements.push_back(listRoom); }
+  void ArrangeCheckPage(core::form::TArrangement arrangement) override {
+    Arrangements.push_back(arrangement);
+  }
   std::vector<std::size_t> SelectedRows() const override { return Selected; }
   void CopyToClipboard(const std::string& text) override { Clipboard.push_back(text); }
   std::string ClipboardText() const override { return ClipboardHolds; }
@@ -673,17 +675,19 @@ TEST_F(CheckTableModelTest, HeadingsSortTheSwitchHidesMatchesAndCopyTakesTheSele
 // The verdict's room goes to the status line and the table while a list is
 // shown, and comes back with the next verdict; 清除 on the page empties it.
 TEST_F(CheckTableModelTest, AListTakesTheVerdictsRoomAndClearEmptiesThePage) {
-  EXPECT_EQ(Binding.Arrangements, std::vector<bool>{false});
+  using core::form::TArrangement;
+  EXPECT_EQ(Binding.Arrangements, std::vector<TArrangement>{TArrangement::Verdict});
   CheckFourNames();
-  EXPECT_EQ(Binding.Arrangements, (std::vector<bool>{false, true}));
-  EXPECT_TRUE(Model.ListRoomShown());
+  EXPECT_EQ(Binding.Arrangements,
+            (std::vector<TArrangement>{TArrangement::Verdict, TArrangement::List}));
+  EXPECT_EQ(Model.Arrangement(), core::form::TArrangement::List);
   EXPECT_EQ(Display.Status, core::texts::CheckedStatus(4, 4, false));
   EXPECT_FALSE(Display.Summary.empty());
 
   Type(TId::CExpected, AbcDigest);
   Type(TId::CEdit, (Folder.Path / "abc.txt").string());
   Model.Click(TId::CVerify);
-  EXPECT_EQ(Binding.Arrangements.back(), false);
+  EXPECT_EQ(Binding.Arrangements.back(), TArrangement::Verdict);
   EXPECT_EQ(Display.Rows.size(), 4u);  // the table stays, in less room
 
   // 清除 on another page empties the log only.
@@ -715,7 +719,7 @@ TEST_F(CheckTableModelTest, AnOpenedRowShowsItsVerdict) {
   EXPECT_EQ(verdict.Expected, AbcDigest);
   EXPECT_EQ(verdict.Computed, md5::DigestToHex(bad));
   EXPECT_EQ(verdict.FirstDifference, core::FirstDifference(AbcDigest, md5::DigestToHex(bad)));
-  EXPECT_FALSE(Model.ListRoomShown());
+  EXPECT_EQ(Model.Arrangement(), core::form::TArrangement::Verdict);
   Model.RowActivated(2);
   EXPECT_EQ(Display.Verdicts.back().Result, core::TCheckResult::Missing);
   EXPECT_TRUE(Display.Verdicts.back().Computed.empty());
@@ -724,6 +728,24 @@ TEST_F(CheckTableModelTest, AnOpenedRowShowsItsVerdict) {
   Binding.Selected.clear();
   EXPECT_TRUE(Key(TKey::Enter, TId::CTable));
   EXPECT_EQ(Display.Verdicts.size(), 2u);
+}
+
+// Two files dropped on the page are compared in a verdict room of their own:
+// a name above each digest.
+TEST_F(CheckTableModelTest, TwoFilesDroppedOnThePageAreComparedInRoomForBoth) {
+  const std::string a = Folder.Make("a.txt", "abc");
+  const std::string b = Folder.Make("b.txt", "abc");
+  ShowPage(TPage::Check);
+  Model.Dropped({a, b});
+  Model.RunPendingDrop();
+  ASSERT_EQ(Display.Verdicts.size(), 1u);
+  EXPECT_EQ(Display.Verdicts[0].Result, core::TCheckResult::Match);
+  EXPECT_EQ(Display.Verdicts[0].SecondPath, b);
+  EXPECT_EQ(Model.Arrangement(), core::form::TArrangement::Pair);
+  EXPECT_EQ(Binding.Arrangements.back(), core::form::TArrangement::Pair);
+  // A list checked next takes the room it needs.
+  CheckFourNames();
+  EXPECT_EQ(Model.Arrangement(), core::form::TArrangement::List);
 }
 
 // The page's bar is its own: work of the file page leaves it alone.
@@ -892,7 +914,7 @@ TEST_F(FormModelTest, ADropGoesToThePageItWasDroppedOnInTheOrderOfTheDrops) {
   Model.Dropped({a, b});
   ShowPage(TPage::Check);
   Model.Dropped({list});
-  Model.Dropped({b, a});
+  Model.Dropped({b});
   Model.Dropped({});  // nothing to take
   EXPECT_EQ(Binding.DropsPosted, 3);
   // Nothing runs at the drop itself: the dragging program is not held.

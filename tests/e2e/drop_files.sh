@@ -3,7 +3,8 @@
 # two files is dragged onto the log, and one more file onto the path box; the
 # log must list all three with md5sum's digests, in the dropped order. Then a
 # drop of good files with a folder, a missing name and a locked file among
-# them: the good ones are logged, and one box names the other three.
+# them: the good ones are logged, and one box names the other three. Last, two
+# files with the same bytes dropped on the check page are compared.
 # Usage: drop_files.sh PROGRAM DRAG_SOURCE
 set -eu
 
@@ -66,3 +67,17 @@ xdotool key Return
 expected=$(entries "$first" "$second" "$third" "$fourth" "$fifth")
 expect_copied --at "$window" 100 150 "$expected" "after the second drop the log"
 echo "PASS: a drop with a folder, a missing name and a locked file logs the good files and names the rest"
+
+# Onto the check page, two files: both digested, and the pair's verdict.
+copy="$work/copy of first.bin"
+cp "$first" "$copy"
+xdotool key ctrl+Prior
+sleep 0.3
+drag 200 200 "$first" "$copy"
+sleep 0.5
+xdotool key ctrl+Next
+sleep 0.3
+expected=$(printf '%s\n%s' "$(entries "$first" "$second" "$third" "$fourth" "$fifth" "$first" "$copy")" \
+  "✔ 一致（两个文件相比）")
+expect_copied --at "$window" 100 150 "$expected" "after the pair dropped on the check page the log"
+echo "PASS: two files dropped on the check page are compared"

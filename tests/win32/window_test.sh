@@ -6,10 +6,11 @@
 # Scenarios: verify (typed path, Enter, the Tab order, the log's keys, Clear),
 # locked (a file another process holds gives the failure box and no entry),
 # selftest, trial (the digit-only fields and the page keys), drop DRAG_SOURCE
-# (files dragged from an X program onto the log and the path box; the Linux
-# build's tests/e2e/drag_source; exit code 77 without it), check (the check
-# page: a digest from the clipboard verified against md5sum's, a list with a
-# mismatch and a missing name opened through the file dialog), windows-paths (a folder
+# (files dragged from an X program onto the log and the path box, and two onto
+# the check page; the Linux build's tests/e2e/drag_source; exit code 77
+# without it), check (the check page: a digest from the clipboard verified
+# against md5sum's, a list with a mismatch and a missing name opened through
+# the file dialog), windows-paths (a folder
 # named x64, a quoted path, a GBK list, the saved list), screenshot OUT.png (the file
 # page after a file and the self-test), check-screenshot OUT.png (the check
 # page after a list and a mismatch).
@@ -271,9 +272,20 @@ $(md5sum "$files/$name" | cut -d' ' -f1)
   focus_window
   xdotool key Tab Tab Tab
   expect_copied "$(printf '%s' "$expected")" "the log after the drops"
+  # Two files onto the check page: both digested, and the pair's verdict.
+  xdotool key ctrl+Prior
+  drag 200 200 "$files/First.bin" "$files/Third.bin"
+  focus_window
+  xdotool key ctrl+Next Tab Tab Tab
+  for name in First.bin Third.bin; do
+    expected="$expected$(windows_name "$name")
+$(md5sum "$files/$name" | cut -d' ' -f1)
+"
+  done
+  expect_copied "$(printf '%s✘ 不一致（两个文件相比）' "$expected")" "the log after the pair's drop"
   xdotool key Tab
   escape_ends_program
-  echo "PASS: dropped files logged in order with md5sum's digests; exit code 0"
+  echo "PASS: dropped files logged in order with md5sum's digests, a pair compared; exit code 0"
   ;;
 screenshot)
   mkdir -p "$files/x64"

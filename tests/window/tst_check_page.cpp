@@ -360,7 +360,8 @@ void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
 
   page.CListSelect->click();
   const auto rect = [](core::form::TId id, bool listRoom) {
-    const core::form::TRect r = *core::form::Placement(id, listRoom);
+    const core::form::TRect r = *core::form::Placement(
+        id, listRoom ? core::form::TArrangement::List : core::form::TArrangement::Verdict);
     return QRect(r.X, r.Y, r.Width, r.Height);
   };
   QVERIFY(page.CVerdict->isHidden());

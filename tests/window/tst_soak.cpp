@@ -641,6 +641,10 @@ const std::string& TSoakTest::PoolPath() {
 void TSoakTest::Drop() {
   std::vector<std::string> names;
   QByteArray uriList;
+  // Two files dropped on the check page are compared, which this oracle
+  // does not follow (the core's and the window scripts' tests do): there a
+  // drop has one name or three and more.
+  const bool onCheckPage = Window->Pages->currentWidget() == Window->TabCheck;
   const int count = 1 + Pick(8);
   for (int i = 0; i < count; ++i) {
     const std::string& name = Pool[Pick(Pool.size())].Bytes;
@@ -648,10 +652,14 @@ void TSoakTest::Drop() {
       continue;
     }
     names.push_back(name);
+  }
+  if (onCheckPage && names.size() == 2) {
+    names.pop_back();
+  }
+  for (const std::string& name : names) {
     uriList += FileUrl(name);
   }
   // On the check page the first name goes into its path box, unread.
-  const bool onCheckPage = Window->Pages->currentWidget() == Window->TabCheck;
   QMimeData data;
   data.setData(QStringLiteral("text/uri-list"), uriList);
   SendDrop(*Window, data);
