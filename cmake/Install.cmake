@@ -1,6 +1,6 @@
 # Install rules for the program and what makes it a desktop citizen: the
-# desktop entry, the icon in the hicolor theme, the AppStream metadata and the
-# manual page.
+# desktop entry, the MIME type of checksum lists, the icon in the hicolor
+# theme, the AppStream metadata and the manual page.
 # Included from the root CMakeLists once the md5_test target exists. All
 # destinations are relative, so any prefix works (cmake --install --prefix,
 # and CPack's /usr).
@@ -39,6 +39,13 @@ install(TARGETS md5_test RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${MD5_RESOURCE_DIR}/${MD5_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The type the desktop entry declares. Debian's shared-mime-info rebuilds its
+# database from share/mime/packages by a trigger; elsewhere, after an install
+# into a prefix, update-mime-database PREFIX/share/mime does it.
+install(FILES ${MD5_RESOURCE_DIR}/${MD5_APP_ID}.mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+  RENAME ${MD5_APP_ID}.xml)
 
 # The icon files keep the program's name in the source tree; the theme wants
 # them under the application id that the desktop entry's Icon= names.

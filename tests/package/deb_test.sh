@@ -2,11 +2,13 @@
 # Builds the Debian package from a build folder with CPack, checks the files it
 # holds and what it depends on, runs lintian on it (no error or warning may be
 # left), checks its copyright file and changelog, validates its desktop entry
-# and metainfo, unpacks it into a temporary folder and starts the program from
-# there, as its desktop entry's Exec line says, on an X server of its own: a
-# path typed into the window must come back in the log with the digest md5sum
-# gives, and Escape must close the window with exit code 0. Nothing is
-# installed on the system.
+# and metainfo, unpacks it into a temporary folder, checks there that the MIME
+# type of checksum lists it installs names the lists and makes the program
+# their default, and starts the program from there, as its desktop entry's
+# Exec line says (with no files, as the menu starts it), on an X server of
+# its own: a path typed into the window must come back in the log with the
+# digest md5sum gives, and Escape must close the window with exit code 0.
+# Nothing is installed on the system.
 #
 # usage: deb_test.sh BUILD_DIR [CPACK] [VERSION]
 #
@@ -64,6 +66,7 @@ expected=$(sort <<EOF
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/man/man1/md5_test.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml
+./usr/share/mime/packages/$app_id.xml
 EOF
 )
 [ "$files" = "$expected" ] ||
@@ -140,6 +143,7 @@ latest=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version 2>&1
 
 desktop=$root/usr/share/applications/$app_id.desktop
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+mime=$root/usr/share/mime/packages/$app_id.xml
 
 step "validating the desktop entry and the metainfo"
 if command -v desktop-file-validate >/dev/null; then
@@ -174,13 +178,60 @@ header=$(od -An -tx1 -N26 "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" |
 [ "$header" = 89504e470d0a1a0a0000000d4948445200000030000000300806 ] ||
   fail "the 48x48 icon is not a 48 x 48 RGBA PNG (header $header)"
 
+# --- the MIME type of checksum lists ------------------------------------------
+
+step "checking the MIME type of checksum lists"
+mime_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime")
+[ "$(wc -l <<<"$mime_type")" = 1 ] && [ -n "$mime_type" ] ||
+  fail "usr/share/mime/packages/$app_id.xml does not define one type: '$mime_type'"
+grep -qx "MimeType=$mime_type;" "$desktop" ||
+  fail "the desktop entry's MimeType is '$(desktop_key MimeType)', not $mime_type; alone"
+grep -qF "<mediatype>$mime_type</mediatype>" "$metainfo" ||
+  fail "the metainfo does not provide the media type $mime_type"
+# What the triggers of shared-mime-info and desktop-file-utils do on install,
+# done in the unpacked tree; gio then looks things up there before the
+# system's own types and programs, as a file manager would once the package
+# is installed.
+if command -v update-mime-database >/dev/null && command -v update-desktop-database >/dev/null &&
+  command -v gio >/dev/null; then
+  on_root() {
+    env PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$root/usr/share:/usr/share" \
+      XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
+      XDG_CONFIG_DIRS="$work/home/.config-dirs" HOME="$work/home" "$@"
+  }
+  # Anything it says (an element it does not know, a glob it doubts) fails.
+  out=$(on_root update-mime-database "$root/usr/share/mime" 2>&1) && [ -z "$out" ] ||
+    fail "update-mime-database:\n$out"
+  update-desktop-database "$root/usr/share/applications" ||
+    fail "update-desktop-database failed"
+  mkdir -p "$work/home" "$work/names"
+  # Each name the check page takes for a list, in other cases too, is one.
+  for name in sums.md5 SUMS.MD5 a.md5sum a.md5sums MD5SUMS md5sums MD5SUM md5sum.txt MD5SUMS.TXT; do
+    printf 'd41d8cd98f00b204e9800998ecf8427e  empty\n' >"$work/names/$name"
+    got=$(on_root gio info -a standard::content-type "$work/names/$name" | sed -n 's/.*content-type: //p')
+    [ "$got" = "$mime_type" ] || fail "$name is taken for '$got', not $mime_type"
+  done
+  got=$(on_root gio mime "$mime_type" | sed -n '1s/.*: //p')
+  [ "$got" = "$app_id.desktop" ] ||
+    fail "the default for $mime_type is not $app_id.desktop:\n$(on_root gio mime "$mime_type")"
+  # A file of no type known is no list, and does not open here.
+  head -c 100 /dev/zero >"$work/names/data.bin"
+  got=$(on_root gio info -a standard::content-type "$work/names/data.bin" | sed -n 's/.*content-type: //p')
+  [ "$got" != "$mime_type" ] || fail "data.bin is taken for a checksum list"
+  ! on_root gio mime "$got" | grep -qF "$app_id.desktop" ||
+    fail "the program is registered for $got:\n$(on_root gio mime "$got")"
+else
+  echo "update-mime-database (shared-mime-info), update-desktop-database (desktop-file-utils) or gio (libglib2.0-bin) is not installed: the type's lookups not checked"
+fi
+
 # --- the program, started as the desktop entry says -------------------------
 
 exec_line=$(desktop_key Exec)
 [ -n "$exec_line" ] || fail "the desktop entry has no Exec"
-case $exec_line in *%*) fail "Exec=$exec_line passes a field code, but the program takes no arguments" ;; esac
+# The program takes any number of files, as local paths: %F, and nothing else.
 read -r -a words <<<"$exec_line"
-[ ${#words[@]} -eq 1 ] || fail "Exec=$exec_line passes arguments, but the program takes none"
+[ ${#words[@]} -eq 2 ] && [ "${words[1]}" = %F ] ||
+  fail "Exec=$exec_line does not hand the program its files as %F, alone"
 case ${words[0]} in
   /*) program=$root${words[0]} ;;
   *) program=$root/usr/bin/${words[0]} ;;  # the PATH the package puts it on
@@ -196,7 +247,8 @@ sample=$work/sample.bin
 head -c 70001 /dev/urandom >"$sample"  # several 16 KiB chunks and a short one
 want=$(md5sum "$sample" | cut -d' ' -f1)
 
-step "starting $exec_line from the unpacked package"
+# From the menu, with no files: %F stands for nothing.
+step "starting ${words[0]} from the unpacked package"
 # No window manager here: start_window gives the window the keyboard itself.
 start_window env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 HOME="$work/home" \
   XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
@@ -232,4 +284,4 @@ step "closing with Escape"
 xdotool key Tab
 escape_ends_program
 
-echo "package $package: files, Depends, lintian, copyright, changelog, desktop entry, metainfo and a typed file's digest as expected"
+echo "package $package: files, Depends, lintian, copyright, changelog, desktop entry, metainfo, MIME type and a typed file's digest as expected"

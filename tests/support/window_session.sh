@@ -8,7 +8,8 @@
 # A session: start_session makes the folder `work` and removes it, with all
 # the session started, when the script exits; start_display brings up the X
 # server (and a window manager, where one is named); start_window starts the
-# program, whose pid is `program_pid` and main window `window`. What is copied
+# program (start_launched_window has a launcher start it), whose pid is
+# `program_pid` and main window `window`. What is copied
 # out is left in `copied`, the program's other window in `box`.
 
 fail() {
@@ -112,6 +113,28 @@ start_window() {
     sleep 0.1
   done
   [ -n "$window" ] || fail "the window did not appear: $(cat "$work/program.log")"
+  still_running ||
+    fail "the program ended right after showing its window: $(cat "$work/program.log")"
+  focus_window
+}
+
+# start_launched_window COMMAND...: as start_window, for a launcher that starts
+# the program and ends, as `gio launch` does: the program is then no child of
+# the script, and is found by its window, the first to show on this script's
+# display, which names its pid (_NET_WM_PID). The program's output goes where
+# the launcher's went, $work/program.log. Being no child, it is ended with
+# stop_program: the shell cannot wait for its exit code.
+start_launched_window() {
+  "$@" </dev/null >"$work/program.log" 2>&1 || fail "$1 failed: $(cat "$work/program.log")"
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window appeared after $1: $(cat "$work/program.log")"
+  program_pid=$(xdotool getwindowpid "$window" 2>/dev/null) ||
+    fail "the window $window names no pid"
   still_running ||
     fail "the program ended right after showing its window: $(cat "$work/program.log")"
   focus_window
