@@ -151,9 +151,18 @@ class TFolder {
     std::error_code ignored;
     std::filesystem::remove_all(Path, ignored);
   }
+  // Names are UTF-8, as the model has them, on Windows too, where a plain
+  // string would be read in the ANSI code page.
   std::string Make(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path / name, std::ios::binary) << bytes;
-    return (Path / name).string();
+    std::ofstream(In(name), std::ios::binary) << bytes;
+    return Utf8(In(name));
+  }
+  std::filesystem::path In(const std::string& name) const {
+    return Path / std::u8string(name.begin(), name.end());
+  }
+  static std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
   }
   std::filesystem::path Path;
 };
@@ -1043,7 +1052,7 @@ TEST_P(StartNamesTest, AreADropOrAListToCheck) {
   Folder.Make("sums.md5", std::string(AbcDigest) + "  a.txt\n");  // a list, whatever the row
   std::vector<std::string> given;
   for (const std::string& name : row.Given) {
-    given.push_back(name == "/" ? Folder.Path.string() : (Folder.Path / name).string());
+    given.push_back(TFolder::Utf8(name == "/" ? Folder.Path : Folder.In(name)));
   }
   Model.OpenNames(given);
   EXPECT_EQ(Binding.DropsPosted, given.empty() ? 0 : 1);
@@ -1052,10 +1061,11 @@ TEST_P(StartNamesTest, AreADropOrAListToCheck) {
   EXPECT_EQ(Model.Page(), row.Page);
   std::vector<std::string> entries;
   for (const std::string& name : given) {
-    if (std::find(row.Files.begin(), row.Files.end(),
-                  std::filesystem::path(name).filename().string()) != row.Files.end() &&
+    const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+    if (std::find(row.Files.begin(), row.Files.end(), TFolder::Utf8(path.filename())) !=
+            row.Files.end() &&
         !row.Checked) {
-      std::ifstream in(name, std::ios::binary);
+      std::ifstream in(path, std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)), {});
       md5::TDigest digest;
       md5::DigestOfString(bytes, digest);
