@@ -1,6 +1,7 @@
 #include "core/form_model.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/texts.h"
@@ -414,6 +415,28 @@ void TFormModel::OpenNames(std::vector<std::string> names) {
   }
   PendingDrops.push_back({std::move(names), list});
   Binding.PostDrop();
+}
+
+void TFormModel::HoldStartupNames(std::vector<std::string> names) {
+  StartupNames = std::move(names);
+}
+
+void TFormModel::NamesHandedOver(std::vector<std::string> names) {
+  if (StartupNames) {
+    StartupNames->insert(StartupNames->end(), std::make_move_iterator(names.begin()),
+                         std::make_move_iterator(names.end()));
+  } else {
+    OpenNames(std::move(names));
+  }
+}
+
+void TFormModel::EndStartup() {
+  if (!StartupNames) {
+    return;
+  }
+  std::vector<std::string> names = std::move(*StartupNames);
+  StartupNames.reset();
+  OpenNames(std::move(names));
 }
 
 void TFormModel::Dropped(std::vector<std::string> names) {

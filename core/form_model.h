@@ -155,6 +155,19 @@ class TFormModel : private TCheckView {
   // and the list checked. Taken from the queue as a drop is; no names, no
   // change. A name is a name, whatever it begins with.
   void OpenNames(std::vector<std::string> names);
+  // The names the program was started with, held for a moment rather than
+  // opened: the desktop starts a copy of the program for each file of a
+  // selection, and each of the others hands its names over to the first
+  // (NamesHandedOver). EndStartup then opens them all together, in the order
+  // they came, as OpenNames opens the names of one start.
+  void HoldStartupNames(std::vector<std::string> names);
+  // Names another copy of the program was started with: added to the held
+  // start-up names while they are held; otherwise opened on their own, as
+  // OpenNames opens them.
+  void NamesHandedOver(std::vector<std::string> names);
+  // Opens the held start-up names, if any were held; names handed over later
+  // are opened on their own.
+  void EndStartup();
   // Files dropped anywhere on the window: taken now, digested from the queue
   // (RunPendingDrop), so the dragging program is never held. The page shown
   // at the drop decides what the names are for.
@@ -232,6 +245,9 @@ class TFormModel : private TCheckView {
     bool OnCheckPage;  // dropped while the check page was shown
   };
   std::deque<TDrop> PendingDrops;
+  // While the start-up names are held: those of this start, then those
+  // handed over.
+  std::optional<std::vector<std::string>> StartupNames;
 };
 
 }  // namespace core

@@ -6,6 +6,27 @@
 !define MD5_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\MarluneMD5"
 !define MD5_SHORTCUT "$SMPROGRAMS\${MD5_TITLE}.lnk"
 
+; Explorer's ways into the program, all in HKLM\Software\Classes, for every
+; user: a verb in the context menu of every file; a type of our own for
+; checksum lists, offered for .md5 under 打开方式 (Open with), and .md5's
+; default only where it had none; and a shortcut in 发送到 (Send To).
+!define MD5_VERB_KEY "Software\Classes\*\shell\MarluneMD5.Verify"
+!define MD5_VERB_CAPTION "用 MarluneMD5 验证"
+!define MD5_LIST_PROGID "MarluneMD5.ChecksumList"
+!define MD5_LIST_PROGID_KEY "Software\Classes\${MD5_LIST_PROGID}"
+!define MD5_LIST_TYPE_NAME "MD5 校验文件"
+!define MD5_LIST_EXTENSION_KEY "Software\Classes\.md5"
+; The Send To shortcut's path, kept in the entry for the uninstaller: it is
+; in the profile of the user who installed, whoever uninstalls.
+!define MD5_SEND_TO_VALUE "SendToShortcut"
+
+; Tells Explorer that verbs and types changed, so that menus and icons
+; already shown follow.
+!macro MD5_ASSOCIATIONS_CHANGED
+  ; SHCNE_ASSOCCHANGED, SHCNF_IDLIST
+  System::Call "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)"
+!macroend
+
 ; While a window of the program is open, asks the user to close it; Cancel
 ; aborts the section, before anything has been changed. The window is found by
 ; its class, so a copy started from the zip counts too. A silent run has

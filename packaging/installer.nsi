@@ -74,4 +74,46 @@ Section "Install"
   ; In KiB, as the list of programs shows it: what this section installs.
   SectionGetSize 0 $0
   WriteRegDWORD HKLM "${MD5_UNINSTALL_KEY}" "EstimatedSize" $0
+
+  ; 用 MarluneMD5 验证 in the context menu of every file. Explorer runs a verb
+  ; with a command line once for each file selected; the copies it starts
+  ; hand their names to the first, whose window takes them as one drop.
+  ; Player: offered for a selection of up to 100 files, where a verb taken to
+  ; open a window for each file is offered for 15 at the most.
+  WriteRegStr HKLM "${MD5_VERB_KEY}" "" "${MD5_VERB_CAPTION}"
+  WriteRegStr HKLM "${MD5_VERB_KEY}" "Icon" "$INSTDIR\md5_test.exe,0"
+  WriteRegStr HKLM "${MD5_VERB_KEY}" "MultiSelectModel" "Player"
+  WriteRegStr HKLM "${MD5_VERB_KEY}\command" "" '"$INSTDIR\md5_test.exe" "%1"'
+
+  ; Checksum lists: opened, the program checks them on its check page. The
+  ; type is offered for .md5 under Open with, beside the programs the user
+  ; has; it becomes .md5's default only where .md5 has none, for every user
+  ; or for the one installing, so that no association is taken away.
+  WriteRegStr HKLM "${MD5_LIST_PROGID_KEY}" "" "${MD5_LIST_TYPE_NAME}"
+  WriteRegStr HKLM "${MD5_LIST_PROGID_KEY}" "FriendlyTypeName" "${MD5_LIST_TYPE_NAME}"
+  WriteRegStr HKLM "${MD5_LIST_PROGID_KEY}\DefaultIcon" "" "$INSTDIR\md5_test.exe,0"
+  WriteRegStr HKLM "${MD5_LIST_PROGID_KEY}\shell\open\command" "" '"$INSTDIR\md5_test.exe" "%1"'
+  WriteRegNone HKLM "${MD5_LIST_EXTENSION_KEY}\OpenWithProgids" "${MD5_LIST_PROGID}"
+  ReadRegStr $0 HKCR ".md5" ""
+  ${If} $0 == ""
+    WriteRegStr HKLM "${MD5_LIST_EXTENSION_KEY}" "" "${MD5_LIST_PROGID}"
+  ${EndIf}
+
+  ; Send To passes every file selected on one command line. Windows keeps
+  ; it in each user's profile, with no folder for all users, and a shortcut
+  ; put in the profile that new users are made from could never be taken
+  ; away again: the shortcut goes to the Send To of the user who installs,
+  ; and the context menu's verb serves every user. An install by another
+  ; user over this one takes the earlier user's shortcut away.
+  SetShellVarContext current
+  StrCpy $1 "$SENDTO\${MD5_TITLE}.lnk"
+  SetShellVarContext all
+  ReadRegStr $0 HKLM "${MD5_UNINSTALL_KEY}" "${MD5_SEND_TO_VALUE}"
+  ${If} $0 != ""
+  ${AndIf} $0 != $1
+    Delete "$0"
+  ${EndIf}
+  CreateShortcut "$1" "$INSTDIR\md5_test.exe" "" "$INSTDIR\md5_test.exe" 0
+  WriteRegStr HKLM "${MD5_UNINSTALL_KEY}" "${MD5_SEND_TO_VALUE}" "$1"
+  !insertmacro MD5_ASSOCIATIONS_CHANGED
 SectionEnd

@@ -134,8 +134,29 @@ Section "Remove"
       Abort "卸载已取消：无法删除 $INSTDIR\md5_test.exe。"
     ${EndIf}
   ${Loop}
+  ; The shell's ways into the program go with it, so that none is left
+  ; pointing at a program that is gone, should the uninstall stop short.
+  ; .md5 keeps whatever is not ours: a default naming another program, and
+  ; other programs' types under Open with. Keys left empty name nothing and
+  ; go too.
+  DeleteRegKey HKLM "${MD5_VERB_KEY}"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKLM "Software\Classes\*\shell"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKLM "Software\Classes\*"
+  DeleteRegKey HKLM "${MD5_LIST_PROGID_KEY}"
+  DeleteRegValue HKLM "${MD5_LIST_EXTENSION_KEY}\OpenWithProgids" "${MD5_LIST_PROGID}"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${MD5_LIST_EXTENSION_KEY}\OpenWithProgids"
+  ReadRegStr $0 HKLM "${MD5_LIST_EXTENSION_KEY}" ""
+  ${If} $0 == "${MD5_LIST_PROGID}"
+    DeleteRegValue HKLM "${MD5_LIST_EXTENSION_KEY}" ""
+  ${EndIf}
+  DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${MD5_LIST_EXTENSION_KEY}"
+  !insertmacro MD5_ASSOCIATIONS_CHANGED
   !insertmacro MD5_REMOVE_FILE "$INSTDIR\说明.txt"
   !insertmacro MD5_REMOVE_FILE "${MD5_SHORTCUT}"
+  ReadRegStr $0 HKLM "${MD5_UNINSTALL_KEY}" "${MD5_SEND_TO_VALUE}"
+  ${If} $0 != ""
+    !insertmacro MD5_REMOVE_FILE "$0"
+  ${EndIf}
   ; Whatever stayed, the uninstaller and the entry that starts it stay too, so
   ; that the user can finish the uninstall once it is free.
   ${If} $Left != ""

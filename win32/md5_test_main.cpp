@@ -13,6 +13,7 @@
 #include "core/texts.h"
 #include "platform/failure_text.h"
 #include "platform/win32/wide_path.h"
+#include "win32/other_copies.h"
 #include "win32/resource_ids.h"
 
 namespace win32 {
@@ -21,7 +22,6 @@ namespace {
 using core::form::TId;
 namespace form = core::form;
 
-constexpr wchar_t WindowClass[] = L"MarluneMD5Main";
 constexpr wchar_t ApplicationClass[] = L"MarluneMD5Application";
 // Posted for a drop, so that the files are digested from the queue and the
 // dragging program is never held meanwhile.
@@ -29,6 +29,8 @@ constexpr UINT DropFilesMessage = WM_APP + 1;
 // Posted by the application window when it takes the focus, so that the
 // window takes it over once the activation has ended.
 constexpr UINT HandOverMessage = WM_APP + 2;
+// Ends the start-up's gathering of names handed over.
+constexpr UINT_PTR StartupTimer = 1;
 
 constexpr std::size_t Index(TId id) {
   return static_cast<std::size_t>(id);
@@ -276,6 +278,14 @@ void TMain::Create(HINSTANCE instance) {
   FormModel.Start();
   ReadSeparators();
   DragAcceptFiles(Window, TRUE);
+  // Names are handed over by copies that Explorer starts, which run with
+  // the user's rights even when this one was started as an administrator.
+  ChangeWindowMessageFilterEx(Window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+}
+
+void TMain::GatherStartupNames(std::vector<std::string> names, UINT milliseconds) {
+  FormModel.HoldStartupNames(std::move(names));
+  SetTimer(Window, StartupTimer, milliseconds, nullptr);
 }
 
 void TMain::Show(int showCommand) {
@@ -728,6 +738,20 @@ void TMain::OnDropFiles(HDROP drop) {
   FormModel.Dropped(std::move(names));
 }
 
+bool TMain::OnCopyData(const COPYDATASTRUCT& data) {
+  std::optional<std::vector<std::string>> names = HandedOverNames(data);
+  if (!names || FormModel.Commands().CloseRequested()) {
+    return false;
+  }
+  FormModel.NamesHandedOver(std::move(*names));
+  // A selection opened after the start: the window comes forward with it.
+  if (IsIconic(Application) != FALSE) {
+    ShowWindow(Application, SW_RESTORE);
+  }
+  SetForegroundWindow(GetLastActivePopup(Window));
+  return true;
+}
+
 LRESULT CALLBACK TMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* main = static_cast<TMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -890,6 +914,15 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case DropFilesMessage:
       FormModel.RunPendingDrop();
       return 0;
+    case WM_COPYDATA:
+      return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+    case WM_TIMER:
+      if (wParam == StartupTimer) {
+        KillTimer(Window, StartupTimer);
+        FormModel.EndStartup();
+        return 0;
+      }
+      break;
     case WM_SETTINGCHANGE:
       ReadSeparators();
       if (wParam == SPI_SETNONCLIENTMETRICS) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/form.h"
 #include "core/form_model.h"
@@ -17,6 +18,10 @@
 #include "win32/save_dialog.h"
 
 namespace win32 {
+
+// The main window's class, by which the installer finds a running copy and
+// a copy started after it finds the window to hand its names to.
+inline constexpr wchar_t WindowClass[] = L"MarluneMD5Main";
 
 // The window binds the form model to Win32 controls: it makes them from the
 // form, hands their input to the model and shows what the model tells it. As
@@ -54,6 +59,11 @@ class TMain : public core::TView, private core::TFormBinding {
 
   // The monitor density the window is laid out for, in dots per inch.
   UINT Density() const { return Dpi; }
+
+  // The names the program was started with, held for `milliseconds` while
+  // copies started with it hand theirs over (win32/other_copies.h), then
+  // opened together. Names handed over later are opened on their own.
+  void GatherStartupNames(std::vector<std::string> names, UINT milliseconds);
 
   // Runs the main loop until the program quits; its exit code.
   int MainLoop();
@@ -112,6 +122,9 @@ class TMain : public core::TView, private core::TFormBinding {
   bool IsPageLabel(HWND control) const;
   void ReadSeparators();
   void OnDropFiles(HDROP drop);
+  // Names another copy handed over; false for data of any other kind, or
+  // while the window is closing.
+  bool OnCopyData(const COPYDATASTRUCT& data);
   int Scale(int pixels) const;
 
   HWND Window = nullptr;

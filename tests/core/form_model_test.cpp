@@ -1118,6 +1118,80 @@ INSTANTIATE_TEST_SUITE_P(Start, StartNamesTest, ::testing::ValuesIn(StartRows())
                          });
 
 // ---------------------------------------------------------------------------
+// Names handed over by other copies started at the same moment, as the
+// desktop starts one copy for each file of a selection.
+
+class HandedOverNamesTest : public FormModelTest {
+ protected:
+  std::string Entry(const std::string& path) {
+    return platform::DisplayName(path) + "\r\n" + AbcDigest;
+  }
+};
+
+TEST_F(HandedOverNamesTest, JoinTheHeldStartupNamesInTheOrderTheyCame) {
+  const std::string a = Folder.Make("a.txt", "abc");
+  const std::string b = Folder.Make("b.txt", "abc");
+  const std::string c = Folder.Make("c.txt", "abc");
+  Model.HoldStartupNames({b});
+  Model.NamesHandedOver({c});
+  Model.NamesHandedOver({a, (Folder.Path / "gone.txt").string()});
+  EXPECT_EQ(Binding.DropsPosted, 0) << "the names are held until the start-up ends";
+  Model.EndStartup();
+  Model.EndStartup();  // once only
+  EXPECT_EQ(Binding.DropsPosted, 1);
+  Model.RunPendingDrop();
+  EXPECT_EQ(Model.Page(), TPage::File);
+  EXPECT_EQ(View.Log, (std::vector<std::string>{Entry(b), Entry(c), Entry(a)}));
+  // One summary box for the one drop.
+  ASSERT_EQ(View.Failures.size(), 1u);
+  EXPECT_TRUE(View.Failures[0].starts_with(core::texts::DropFailuresHeading(4, 1)))
+      << View.Failures[0];
+}
+
+TEST_F(HandedOverNamesTest, AreADropOfTheirOwnOnceTheStartupHasEnded) {
+  const std::string a = Folder.Make("a.txt", "abc");
+  const std::string list = Folder.Make("sums.md5", std::string(AbcDigest) + "  a.txt\n");
+  Model.HoldStartupNames({a});
+  Model.EndStartup();
+  Model.NamesHandedOver({list});
+  EXPECT_EQ(Binding.DropsPosted, 2);
+  EXPECT_EQ(Model.Page(), TPage::Check) << "a single list opens the check page";
+  Model.RunPendingDrop();
+  EXPECT_EQ(View.Log, (std::vector<std::string>{Entry(a)}));
+  Model.RunPendingDrop();
+  ASSERT_EQ(Display.Rows.size(), 1u);
+  EXPECT_EQ(Display.Rows[0].Result, core::TCheckResult::Match);
+}
+
+// Whether the held names are a list to check is decided by all of them.
+TEST_F(HandedOverNamesTest, MakeAHeldListOneFileAmongOthers) {
+  const std::string a = Folder.Make("a.txt", "abc");
+  const std::string list = Folder.Make("sums.md5", "abc");
+  Model.HoldStartupNames({list});
+  Model.NamesHandedOver({a});
+  Model.EndStartup();
+  Model.RunPendingDrop();
+  EXPECT_EQ(Model.Page(), TPage::File);
+  EXPECT_EQ(View.Log, (std::vector<std::string>{Entry(list), Entry(a)}));
+  EXPECT_TRUE(Display.Rows.empty());
+}
+
+// A start without names of its own, from the Start menu, takes what comes in
+// its first moments as its start-up names.
+TEST_F(HandedOverNamesTest, MakeTheStartupNamesOfAStartWithNone) {
+  Folder.Make("a.txt", "abc");
+  const std::string list = Folder.Make("sums.md5", std::string(AbcDigest) + "  a.txt\n");
+  Model.HoldStartupNames({});
+  Model.NamesHandedOver({list});
+  EXPECT_EQ(Model.Page(), TPage::File);
+  Model.EndStartup();
+  EXPECT_EQ(Model.Page(), TPage::Check);
+  Model.RunPendingDrop();
+  ASSERT_EQ(Display.Rows.size(), 1u);
+  EXPECT_EQ(Display.Rows[0].Result, core::TCheckResult::Match);
+}
+
+// ---------------------------------------------------------------------------
 // The trial's fields.
 
 TEST(FormFieldTest, TheTrialsFieldsTakeDigitsOnly) {

@@ -5,10 +5,17 @@
 # the entry in the list of programs. The program is started as its shortcut
 # says, and a typed path must come back in its log with md5sum's digest. While
 # it runs, a silent install and a silent uninstall must both fail and change
-# nothing; Escape must then end it with code 0. With the read-me held by
+# nothing; Escape must then end it with code 0. Explorer's ways into the
+# program: the verb for every file, the type of checksum lists and .md5's
+# default, the Send To shortcut; a list started as the shell starts it
+# (`wine start`, which opens it by .md5's association) is checked on the check
+# page, and copies started together with a file each give one window whose log
+# has them all, the others ending with code 0. With the read-me held by
 # another process a silent uninstall must fail too, and leave the uninstaller
 # and its entry; once the read-me is free, one must end with code 0 and leave
-# nothing behind: no folder, no shortcut, no entry.
+# nothing behind: no folder, no shortcut, no entry, no verb, type or .md5.
+# Installed again where .md5 already opens with another program, the install
+# and the uninstall leave that association as it was.
 #   windows_installer_test.sh BUILD_FOLDER VERSION LOCK_FILE_EXE
 set -eu
 # The window tests' folder, which their desktop helper wants as `here`.
@@ -67,6 +74,29 @@ entry_values() {
     sed -n 's/^"\([^"]*\)"=\(.*\)$/\1=\2/p'
 }
 
+# A key with its subkeys, as reg export writes them, without the header and
+# the blank lines.
+key_text() {
+  "$wine" reg export "$1" 'C:\key.reg' /y >/dev/null 2>&1 || return 1
+  iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/key.reg" | tr -d '\r' | sed '1d;/^$/d'
+}
+
+# key_is KEY WHAT: the key must read as the text on the input.
+key_is() {
+  expected_key=$(cat)
+  actual_key=$(key_text "$1") || fail "no key $1 ($2)"
+  [ "$actual_key" = "$expected_key" ] || fail "$2 reads
+$actual_key
+instead of
+$expected_key"
+}
+
+classes='HKLM\Software\Classes'
+verb_key="$classes\\*\\shell\\MarluneMD5.Verify"
+type_key="$classes\\MarluneMD5.ChecksumList"
+list_key="$classes\\.md5"
+send_to="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/SendTo/$title.lnk"
+
 # Runs the installer or the uninstaller with /S, its exit code in `status`.
 # A silent run has nobody to answer a box, so one that waits fails the test.
 run_silent() {
@@ -83,9 +113,12 @@ installed_parts() {
   done
   [ -e "$shortcut" ] && parts="$parts shortcut"
   "$wine" reg query "$key" >/dev/null 2>&1 && parts="$parts entry"
+  "$wine" reg query "$verb_key" >/dev/null 2>&1 && parts="$parts verb"
+  "$wine" reg query "$type_key" >/dev/null 2>&1 && parts="$parts type"
+  [ -e "$send_to" ] && parts="$parts send-to"
   echo "${parts# }"
 }
-all_parts="md5_test.exe 说明.txt uninstall.exe shortcut entry"
+all_parts="md5_test.exe 说明.txt uninstall.exe shortcut entry verb type send-to"
 
 run_silent "$build/$base-setup.exe"
 [ "$status" = 0 ] || fail "the silent install failed ($status): $(cat "$work/silent.log")"
@@ -122,8 +155,9 @@ estimated = int(values["EstimatedSize"].removeprefix("dword:"), 16)
 assert int(size) <= estimated < 10 * int(size), f"EstimatedSize {estimated} KiB"
 EOF
 
-# The program the shortcut starts: the local path in the link's LinkInfo.
-target=$(python3 - "$shortcut" <<'EOF'
+# The program a shortcut starts: the local path in the link's LinkInfo.
+link_target() {
+  python3 - "$1" <<'EOF'
 import struct, sys
 link = open(sys.argv[1], "rb").read()
 flags = struct.unpack_from("<I", link, 0x14)[0]
@@ -134,7 +168,8 @@ assert flags & 2, "the shortcut has no LinkInfo"
 path = offset + struct.unpack_from("<I", link, offset + 16)[0]
 print(link[path:link.index(b"\0", path)].decode("ascii"))
 EOF
-) || fail "the shortcut cannot be read"
+}
+target=$(link_target "$shortcut") || fail "the shortcut cannot be read"
 [ "$target" = "$windows_folder\\md5_test.exe" ] || fail "the shortcut starts $target"
 
 # Started where the shortcut points, as the Start menu would start it.
@@ -162,6 +197,108 @@ run_silent "$folder/uninstall.exe"
 xdotool key Tab
 escape_ends_program
 
+# Explorer's ways in, for every user. .md5 had no default before: ours now.
+key_is "$verb_key" "the context menu's verb" <<'EOF'
+[HKEY_LOCAL_MACHINE\Software\Classes\*\shell\MarluneMD5.Verify]
+@="用 MarluneMD5 验证"
+"Icon"="C:\\Program Files\\MarluneMD5\\md5_test.exe,0"
+"MultiSelectModel"="Player"
+[HKEY_LOCAL_MACHINE\Software\Classes\*\shell\MarluneMD5.Verify\command]
+@="\"C:\\Program Files\\MarluneMD5\\md5_test.exe\" \"%1\""
+EOF
+key_is "$type_key" "the checksum lists' type" <<'EOF'
+[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList]
+@="MD5 校验文件"
+"FriendlyTypeName"="MD5 校验文件"
+[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList\DefaultIcon]
+@="C:\\Program Files\\MarluneMD5\\md5_test.exe,0"
+[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList\shell]
+[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList\shell\open]
+[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList\shell\open\command]
+@="\"C:\\Program Files\\MarluneMD5\\md5_test.exe\" \"%1\""
+EOF
+key_is "$list_key" ".md5, which had no association before" <<'EOF'
+[HKEY_LOCAL_MACHINE\Software\Classes\.md5]
+@="MarluneMD5.ChecksumList"
+[HKEY_LOCAL_MACHINE\Software\Classes\.md5\OpenWithProgids]
+"MarluneMD5.ChecksumList"=hex(0):
+EOF
+[ -f "$send_to" ] || fail "no Send To shortcut $send_to"
+send_to_target=$(link_target "$send_to") || fail "the Send To shortcut cannot be read"
+[ "$send_to_target" = "$target" ] || fail "the Send To shortcut starts $send_to_target"
+
+# The window of a program that COMMAND... starts, found by its caption: its
+# pid is not COMMAND's. COMMAND's stands for it, so COMMAND must end with the
+# program's code.
+start_by_shell() {
+  "$@" </dev/null >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\\(" | head -n 1) ||
+    fail "no window after $*: $(cat "$work/program.log")"
+  focus_window
+}
+
+# A list opened as Explorer opens it, by .md5's association; start /wait ends
+# with the program's code. The check page checks it, and the list's line is
+# in the log, which the other pages show.
+printf 'abc' >"$files/Abc.bin"
+printf '%s  Abc.bin\n%s  Gone.bin\n' "$(printf abc | md5sum | cut -d' ' -f1)" \
+  "$(printf gone | md5sum | cut -d' ' -f1)" >"$files/Sums.md5"
+start_by_shell "$wine" start /wait "$(windows_name Sums.md5)"
+xdotool key ctrl+Next Tab Tab Tab
+expect_copied "$(windows_name Sums.md5)：一致 1，不一致 0，缺失 1，无法读取 0，格式错误 0" \
+  "the log after the list opened by its association"
+xdotool key ctrl+Prior
+escape_ends_program
+
+# As Explorer runs the verb for a selection: a copy for each file, started
+# together. One window takes them all as one drop, whichever copy it is; the
+# others hand their names over and end with code 0.
+expected=
+for name in One.bin "Two file.bin" 三.bin; do
+  head -c 200000 /dev/urandom >"$files/$name"
+  expected="$expected$(windows_name "$name")
+$(md5sum "$files/$name" | cut -d' ' -f1)
+"
+done
+copies=
+for name in One.bin "Two file.bin" 三.bin; do
+  LC_ALL=C.UTF-8 "$wine" "$target" "$(windows_name "$name")" </dev/null >>"$work/copies.log" 2>&1 &
+  copies="$copies $!"
+done
+for _ in $(seq 300); do
+  running=
+  for pid in $copies; do
+    kill -0 "$pid" 2>/dev/null && running="$running $pid"
+  done
+  [ "$(echo $running | wc -w)" -le 1 ] && break
+  sleep 0.1
+done
+[ "$(echo $running | wc -w)" = 1 ] ||
+  fail "$(echo $running | wc -w) of the copies run, not one: $(cat "$work/copies.log")"
+program_pid=${running# }
+for pid in $copies; do
+  [ "$pid" = "$program_pid" ] && continue
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" = 0 ] || fail "a copy that handed its names over ended with code $status"
+done
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\\(" | head -n 1) ||
+  fail "no window for the copies: $(cat "$work/copies.log")"
+[ "$(xdotool search --onlyvisible --name "^$title\\(" | wc -l)" = 1 ] ||
+  fail "the copies showed more than one window"
+focus_window
+# Each file once, in whatever order the copies came.
+entries() { printf '%s\n' "$1" | sed '/^$/d' | paste - - | sort; }
+same_entries() { [ "$(entries "$copied")" = "$(entries "$expected")" ]; }
+xdotool key Tab Tab Tab
+copy_until same_entries || fail "the log after the copies reads
+$copied
+instead of, in any order,
+$expected"
+xdotool key Tab
+escape_ends_program
+
 # A file that cannot be deleted fails the uninstall, which keeps what starts
 # it again: the uninstaller and its entry in the list of programs.
 hold_file "$lock_file" "$windows_folder\\说明.txt"
@@ -182,4 +319,33 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -e "$folder" ] && fail "the uninstall left the install folder, holding $(ls -A "$folder" | tr '\n' ' ')"
-echo "PASS: the zip, a silent install, a file verified through the installed program, no install or uninstall while it runs, a failed uninstall that keeps the uninstaller, a silent uninstall that leaves nothing"
+"$wine" reg query "$list_key" >/dev/null 2>&1 && fail "the uninstall left .md5:
+$(key_text "$list_key")"
+
+# Where .md5 opens with another program, whose type is under Open with too,
+# the install adds ours beside it and the uninstall takes only ours away.
+# (reg add writes a REG_NONE value with an empty string; export lists the
+# values by name.)
+{ "$wine" reg add "$list_key" /ve /d Md5Editor.List /f &&
+  "$wine" reg add "$list_key\\OpenWithProgids" /v Md5Editor.List /t REG_NONE /f; } \
+  >/dev/null 2>&1 || fail "no association of .md5 could be made"
+run_silent "$build/$base-setup.exe"
+[ "$status" = 0 ] || fail "the install over an association failed ($status): $(cat "$work/silent.log")"
+key_is "$list_key" ".md5 opening with another program, after the install" <<'EOF'
+[HKEY_LOCAL_MACHINE\Software\Classes\.md5]
+@="Md5Editor.List"
+[HKEY_LOCAL_MACHINE\Software\Classes\.md5\OpenWithProgids]
+"MarluneMD5.ChecksumList"=hex(0):
+"Md5Editor.List"=hex(0):00,00
+EOF
+run_silent "$folder/uninstall.exe"
+[ "$status" = 0 ] || fail "the second uninstall failed ($status): $(cat "$work/silent.log")"
+key_is "$list_key" ".md5 opening with another program, after the uninstall" <<'EOF'
+[HKEY_LOCAL_MACHINE\Software\Classes\.md5]
+@="Md5Editor.List"
+[HKEY_LOCAL_MACHINE\Software\Classes\.md5\OpenWithProgids]
+"Md5Editor.List"=hex(0):00,00
+EOF
+left=$(installed_parts)
+[ -z "$left" ] || [ "$left" = uninstall.exe ] || fail "the second uninstall left $left"
+echo "PASS: the zip, a silent install, a file verified through the installed program, no install or uninstall while it runs, Explorer's verb, type and Send To, a list opened by its association, copies started together in one window, a failed uninstall that keeps the uninstaller, a silent uninstall that leaves nothing, another program's association of .md5 kept"

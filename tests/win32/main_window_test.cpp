@@ -32,6 +32,7 @@
 #include "scoped_tick_source.h"
 #include "win32/check_page.h"
 #include "win32/md5_test_main.h"
+#include "win32/other_copies.h"
 
 namespace {
 
@@ -420,6 +421,43 @@ TEST_F(MainWindowTest, DropRunsFromTheQueueWithWholeNames) {
   ASSERT_EQ(Failures.size(), 1U);
   EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
   EXPECT_EQ(Captions[0], core::texts::ApplicationTitle);
+}
+
+// As the copies Explorer starts for a selection hand their names over: those
+// that come while the start-up names are gathered join them in one drop,
+// those that come later are a drop of their own; data of another kind, or a
+// window that is closing, takes nothing.
+TEST_F(MainWindowTest, NamesHandedOverJoinTheStartupDropOrAreADropOfTheirOwn) {
+  const std::string first = MakeFile("first.bin", "abc");
+  const std::string second = MakeFile("第二 file.bin", std::string(70000, 'x'));
+  const std::string list =
+      MakeFile("sums.md5", md5_test_support::OpenSslDigest("abc") + "  first.bin\n");
+  const std::string entries = platform::DisplayName(first) + "\r\n" +
+                              md5_test_support::OpenSslDigest("abc") + "\r\n" +
+                              platform::DisplayName(second) + "\r\n" +
+                              md5_test_support::OpenSslDigest(std::string(70000, 'x'));
+  Main.GatherStartupNames({first}, 200);
+  ASSERT_TRUE(win32::HandOverNames({second}, 0));
+  COPYDATASTRUCT other{1, 4, const_cast<char*>("abc")};
+  EXPECT_EQ(SendMessageW(Main.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other)), FALSE);
+  EXPECT_EQ(Main.LogCount(), 0) << "the names were opened before the start-up's end";
+  for (int i = 0; i < 500 && platform::Narrow(Text(Control(TId::Display))) != entries; ++i) {
+    Sleep(20);
+    Main.ProcessMessages();
+  }
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::Display))), entries);
+  EXPECT_EQ(Main.Model().Page(), core::form::TPage::File);
+
+  ASSERT_TRUE(win32::HandOverNames({list}, 0));
+  EXPECT_EQ(Main.Model().Page(), core::form::TPage::Check);
+  Main.ProcessMessages();
+  ASSERT_EQ(Main.Model().Table().Size(), 1U);
+  EXPECT_EQ(Main.Model().Table().Row(0).Result, core::TCheckResult::Match);
+
+  Main.Model().CloseAsked();
+  EXPECT_FALSE(win32::HandOverNames({first}, 0));
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_TRUE(Failures.empty());
 }
 
 TEST_F(MainWindowTest, FailureBoxGetsTheFullStop) {
