@@ -17,19 +17,20 @@ CMAKE_FLAGS ?=
 # Build: compiler, CMake, Qt 6 Widgets. Tests: GoogleTest, OpenSSL as the
 # reference digest, Xvfb with xdotool and xclip to drive the real window, and a
 # CJK font so the window's texts can be drawn, and Qt's own translations for
-# its dialogs; dpkg-dev, desktop-file-utils, appstream and lintian build and
-# check the Debian package, shared-mime-info and gio (libglib2.0-bin) look up
-# its MIME type and launch its desktop entry as a file manager does; python3
-# and groff-base hold the documents to the program's texts and render the
-# manual page. The fuzzer needs clang with its
+# its dialogs; D-Bus, AT-SPI's buses and registry, gdbus and pyatspi to hear
+# what a screen reader hears; dpkg-dev, desktop-file-utils, appstream and
+# lintian build and check the Debian package, shared-mime-info and gio
+# (libglib2.0-bin) look up its MIME type and launch its desktop entry as a
+# file manager does; python3 and groff-base hold the documents to the
+# program's texts and render the manual page. The fuzzer needs clang with its
 # sanitizer and libFuzzer runtimes (libclang-rt-14-dev); llvm-14's
 # llvm-symbolizer puts file and line into the sanitizers' reports. The window benchmark times md5sum and rhash
 # on the same file as the window.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	libgtest-dev libssl-dev \
 	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \
-	qt6-translations-l10n dpkg-dev desktop-file-utils appstream lintian \
-	shared-mime-info libglib2.0-bin \
+	qt6-translations-l10n dbus-daemon at-spi2-core libglib2.0-bin python3-pyatspi \
+	dpkg-dev desktop-file-utils appstream lintian shared-mime-info \
 	clang-14 libclang-rt-14-dev llvm-14 rhash python3 groff-base
 
 # The Windows build: mingw-w64 with POSIX threads (std::thread, std::mutex),

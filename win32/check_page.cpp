@@ -122,8 +122,10 @@ void TCheckPage::SetPath(const std::string& path) {
 void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   Verdict = verdict;
   // The static's own text is what a screen reader says of it; the drawing
-  // shows the mark and the word.
+  // shows the mark and the word. The text's own name change is spoken of the
+  // focus only; a live region's change is spoken wherever the focus is.
   SetWindowTextW(CVerdict, platform::Widen(core::VerdictDescription(verdict)).c_str());
+  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, CVerdict, OBJID_CLIENT, CHILDID_SELF);
   const std::string computed = verdict.Computed.empty() ? verdict.Reason : verdict.Computed;
   const std::string digests =
       !verdict.SecondPath.empty()

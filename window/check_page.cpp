@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "core/texts.h"
+#include "window/accessible_roles.h"
 #include "window/check_rows_model.h"
 #include "window/log_font.h"
 
@@ -159,6 +160,7 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   }
   CDigests->setText(expected + QStringLiteral("<br>") + computed);
   CDigests->setToolTip(description);
+  AnnounceVerdict(CVerdict);
 }
 
 void TCheckPage::ShowRows(const core::TCheckTable& table, core::TRowsChange change) {

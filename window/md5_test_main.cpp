@@ -31,6 +31,7 @@
 #include "core/texts.h"
 #include "platform/failure_text.h"
 #include "ui_md5_test_main.h"
+#include "window/accessible_roles.h"
 #include "window/application.h"
 #include "window/check_page.h"
 #include "window/drop_names.h"
@@ -144,6 +145,7 @@ class TPasteValidator : public QValidator {
 
 TMain::TMain(QWidget* parent) : QWidget(parent), UiForm(std::make_unique<Ui::TMain>()) {
   LoadIcons();
+  InstallAccessibleRoles();
   UiForm->setupUi(this);
   Pages = UiForm->Pages;
   TabFile = UiForm->TabFile;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/check_commands.h"
@@ -791,6 +792,61 @@ TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
   Type(Control(TId::CExpected), digest);
   EXPECT_EQ(Text(Control(TId::CVerdict)), L"");
   EXPECT_EQ(DrawnColours(Control(TId::CVerdict)).size(), 1U) << "the page's ground alone";
+}
+
+// What a screen reader hears of a verdict: the verdict's static tells its
+// live region changed, and its name then is the verdict in words.
+std::vector<std::pair<HWND, std::wstring>>* LiveRegionChanges = nullptr;
+
+void CALLBACK NoteLiveRegionChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child,
+                                   DWORD, DWORD) {
+  if (LiveRegionChanges != nullptr && object == OBJID_CLIENT && child == CHILDID_SELF) {
+    std::wstring name(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    name.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, name.data(), static_cast<int>(name.size()))));
+    LiveRegionChanges->emplace_back(window, name);
+  }
+}
+
+TEST_F(CheckPageTest, AVerdictIsToldToScreenReadersWhereverTheFocusIs) {
+  const std::string path = MakeFile("told.bin", "told");
+  const std::string digest = md5_test_support::OpenSslDigest("told");
+  std::string wrong = digest;
+  wrong[5] = wrong[5] == '0' ? '1' : '0';
+  std::vector<std::pair<HWND, std::wstring>> changes;
+  LiveRegionChanges = &changes;
+  // Out of context: told through this thread's messages, as to a screen
+  // reader in a process of its own.
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                      NoteLiveRegionChange, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  const auto verify = [&](const std::string& expected) {
+    const std::size_t before = changes.size();
+    Type(Control(TId::CEdit), path);
+    Type(Control(TId::CExpected), expected);
+    SetFocus(Control(TId::CExpected));
+    Press(VK_RETURN);
+    for (int i = 0; i < 500 && changes.size() == before; ++i) {
+      Main.ProcessMessages();
+      Sleep(10);
+    }
+  };
+  verify(wrong);
+  verify(digest);
+  UnhookWinEvent(hook);
+  LiveRegionChanges = nullptr;
+
+  ASSERT_EQ(changes.size(), 2U);
+  for (const auto& [window, name] : changes) {
+    EXPECT_EQ(window, Control(TId::CVerdict));
+  }
+  const std::string mismatch = platform::Narrow(changes[0].second);
+  EXPECT_EQ(mismatch.rfind("不一致：", 0), 0U) << mismatch;
+  EXPECT_NE(mismatch.find("自第 6 位起不同"), std::string::npos) << mismatch;
+  const std::string match = platform::Narrow(changes[1].second);
+  EXPECT_EQ(match.rfind("一致：", 0), 0U) << match;
+  EXPECT_EQ(match.find("位起不同"), std::string::npos) << match;
 }
 
 TEST_F(CheckPageTest, AFileThatIsNotThereShowsItsVerdictAlone) {
