@@ -340,8 +340,8 @@ void TCheckCommands::ComparePair(const std::string& first, const std::string& se
 
 TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry& entry,
                                 std::string& path, std::int64_t& size) const {
-  TCheckRow row{platform::DisplayName(entry.Name, Style), TCheckResult::Match, {},
-                md5::DigestToHex(entry.Digest), {}};
+  TCheckRow row{platform::DisplayName(entry.Name, Style), TCheckResult::Match, {}, entry.Digest,
+                {}};
   path = ResolveListedName(folder, entry.Name, Style);
   size = 0;
   try {
@@ -384,7 +384,7 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
   switch (outcome.Kind) {
     case TFileOutcome::TKind::Digested:
       Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
-      row.Computed = md5::DigestToHex(outcome.Digest);
+      row.Computed = outcome.Digest;
       if (outcome.Digest != entry.Digest) {
         row.Result = TCheckResult::Mismatch;
         row.Reason =
@@ -409,35 +409,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   if (Running) {
     return;  // one check at a time; Stop ends the running one
   }
-  // Windows programs read text that is not UTF-8 in the user's code page, and
-  // so do older Chinese tools write their lists; on POSIX a name is bytes.
   const std::string bytes = ReadList(listPath);
-  const TChecksumList list = ParseChecksumList(
-      Style == TPathStyle::Windows ? ListTextAsUtf8(bytes, platform::AnsiToUtf8) : bytes);
-  const std::string folder = FolderOf(listPath, Style);
-  LastFolder = FolderOf(platform::AbsolutePath(listPath), Style);
-
-  // Entries and malformed lines both in the order of the list; each row is
-  // known at once (malformed, missing, not a file) or once its file is read.
-  struct TItem {
-    std::size_t LineNumber;
-    const TChecksumEntry* Entry;
-    const TChecksumListError* Error;
-    TCheckRow Row;
-    std::string Path;
-    bool Read = false;  // its row waits for the pool
-  };
-  std::vector<TItem> items;
-  items.reserve(list.Entries.size() + list.Errors.size());
-  for (const TChecksumEntry& entry : list.Entries) {
-    items.push_back({entry.LineNumber, &entry, nullptr, {}, {}});
-  }
-  for (const TChecksumListError& error : list.Errors) {
-    items.push_back({error.LineNumber, nullptr, &error, {}, {}});
-  }
-  std::stable_sort(items.begin(), items.end(), [](const TItem& left, const TItem& right) {
-    return left.LineNumber < right.LineNumber;
-  });
 
   struct TRunning {
     TCheckCommands& Check;
@@ -456,18 +428,55 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   } running(*this);
 
   Page.ClearRows();
-  Page.ShowStatus(texts::LookingUpStatus(0, items.size()));
-  // Reading and parsing a long list took a while already: show that the
-  // check has begun before the first name.
+  Page.ShowStatus(std::string(texts::ReadingListStatus));
+  // Parsing a long list takes a while: show that the check has begun first.
   View.ProcessMessages();
-  bool stopped = false;
-  const auto stopping = [&] { return StopRequested || Commands.CloseRequested(); };
-  // Looking the names up takes no time for each, but a long list of them
-  // would hold the window: dispatch now and then.
   std::uint32_t lastDispatch = platform::GetTickCount();
   const auto dispatchDue = [&] {
     return platform::GetTickCount() - lastDispatch >= CheckDispatchInterval;
   };
+  // Windows programs read text that is not UTF-8 in the user's code page, and
+  // so do older Chinese tools write their lists; on POSIX a name is bytes.
+  const TChecksumList list = ParseChecksumList(
+      Style == TPathStyle::Windows ? ListTextAsUtf8(bytes, platform::AnsiToUtf8) : bytes);
+  const std::string folder = FolderOf(listPath, Style);
+  LastFolder = FolderOf(platform::AbsolutePath(listPath), Style);
+
+  // Entries and malformed lines both in the order of the list, merged from
+  // the two, each in that order already; each row is known at once
+  // (malformed, missing, not a file) or once its file is read.
+  struct TItem {
+    std::size_t LineNumber;
+    const TChecksumEntry* Entry;
+    const TChecksumListError* Error;
+    TCheckRow Row;
+    std::string Path;
+    bool Read = false;  // its row waits for the pool
+  };
+  std::vector<TItem> items;
+  items.reserve(list.Entries.size() + list.Errors.size());
+  auto entry = list.Entries.begin();
+  auto error = list.Errors.begin();
+  while (entry != list.Entries.end() || error != list.Errors.end()) {
+    if (error == list.Errors.end() ||
+        (entry != list.Entries.end() && entry->LineNumber < error->LineNumber)) {
+      items.push_back({entry->LineNumber, &*entry, nullptr, {}, {}});
+      ++entry;
+    } else {
+      items.push_back({error->LineNumber, nullptr, &*error, {}, {}});
+      ++error;
+    }
+  }
+
+  Page.ShowStatus(texts::LookingUpStatus(0, items.size()));
+  if (dispatchDue()) {
+    View.ProcessMessages();
+    lastDispatch = platform::GetTickCount();
+  }
+  bool stopped = false;
+  const auto stopping = [&] { return StopRequested || Commands.CloseRequested(); };
+  // Looking the names up takes no time for each, but a long list of them
+  // would hold the window: dispatch now and then.
   std::vector<std::string> paths;
   std::int64_t totalBytes = 0;
   std::size_t probed = 0;
@@ -522,7 +531,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   // table waits for.
   const TItem* next = nullptr;
   const auto flush = [&] {
-    Page.AddRows(pending);
+    Page.AddRows(std::move(pending));
     pending.clear();
     Page.ShowSummary(CountsText(counts));
     if (next != nullptr && !stopping()) {
@@ -576,7 +585,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   if (stopped) {
     summary += texts::StoppedRemark();
   }
-  Page.AddRows(pending);
+  Page.AddRows(std::move(pending));
   Page.ShowSummary(summary);
   Page.ShowStatus(texts::CheckedStatus(done, items.size(), stopped));
   View.SetPosition(!stopped ? 100 : position());

@@ -15,6 +15,7 @@
 #include "core/checksum_list.h"
 #include "core/commands.h"
 #include "core/file_pool.h"
+#include "digest/md5.h"
 #include "core/list_paths.h"
 #include "core/view.h"
 
@@ -63,10 +64,10 @@ struct TCheckRow {
   std::string Name;  // as listed, shown escaped; "第 N 行" for a malformed line
   TCheckResult Result = TCheckResult::Match;
   std::string Reason;  // why not read, the digest found, or what is wrong with the line
-  // The listed digest and the file's, as 32 lowercase hex digits; empty where
-  // the line has none or the file was not read.
-  std::string Expected;
-  std::string Computed;
+  // The listed digest and the file's; none where the line has none or the
+  // file was not read. Kept as bytes: a list may have millions of rows.
+  std::optional<md5::TDigest> Expected;
+  std::optional<md5::TDigest> Computed;
 };
 
 struct TCheckCounts {
@@ -96,7 +97,7 @@ class TCheckView {
   // Empties the table before a list is checked.
   virtual void ClearRows() = 0;
   // Appends rows to the table; called with batches, not row by row.
-  virtual void AddRows(std::span<const TCheckRow> rows) = 0;
+  virtual void AddRows(std::vector<TCheckRow> rows) = 0;
   virtual void ShowSummary(const std::string& summary) = 0;
   // The line under the bar while a list is shown: what the check reads and
   // how far it is.

@@ -1,6 +1,7 @@
 #include "core/check_table.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace core {
@@ -68,10 +69,11 @@ void TCheckTable::Arrange() {
   }
 }
 
-TRowsChange TCheckTable::Append(std::span<const TCheckRow> rows) {
+TRowsChange TCheckTable::Append(std::vector<TCheckRow> rows) {
   const std::size_t first = Rows.size();
   const std::size_t shown = Visible.size();
-  Rows.insert(Rows.end(), rows.begin(), rows.end());
+  Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()),
+              std::make_move_iterator(rows.end()));
   for (std::size_t row = first; row < Rows.size(); ++row) {
     if (Shown(row)) {
       Visible.push_back(row);

@@ -33,7 +33,7 @@ class TCheckTable {
   void Clear();
   // Rows of the list, in the list's order; with a sort, each lands where it
   // belongs among the visible ones.
-  TRowsChange Append(std::span<const TCheckRow> rows);
+  TRowsChange Append(std::vector<TCheckRow> rows);
   // A click of a column's heading: sorts by it, ascending, and a second click
   // of the same heading turns the order round. Ties keep the list's order.
   void SortBy(TCheckColumn column);

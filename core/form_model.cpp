@@ -368,19 +368,19 @@ void TFormModel::HeadingClicked(TCheckColumn column) {
 }
 
 void TFormModel::RowActivated(std::size_t visible) {
-  if (visible >= Rows.Size() || Rows.Row(visible).Expected.empty()) {
+  if (visible >= Rows.Size() || !Rows.Row(visible).Expected) {
     return;  // a malformed line has no digest to show
   }
   const TCheckRow& row = Rows.Row(visible);
   TVerdict verdict;
   verdict.Result = row.Result;
   verdict.Path = row.Name;
-  verdict.Expected = row.Expected;
-  verdict.Computed = row.Computed;
-  if (row.Computed.empty()) {
-    verdict.Reason = row.Reason;
+  verdict.Expected = md5::DigestToHex(*row.Expected);
+  if (row.Computed) {
+    verdict.Computed = md5::DigestToHex(*row.Computed);
+    verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   } else {
-    verdict.FirstDifference = FirstDifference(row.Expected, row.Computed);
+    verdict.Reason = row.Reason;
   }
   ShowVerdict(verdict);
 }
@@ -500,11 +500,11 @@ void TFormModel::ClearRows() {
   Arrange(form::TArrangement::List);
 }
 
-void TFormModel::AddRows(std::span<const TCheckRow> rows) {
+void TFormModel::AddRows(std::vector<TCheckRow> rows) {
   if (rows.empty()) {
     return;
   }
-  Display.ShowRows(Rows, Rows.Append(rows));
+  Display.ShowRows(Rows, Rows.Append(std::move(rows)));
 }
 
 void TFormModel::ShowSummary(const std::string& summary) {

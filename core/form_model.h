@@ -208,7 +208,7 @@ class TFormModel : private TCheckView {
   void SetPath(const std::string& path) override;
   void ShowVerdict(const TVerdict& verdict) override;
   void ClearRows() override;
-  void AddRows(std::span<const TCheckRow> rows) override;
+  void AddRows(std::vector<TCheckRow> rows) override;
   void ShowSummary(const std::string& summary) override;
   void ShowStatus(const std::string& status) override;
   void SetChecking(bool checking) override;

@@ -201,6 +201,7 @@ inline std::string GroupedCount(std::size_t count) {
   return grouped;
 }
 // The line under the check page's bar: how far the list is, and what is read.
+inline constexpr std::string_view ReadingListStatus = "正在读取摘要文件";
 inline std::string LookingUpStatus(std::size_t at, std::size_t total) {
   return detail::Joined(
       {"正在查找列表中的文件 ", GroupedCount(at), " / ", GroupedCount(total)});

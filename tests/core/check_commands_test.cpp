@@ -77,7 +77,7 @@ class TFakeCheckView : public core::TCheckView {
   void SetPath(const std::string& path) override { Path = path; }
   void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
   void ClearRows() override { Rows.clear(); }
-  void AddRows(std::span<const core::TCheckRow> rows) override {
+  void AddRows(std::vector<core::TCheckRow> rows) override {
     if (!rows.empty()) {
       ++Batches;
     }
