@@ -320,6 +320,11 @@ void TMain::CreateControls() {
       case form::TKind::Label:
         style |= static_cast<DWORD>(TCheckPage::DrawsItself(control.Id) ? SS_OWNERDRAW
                                                                         : SS_LEFT | SS_NOPREFIX);
+        // The status ends with the name being read: a long one is cut in
+        // its middle, as the Qt window's is.
+        if (control.Id == TId::CStatus) {
+          style |= SS_PATHELLIPSIS;
+        }
         break;
       case form::TKind::Edit:
         windowClass = L"EDIT";

@@ -36,6 +36,8 @@ WINDOWS_TEXTS = {
     "另一个程序正在使用此文件",
     "重试",
     "取消",
+    "打开方式",
+    "发送到",
 }
 
 # Where the program's and the installer's texts are written.
