@@ -83,6 +83,17 @@ QStringList TypeChoices(QFileDialog& dialog) {
   return choices;
 }
 
+// A checksum list "list.md5" among the files; its path, or empty when it
+// could not be written.
+QString WriteList(TTestFiles& files, const QString& lines) {
+  const QString path = files.Folder() + QStringLiteral("/list.md5");
+  QFile list(path);
+  if (!list.open(QIODevice::WriteOnly) || list.write(lines.toUtf8()) < 0) {
+    return {};
+  }
+  return path;
+}
+
 // The names a file dialog lists in its folder, sorted.
 QStringList Listed(QFileDialog& dialog) {
   QStringList names;
@@ -295,13 +306,10 @@ void TCheckPageTest::tableAndSummaryOfAList() {
   TTestFiles files;
   const TTestFile good = files.Make(QStringLiteral("good.bin"), 100);
   const TTestFile bad = files.Make(QStringLiteral("bad.bin"), 200);
-  const QString listPath = files.Folder() + QStringLiteral("/list.md5");
-  QFile list(listPath);
-  QVERIFY(list.open(QIODevice::WriteOnly));
-  list.write((good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) + "  bad.bin\n" +
-              good.Digest + "  gone.bin\n" + "no digest here\n")
-                 .toUtf8());
-  list.close();
+  const QString listPath =
+      WriteList(files, good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) +
+                           "  bad.bin\n" + good.Digest + "  gone.bin\n" + "no digest here\n");
+  QVERIFY(!listPath.isEmpty());
   TDialogAnswers dialogs;
   dialogs.Answers[core::TDialog::OpenList] = listPath;
   TMain window;
@@ -340,13 +348,10 @@ void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
   TTestFiles files;
   const TTestFile good = files.Make(QStringLiteral("good.bin"), 100);
   const TTestFile bad = files.Make(QStringLiteral("bad.bin"), 200);
-  const QString listPath = files.Folder() + QStringLiteral("/list.md5");
-  QFile list(listPath);
-  QVERIFY(list.open(QIODevice::WriteOnly));
-  list.write((good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) + "  bad.bin\n" +
-              good.Digest + "  gone.bin\n")
-                 .toUtf8());
-  list.close();
+  const QString listPath =
+      WriteList(files, good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) +
+                           "  bad.bin\n" + good.Digest + "  gone.bin\n");
+  QVERIFY(!listPath.isEmpty());
   TDialogAnswers dialogs;
   dialogs.Answers[core::TDialog::OpenList] = listPath;
   TMain window;
