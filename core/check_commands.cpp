@@ -50,6 +50,8 @@ std::string FailureCause(const std::string& message, const std::string& path) {
   return message;
 }
 
+// The list's text; a file that holds no text is refused whole, not line by
+// line.
 std::string ReadList(const std::string& listPath) {
   platform::TFileStream stream(listPath);
   if (stream.Size() > MaxListSize) {
@@ -59,7 +61,11 @@ std::string ReadList(const std::string& listPath) {
   for (std::size_t at = 0; at < bytes.size(); at += ListReadChunk) {
     stream.Read(bytes.data() + at, std::min(ListReadChunk, bytes.size() - at));
   }
-  return bytes;
+  std::optional<std::string> text = ListText(std::move(bytes));
+  if (!text) {
+    throw std::runtime_error(texts::NotATextListFailure(platform::MessagePath(listPath)));
+  }
+  return std::move(*text);
 }
 
 std::string LowerAscii(std::string_view text) {

@@ -124,6 +124,10 @@ inline constexpr std::string_view ListTooLarge = "摘要文件太大，不像是
 inline std::string ListTooLargeFailure(std::string_view list) {
   return detail::Joined({list, "：", ListTooLarge});
 }
+inline constexpr std::string_view NotATextList = "这不是文本格式的校验清单";
+inline std::string NotATextListFailure(std::string_view list) {
+  return detail::Joined({list, "：", NotATextList});
+}
 
 // The verdict told in words, piece by piece; `position` counts from 1.
 inline std::string VerdictOpening(std::string_view word, std::string_view path,

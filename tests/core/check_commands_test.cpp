@@ -607,6 +607,57 @@ TEST_F(CheckCommandsTest, AListThatCannotBeOpenedIsAFailure) {
   EXPECT_FALSE(Check.Checking());
 }
 
+// Notepad's "Unicode" and the `>` of Windows PowerShell 5 write UTF-16 behind
+// a byte-order mark, with CR LF; iconv writes it here.
+TEST_F(CheckCommandsTest, AUtf16ListIsReadByItsByteOrderMark) {
+  const std::vector<std::string> names = {"a.txt", "下载 报告.bin", "\xF0\x9F\x98\x80.iso"};
+  std::string list;
+  for (const std::string& name : names) {
+    list += Folder.Make(name, 5000 + name.size()) + " *" + name + "\r\n";
+  }
+  WriteList("utf8.md5", list);
+  const std::string folder = Quoted(Folder.Path.string());
+  for (const std::string order : {"LE", "BE"}) {
+    const std::string mark = order == "LE" ? "\\377\\376" : "\\376\\377";
+    ASSERT_EQ(Shell("cd " + folder + " && { printf '" + mark + "'; iconv -f UTF-8 -t UTF-16" +
+                    order + " utf8.md5; } > list.md5")
+                  .first,
+              0);
+    Page.Rows.clear();
+    Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+    EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+    ASSERT_EQ(Page.Rows.size(), names.size()) << order;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(Page.Rows[i].Name, names[i]);
+      EXPECT_EQ(Page.Rows[i].Result, TCheckResult::Match) << Page.Rows[i].Reason;
+    }
+    core::TCheckCounts counts;
+    counts.Match = names.size();
+    EXPECT_EQ(Page.Summary, core::CountsText(counts));
+  }
+}
+
+// Not text: one failure for the whole list, as for a list that cannot be
+// read, and not one malformed line after another.
+TEST_F(CheckCommandsTest, AListWithNulBytesAndNoMarkIsRefusedWhole) {
+  const std::string digest = Folder.Make("a.txt", 10);
+  std::string utf16;
+  for (const char c : digest + "  a.txt\r\n" + digest + "  a.txt\r\n") {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  WriteList("list.md5", utf16);
+
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+  ASSERT_EQ(View.Failures.size(), 1u);
+  EXPECT_EQ(View.Failures[0], core::texts::NotATextListFailure(Folder / "list.md5"));
+  EXPECT_TRUE(Page.Rows.empty());
+  EXPECT_TRUE(Page.Checking.empty());
+  EXPECT_TRUE(View.Log.empty());
+}
+
 TEST_F(CheckCommandsTest, DropChecksAListAndChoosesAnyOtherFile) {
   const std::string digest = Folder.Make("data.bin", 10);
   WriteList("MD5SUMS", digest + "  data.bin\n");
