@@ -227,7 +227,7 @@ void TCheckCommands::FieldsChanged(const std::string& field, const std::string& 
   ShownField = field;
   ShownPath = file;
   ++FieldReports;
-  Page.SetVerifyEnabled(expected.Digest.has_value() && !file.empty() && !Running);
+  Page.SetVerifyEnabled(expected.Digest.has_value() && !PathBoxText(file).empty() && !Running);
 }
 
 std::string TCheckCommands::FindNamed(const std::string& name) const {
@@ -254,7 +254,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   if (!expected.Digest) {
     throw std::runtime_error(expected.Problem);
   }
-  if (pathText.empty()) {
+  if (PathBoxText(pathText).empty()) {
     return;
   }
   const std::string path = PathInBox(pathText, Style);

@@ -436,6 +436,37 @@ TEST_F(CheckCommandsTest, AQuotedPathOrAFileUrlInThePathBoxIsItsFile) {
   EXPECT_TRUE(View.Failures.empty());
 }
 
+// A NUL pasted into a path box (a Qt box hands it on) ends the name there:
+// the file read is the file logged, and no entry stands under a name that
+// no file can have and no list can save.
+TEST_F(CheckCommandsTest, ANulInAPathBoxEndsTheName) {
+  const std::string digest = Folder.Make("ok.txt", 3000);
+  const std::string pasted = Folder / "ok.txt" + std::string(1, '\0') + "x";
+
+  Run([&] { Commands.FDigestClick(pasted); });
+  Run([&] { Check.VerifyClick(digest, pasted); });
+
+  EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+  ASSERT_EQ(View.Log.size(), 3u);
+  EXPECT_EQ(View.Log[0], Folder / "ok.txt" + "\r\n" + digest);
+  EXPECT_EQ(View.Log[1], Folder / "ok.txt" + "\r\n" + digest);
+  ASSERT_EQ(Page.Verdicts.size(), 1u);
+  EXPECT_EQ(Page.Verdicts[0].Path, Folder / "ok.txt");
+  EXPECT_EQ(Page.Verdicts[0].Result, TCheckResult::Match);
+  ASSERT_EQ(Commands.Digested().size(), 1u);
+  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "ok.txt");
+  Run([&] { Check.SaveList(Folder / "saved.md5"); });
+  EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+
+  // Nothing before the NUL: nothing to verify.
+  Page.Verdicts.clear();
+  Check.FieldsChanged(digest, std::string(1, '\0') + "x");
+  EXPECT_FALSE(Page.VerifyEnabled);
+  Run([&] { Check.VerifyClick(digest, std::string(1, '\0') + "x"); });
+  EXPECT_TRUE(Page.Verdicts.empty());
+  EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+}
+
 // ---------------------------------------------------------------------------
 // Lists.
 
