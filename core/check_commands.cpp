@@ -413,7 +413,11 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
 
 void TCheckCommands::CheckList(const std::string& listPath) {
   if (Running) {
-    return;  // one check at a time; Stop ends the running one
+    // One check at a time; Stop ends the running one. The line under the
+    // field stays while the table is shown, and a list dropped meanwhile must
+    // not pass for checked.
+    Page.ShowExpectedProblem(texts::ListNotTaken(platform::DisplayName(listPath, Style)));
+    return;
   }
   const std::string bytes = ReadList(listPath);
 

@@ -166,6 +166,11 @@ inline std::string PairSecondDigestClause(std::string_view file, std::string_vie
 inline std::string NamedReason(std::string_view file, std::string_view reason) {
   return detail::Joined({file, "：", reason});
 }
+// A list dropped while another is being checked: said, so that it is not
+// taken for checked.
+inline std::string ListNotTaken(std::string_view list) {
+  return detail::Joined({"正在校验另一个摘要文件，未接受 ", list, "：请在校验结束后再打开"});
+}
 inline std::string UnusedDropNames(std::size_t unused) {
   return "只用了拖放的第一项，其余 " + std::to_string(unused) + " 项未使用（比较两个文件请只拖放两个）";
 }

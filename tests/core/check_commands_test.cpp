@@ -593,6 +593,26 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   EXPECT_EQ(Page.Rows.size(), names.size());
 }
 
+// One check at a time: a second list dropped while one is checked is not
+// taken, and the line under the field says so.
+TEST_F(CheckCommandsTest, AListDroppedDuringACheckIsSaidNotTaken) {
+  WriteList("first.md5", Folder.Make("a.bin", 100) + "  a.bin\n");
+  WriteList("second.md5", Folder.Make("b.bin", 100) + "  b.bin\n" + "no line\n");
+  View.OnDispatch = [this] {
+    View.OnDispatch = nullptr;
+    Check.Drop({Folder / "second.md5"}, "");
+  };
+
+  Run([&] { Check.CheckList(Folder / "first.md5"); });
+
+  EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+  EXPECT_EQ(Page.Problem, core::texts::ListNotTaken(Folder / "second.md5"));
+  ASSERT_EQ(Page.Rows.size(), 1u);
+  EXPECT_EQ(Page.Rows[0].Name, "a.bin");
+  EXPECT_EQ(View.Log, (std::vector<std::string>{Folder / "first.md5" + "：" + Page.Summary}));
+  EXPECT_EQ(Page.Checking, (std::vector<bool>{true, false}));
+}
+
 TEST_F(CheckCommandsTest, LongListDispatchesAndFillsTheTableInBatches) {
   constexpr std::size_t Lines = 100000;
   const std::string present = Folder.Make("present.bin", 100);
