@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Names, DisplayNameTest, ::testing::ValuesIn(NameCases()
 // Every name of up to four characters from those that escapes are made of
 // comes back from its shown form, so no two of them are shown alike.
 TEST(DisplayNameRoundTripTest, EveryShortNameOfEscapeCharactersComesBack) {
-  const std::string alphabet = std::string("\\xnuU0e9 \n", 10) + "\xe9\xc2\x85\t\xe2\x80\x8b";
+  std::string alphabet = "\\xnuU0e9 \n";
+  alphabet += "\xe9\xc2\x85\t\xe2\x80\x8b";
   std::vector<std::string> names = {""};
   for (std::size_t begin = 0, length = 1; length <= 4; ++length) {
     const std::size_t end = names.size();
