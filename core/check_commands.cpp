@@ -50,6 +50,8 @@ std::string FailureCause(const std::string& message, const std::string& path) {
   return message;
 }
 
+// The list's text; a file that holds no text is refused whole, not line by
+// line.
 std::string ReadList(const std::string& listPath) {
   platform::TFileStream stream(listPath);
   if (stream.Size() > MaxListSize) {
@@ -59,7 +61,11 @@ std::string ReadList(const std::string& listPath) {
   for (std::size_t at = 0; at < bytes.size(); at += ListReadChunk) {
     stream.Read(bytes.data() + at, std::min(ListReadChunk, bytes.size() - at));
   }
-  return bytes;
+  std::optional<std::string> text = ListText(std::move(bytes));
+  if (!text) {
+    throw std::runtime_error(texts::NotATextListFailure(platform::MessagePath(listPath)));
+  }
+  return std::move(*text);
 }
 
 std::string LowerAscii(std::string_view text) {
@@ -221,7 +227,7 @@ void TCheckCommands::FieldsChanged(const std::string& field, const std::string& 
   ShownField = field;
   ShownPath = file;
   ++FieldReports;
-  Page.SetVerifyEnabled(expected.Digest.has_value() && !file.empty() && !Running);
+  Page.SetVerifyEnabled(expected.Digest.has_value() && !PathBoxText(file).empty() && !Running);
 }
 
 std::string TCheckCommands::FindNamed(const std::string& name) const {
@@ -248,7 +254,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   if (!expected.Digest) {
     throw std::runtime_error(expected.Problem);
   }
-  if (pathText.empty()) {
+  if (PathBoxText(pathText).empty()) {
     return;
   }
   const std::string path = PathInBox(pathText, Style);
@@ -407,7 +413,11 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
 
 void TCheckCommands::CheckList(const std::string& listPath) {
   if (Running) {
-    return;  // one check at a time; Stop ends the running one
+    // One check at a time; Stop ends the running one. The line under the
+    // field stays while the table is shown, and a list dropped meanwhile must
+    // not pass for checked.
+    Page.ShowExpectedProblem(texts::ListNotTaken(platform::DisplayName(listPath, Style)));
+    return;
   }
   const std::string bytes = ReadList(listPath);
 

@@ -6,6 +6,7 @@
 
 #include "core/hex_digit.h"
 #include "core/texts.h"
+#include "platform/utf8.h"
 
 namespace core {
 namespace {
@@ -351,6 +352,28 @@ bool IsUtf8(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::string> ListText(std::string list) {
+  // Taken whole, as it came: a list may be as large as the memory allows.
+  const bool little = list.starts_with("\xFF\xFE");
+  if (!little && !list.starts_with("\xFE\xFF")) {
+    if (list.find('\0') != std::string::npos) {
+      return std::nullopt;
+    }
+    return list;
+  }
+  const std::string_view bytes = std::string_view(list).substr(2);
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+  }
+  if (bytes.size() % 2 != 0) {
+    units += u'\ufffd';  // cut short: say so where the list ends
+  }
+  return std::string(ByteOrderMark) + platform::Utf8OfUtf16(units);
+}
 
 std::string ListTextAsUtf8(std::string_view bytes, const TCodePageDecoder& fromCodePage) {
   if (bytes.starts_with(ByteOrderMark) || IsUtf8(bytes)) {

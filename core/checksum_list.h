@@ -60,6 +60,17 @@ inline constexpr std::size_t MaxNameLength = (MaxLineLength - 35) / 2;
 // the size of the list.
 TChecksumList ParseChecksumList(std::string_view bytes);
 
+// A list's bytes as the text the reader takes. A list that starts with a
+// UTF-16 byte-order mark, little- or big-endian (Notepad's "Unicode", the `>`
+// of Windows PowerShell 5), is turned into UTF-8 behind a UTF-8 byte-order
+// mark, so that it is UTF-8 throughout on Windows too: a surrogate pair gives
+// its character, an unpaired surrogate its three-byte form, as a Windows name
+// is carried, and an odd last byte U+FFFD. Other bytes come back as they are.
+// Nothing for bytes that are no text: a NUL byte with no UTF-16 mark (a UTF-16
+// list without one, or a file taken for a list by mistake), which would give
+// an error on every line.
+std::optional<std::string> ListText(std::string bytes);
+
 // Turns text of the user's 8-bit code page into UTF-8.
 using TCodePageDecoder = std::function<std::string(std::string_view)>;
 

@@ -86,7 +86,12 @@ std::string FileNameFromUri(std::string_view uri, TPathStyle style) {
   return name;
 }
 
+std::string_view PathBoxText(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
 std::string PathInBox(std::string_view text, TPathStyle style, const TPathExists& exists) {
+  text = PathBoxText(text);
   const std::string whole(text);
   const std::string_view trimmed = Trimmed(text);
   std::string inner;

@@ -19,14 +19,20 @@ namespace core {
 // would cut it and open another file.
 std::string FileNameFromUri(std::string_view uri, TPathStyle style);
 
+// The text of a path box up to its first NUL. No name holds one, and the
+// system would end the name there, so that a file would be read under
+// another name than the one logged; the Windows edit control cuts a pasted
+// text there too, and a Qt box hands the NUL on.
+std::string_view PathBoxText(std::string_view text);
+
 // Whether a path names something on the disk (a file, a folder, anything).
 using TPathExists = std::function<bool(const std::string& path)>;
 
-// The path that a box's text stands for. Text that names something on the disk
-// is taken as it is, whatever it looks like. Otherwise, text that is one pair
-// of double quotes round a name (blanks and line ends around them allowed)
-// stands for the name inside, and a file:// URL for its file; anything else is
-// taken as it is.
+// The path that a box's text, up to a NUL, stands for. Text that names
+// something on the disk is taken as it is, whatever it looks like. Otherwise,
+// text that is one pair of double quotes round a name (blanks and line ends
+// around them allowed) stands for the name inside, and a file:// URL for its
+// file; anything else is taken as it is.
 std::string PathInBox(std::string_view text, TPathStyle style, const TPathExists& exists);
 
 // Whether a path names something on the disk. A path that cannot be looked

@@ -124,6 +124,10 @@ inline constexpr std::string_view ListTooLarge = "摘要文件太大，不像是
 inline std::string ListTooLargeFailure(std::string_view list) {
   return detail::Joined({list, "：", ListTooLarge});
 }
+inline constexpr std::string_view NotATextList = "这不是文本格式的校验清单";
+inline std::string NotATextListFailure(std::string_view list) {
+  return detail::Joined({list, "：", NotATextList});
+}
 
 // The verdict told in words, piece by piece; `position` counts from 1.
 inline std::string VerdictOpening(std::string_view word, std::string_view path,
@@ -161,6 +165,11 @@ inline std::string PairSecondDigestClause(std::string_view file, std::string_vie
 }
 inline std::string NamedReason(std::string_view file, std::string_view reason) {
   return detail::Joined({file, "：", reason});
+}
+// A list dropped while another is being checked: said, so that it is not
+// taken for checked.
+inline std::string ListNotTaken(std::string_view list) {
+  return detail::Joined({"正在校验另一个摘要文件，未接受 ", list, "：请在校验结束后再打开"});
 }
 inline std::string UnusedDropNames(std::size_t unused) {
   return "只用了拖放的第一项，其余 " + std::to_string(unused) + " 项未使用（比较两个文件请只拖放两个）";

@@ -47,8 +47,13 @@ void AppendUtf8(std::string& text, char32_t codePoint) {
   } else if (codePoint < 0x800) {
     text += static_cast<char>(0xC0 | (codePoint >> 6));
     text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
+  } else if (codePoint < 0x10000) {
     text += static_cast<char>(0xE0 | (codePoint >> 12));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (codePoint >> 18));
+    text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
     text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
     text += static_cast<char>(0x80 | (codePoint & 0x3F));
   }
@@ -85,22 +90,86 @@ std::optional<TEscape> EscapeAt(std::string_view shown) {
         return escape;
       }
       return std::nullopt;
+    case 'U':
+      if (const long value = HexNumber(rest, 8); value >= 0x10000 && value <= 0x10FFFF) {
+        TEscape escape{{}, 10};
+        AppendUtf8(escape.Bytes, static_cast<char32_t>(value));
+        return escape;
+      }
+      return std::nullopt;
     default:
       return std::nullopt;
   }
 }
 
+// A character beyond the Basic Multilingual Plane takes the eight-digit form,
+// as in C and Python.
 std::string CharacterEscape(char32_t codePoint) {
-  std::string escape = "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) {
+  const bool wide = codePoint >= 0x10000;
+  std::string escape = wide ? "\\U" : "\\u";
+  for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4) {
     escape += HexDigits[(codePoint >> shift) & 15];
   }
   return escape;
 }
 
+constexpr char UpperHexDigits[] = "0123456789ABCDEF";
+
+// The Windows forms of an escape, "<U+202E>" and "<0xE9>": '<' and '>' are
+// never part of a Windows name, so no folder can look like one, as a folder
+// named "ud800" would look like "\ud800".
+std::string WindowsCharacterEscape(char32_t codePoint) {
+  std::string escape = "<U+";
+  int shift = 12;
+  while (shift < 20 && (codePoint >> (shift + 4)) != 0) {
+    shift += 4;
+  }
+  for (; shift >= 0; shift -= 4) {
+    escape += UpperHexDigits[(codePoint >> shift) & 15];
+  }
+  return escape + '>';
+}
+
+std::string WindowsByteEscape(unsigned value) {
+  return {'<', '0', 'x', UpperHexDigits[(value >> 4) & 15], UpperHexDigits[value & 15], '>'};
+}
+
 // C1 controls (NEL among them) and the separators break lines in text views.
 bool BreaksLines(char32_t codePoint) {
   return (codePoint >= 0x80 && codePoint < 0xa0) || codePoint == 0x2028 || codePoint == 0x2029;
+}
+
+// Unicode's format characters (category Cf) are drawn as nothing, or turn the
+// text around them: "rtl\u202etxt.exe" would show as "rtlexe.txt", and
+// "zw\u200bsp.txt" as "zwsp.txt". Every one of them is escaped, the few that
+// some scripts draw (the Arabic number signs) too: a name holding one is rare,
+// and a name that looks like another is worse.
+bool IsFormatCharacter(char32_t codePoint) {
+  struct TRange {
+    char32_t First;
+    char32_t Last;
+  };
+  static constexpr TRange Format[] = {
+      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+      {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F},
+  };
+  for (const TRange& range : Format) {
+    if (codePoint < range.First) {
+      return false;
+    }
+    if (codePoint <= range.Last) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EscapedAsCharacter(char32_t codePoint) {
+  return BreaksLines(codePoint) || IsFormatCharacter(codePoint);
 }
 
 // The unpaired surrogate at the start of `rest`, in the three-byte form a
@@ -143,7 +212,7 @@ std::vector<std::string> PosixCharacters(std::string_view name) {
       shown.emplace_back("\\t");
     } else if (codePoint < 0x20 || codePoint == 0x7f) {
       shown.push_back(ByteEscape(codePoint));
-    } else if (BreaksLines(codePoint)) {
+    } else if (EscapedAsCharacter(codePoint)) {
       shown.push_back(CharacterEscape(codePoint));
     } else {
       if (codePoint == '\\' && EscapeAt(rest)) {
@@ -166,7 +235,7 @@ std::vector<std::string> PosixCharacters(std::string_view name) {
   return shown;
 }
 
-// On Windows nothing that a name can hold is escaped but what cannot be shown,
+// On Windows nothing that a name can hold is escaped but what cannot be seen,
 // and backslashes stay single: a folder named "x64", "new" or "u1234" is a
 // folder, not the start of an escape.
 std::vector<std::string> WindowsCharacters(std::string_view name) {
@@ -176,16 +245,14 @@ std::vector<std::string> WindowsCharacters(std::string_view name) {
     std::size_t length = Utf8SequenceAt(rest, codePoint);
     if (length == 0) {
       if (const char32_t surrogate = SurrogateAt(rest)) {
-        shown.push_back(CharacterEscape(surrogate));
+        shown.push_back(WindowsCharacterEscape(surrogate));
         length = 3;
       } else {
-        shown.push_back(ByteEscape(static_cast<unsigned char>(rest[0])));
+        shown.push_back(WindowsByteEscape(static_cast<unsigned char>(rest[0])));
         length = 1;
       }
-    } else if (codePoint < 0x20 || codePoint == 0x7f) {
-      shown.push_back(ByteEscape(codePoint));
-    } else if (BreaksLines(codePoint)) {
-      shown.push_back(CharacterEscape(codePoint));
+    } else if (codePoint < 0x20 || codePoint == 0x7f || EscapedAsCharacter(codePoint)) {
+      shown.push_back(WindowsCharacterEscape(codePoint));
     } else {
       shown.emplace_back(rest.substr(0, length));
     }

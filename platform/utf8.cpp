@@ -43,4 +43,33 @@ std::size_t Utf8SequenceAt(std::string_view text, char32_t& codePoint) {
   return length;
 }
 
+std::string Utf8OfUtf16(std::u16string_view text) {
+  std::string narrow;
+  narrow.reserve(text.size() + text.size() / 2);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char32_t value = text[at];
+    if (value >= 0xd800 && value < 0xdc00 && at + 1 < text.size() && text[at + 1] >= 0xdc00 &&
+        text[at + 1] < 0xe000) {
+      value = 0x10000 + ((value - 0xd800) << 10) + (text[at + 1] - 0xdc00);
+      ++at;
+    }
+    if (value < 0x80) {
+      narrow += static_cast<char>(value);
+    } else if (value < 0x800) {
+      narrow += static_cast<char>(0xc0 | (value >> 6));
+      narrow += static_cast<char>(0x80 | (value & 0x3f));
+    } else if (value < 0x10000) {  // an unpaired surrogate too
+      narrow += static_cast<char>(0xe0 | (value >> 12));
+      narrow += static_cast<char>(0x80 | ((value >> 6) & 0x3f));
+      narrow += static_cast<char>(0x80 | (value & 0x3f));
+    } else {
+      narrow += static_cast<char>(0xf0 | (value >> 18));
+      narrow += static_cast<char>(0x80 | ((value >> 12) & 0x3f));
+      narrow += static_cast<char>(0x80 | ((value >> 6) & 0x3f));
+      narrow += static_cast<char>(0x80 | (value & 0x3f));
+    }
+  }
+  return narrow;
+}
+
 }  // namespace platform

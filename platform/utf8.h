@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -11,5 +12,11 @@ namespace platform {
 // (overlong forms, surrogates, values above U+10FFFF, cut sequences, stray
 // continuation bytes) or `text` is empty.
 std::size_t Utf8SequenceAt(std::string_view text, char32_t& codePoint);
+
+// UTF-16 code units as UTF-8, as a Windows name is carried (Narrow in
+// platform/win32/wide_path.h): a surrogate pair gives its one character, an
+// unpaired surrogate its three-byte form (ED A0 80 for U+D800), so that text
+// that is not well formed keeps what it holds.
+std::string Utf8OfUtf16(std::u16string_view text);
 
 }  // namespace platform

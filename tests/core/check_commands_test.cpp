@@ -436,6 +436,37 @@ TEST_F(CheckCommandsTest, AQuotedPathOrAFileUrlInThePathBoxIsItsFile) {
   EXPECT_TRUE(View.Failures.empty());
 }
 
+// A NUL pasted into a path box (a Qt box hands it on) ends the name there:
+// the file read is the file logged, and no entry stands under a name that
+// no file can have and no list can save.
+TEST_F(CheckCommandsTest, ANulInAPathBoxEndsTheName) {
+  const std::string digest = Folder.Make("ok.txt", 3000);
+  const std::string pasted = Folder / "ok.txt" + std::string(1, '\0') + "x";
+
+  Run([&] { Commands.FDigestClick(pasted); });
+  Run([&] { Check.VerifyClick(digest, pasted); });
+
+  EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+  ASSERT_EQ(View.Log.size(), 3u);
+  EXPECT_EQ(View.Log[0], Folder / "ok.txt" + "\r\n" + digest);
+  EXPECT_EQ(View.Log[1], Folder / "ok.txt" + "\r\n" + digest);
+  ASSERT_EQ(Page.Verdicts.size(), 1u);
+  EXPECT_EQ(Page.Verdicts[0].Path, Folder / "ok.txt");
+  EXPECT_EQ(Page.Verdicts[0].Result, TCheckResult::Match);
+  ASSERT_EQ(Commands.Digested().size(), 1u);
+  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "ok.txt");
+  Run([&] { Check.SaveList(Folder / "saved.md5"); });
+  EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+
+  // Nothing before the NUL: nothing to verify.
+  Page.Verdicts.clear();
+  Check.FieldsChanged(digest, std::string(1, '\0') + "x");
+  EXPECT_FALSE(Page.VerifyEnabled);
+  Run([&] { Check.VerifyClick(digest, std::string(1, '\0') + "x"); });
+  EXPECT_TRUE(Page.Verdicts.empty());
+  EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+}
+
 // ---------------------------------------------------------------------------
 // Lists.
 
@@ -562,6 +593,26 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   EXPECT_EQ(Page.Rows.size(), names.size());
 }
 
+// One check at a time: a second list dropped while one is checked is not
+// taken, and the line under the field says so.
+TEST_F(CheckCommandsTest, AListDroppedDuringACheckIsSaidNotTaken) {
+  WriteList("first.md5", Folder.Make("a.bin", 100) + "  a.bin\n");
+  WriteList("second.md5", Folder.Make("b.bin", 100) + "  b.bin\n" + "no line\n");
+  View.OnDispatch = [this] {
+    View.OnDispatch = nullptr;
+    Check.Drop({Folder / "second.md5"}, "");
+  };
+
+  Run([&] { Check.CheckList(Folder / "first.md5"); });
+
+  EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+  EXPECT_EQ(Page.Problem, core::texts::ListNotTaken(Folder / "second.md5"));
+  ASSERT_EQ(Page.Rows.size(), 1u);
+  EXPECT_EQ(Page.Rows[0].Name, "a.bin");
+  EXPECT_EQ(View.Log, (std::vector<std::string>{Folder / "first.md5" + "：" + Page.Summary}));
+  EXPECT_EQ(Page.Checking, (std::vector<bool>{true, false}));
+}
+
 TEST_F(CheckCommandsTest, LongListDispatchesAndFillsTheTableInBatches) {
   constexpr std::size_t Lines = 100000;
   const std::string present = Folder.Make("present.bin", 100);
@@ -605,6 +656,57 @@ TEST_F(CheckCommandsTest, AListThatCannotBeOpenedIsAFailure) {
   EXPECT_NE(View.Failures[0].find("Cannot open file"), std::string::npos) << View.Failures[0];
   EXPECT_TRUE(Page.Checking.empty());
   EXPECT_FALSE(Check.Checking());
+}
+
+// Notepad's "Unicode" and the `>` of Windows PowerShell 5 write UTF-16 behind
+// a byte-order mark, with CR LF; iconv writes it here.
+TEST_F(CheckCommandsTest, AUtf16ListIsReadByItsByteOrderMark) {
+  const std::vector<std::string> names = {"a.txt", "下载 报告.bin", "\xF0\x9F\x98\x80.iso"};
+  std::string list;
+  for (const std::string& name : names) {
+    list += Folder.Make(name, 5000 + name.size()) + " *" + name + "\r\n";
+  }
+  WriteList("utf8.md5", list);
+  const std::string folder = Quoted(Folder.Path.string());
+  for (const std::string order : {"LE", "BE"}) {
+    const std::string mark = order == "LE" ? "\\377\\376" : "\\376\\377";
+    ASSERT_EQ(Shell("cd " + folder + " && { printf '" + mark + "'; iconv -f UTF-8 -t UTF-16" +
+                    order + " utf8.md5; } > list.md5")
+                  .first,
+              0);
+    Page.Rows.clear();
+    Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+    EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
+    ASSERT_EQ(Page.Rows.size(), names.size()) << order;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(Page.Rows[i].Name, names[i]);
+      EXPECT_EQ(Page.Rows[i].Result, TCheckResult::Match) << Page.Rows[i].Reason;
+    }
+    core::TCheckCounts counts;
+    counts.Match = names.size();
+    EXPECT_EQ(Page.Summary, core::CountsText(counts));
+  }
+}
+
+// Not text: one failure for the whole list, as for a list that cannot be
+// read, and not one malformed line after another.
+TEST_F(CheckCommandsTest, AListWithNulBytesAndNoMarkIsRefusedWhole) {
+  const std::string digest = Folder.Make("a.txt", 10);
+  std::string utf16;
+  for (const char c : digest + "  a.txt\r\n" + digest + "  a.txt\r\n") {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  WriteList("list.md5", utf16);
+
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+  ASSERT_EQ(View.Failures.size(), 1u);
+  EXPECT_EQ(View.Failures[0], core::texts::NotATextListFailure(Folder / "list.md5"));
+  EXPECT_TRUE(Page.Rows.empty());
+  EXPECT_TRUE(Page.Checking.empty());
+  EXPECT_TRUE(View.Log.empty());
 }
 
 TEST_F(CheckCommandsTest, DropChecksAListAndChoosesAnyOtherFile) {

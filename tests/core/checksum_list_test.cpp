@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -401,6 +402,81 @@ TEST(ListTextAsUtf8Test, DecodesOnlyTheLinesThatAreNotUtf8) {
 
 // ---------------------------------------------------------------------------
 // Writing.
+
+// UTF-16 code units as bytes behind their byte-order mark, as Notepad's
+// "Unicode" (little-endian) and its "Unicode big endian" write them.
+std::string Utf16Bytes(std::u16string_view units, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : units) {
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xff);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+const std::u16string EmptyDigest16 = u"d41d8cd98f00b204e9800998ecf8427e";
+
+struct TListTextCase {
+  const char* Name;
+  std::string Bytes;
+  std::optional<std::string> Text;  // nothing: refused as no text
+};
+
+class ListTextTest : public ::testing::TestWithParam<TListTextCase> {};
+
+TEST_P(ListTextTest, IsTheTextTheListHolds) {
+  const std::optional<std::string> text = core::ListText(GetParam().Bytes);
+  ASSERT_EQ(text.has_value(), GetParam().Text.has_value());
+  if (text) {
+    EXPECT_EQ(*text, *GetParam().Text);
+    // The reader takes it as it takes the same list written in UTF-8.
+    const core::TChecksumList list = core::ParseChecksumList(*text);
+    const core::TChecksumList utf8 = core::ParseChecksumList(*GetParam().Text);
+    EXPECT_EQ(NamesAndDigests(list.Entries), NamesAndDigests(utf8.Entries));
+    EXPECT_EQ(list.Errors.size(), utf8.Errors.size());
+  }
+}
+
+const std::string Utf8Mark = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListTextTest,
+    ::testing::Values(
+        TListTextCase{"LittleEndian", Utf16Bytes(EmptyDigest16 + u"  a.txt\n", true),
+                      Utf8Mark + EmptyDigest + "  a.txt\n"},
+        TListTextCase{"BigEndian", Utf16Bytes(EmptyDigest16 + u"  a.txt\n", false),
+                      Utf8Mark + EmptyDigest + "  a.txt\n"},
+        // Windows PowerShell 5's `>`.
+        TListTextCase{
+            "CrLf",
+            Utf16Bytes(EmptyDigest16 + u"  a.txt\r\n" + EmptyDigest16 + u" *b.bin\r\n", true),
+            Utf8Mark + EmptyDigest + "  a.txt\r\n" + EmptyDigest + " *b.bin\r\n"},
+        TListTextCase{"ChineseName", Utf16Bytes(EmptyDigest16 + u"  下载\\报告 2024.txt\r\n", true),
+                      Utf8Mark + EmptyDigest + "  下载\\报告 2024.txt\r\n"},
+        TListTextCase{"BeyondTheBasicPlane", Utf16Bytes(EmptyDigest16 + u"  \U0001F600.txt", false),
+                      Utf8Mark + EmptyDigest + "  \xF0\x9F\x98\x80.txt"},
+        // A Windows name may hold one: it is carried as its three-byte form.
+        TListTextCase{"UnpairedSurrogates",
+                      Utf16Bytes(EmptyDigest16 + u"  a" + std::u16string(1, char16_t{0xD800}) +
+                                     u"b" + std::u16string(1, char16_t{0xDC00}),
+                                 true),
+                      Utf8Mark + EmptyDigest + "  a\xED\xA0\x80" + "b\xED\xB0\x80"},
+        // Cut short: the stray byte shows where the list ends.
+        TListTextCase{"OddByteCount", Utf16Bytes(EmptyDigest16 + u"  a.txt\n", true) + "b",
+                      Utf8Mark + EmptyDigest + "  a.txt\n\xEF\xBF\xBD"},
+        TListTextCase{"OnlyTheMark", "\xFF\xFE", Utf8Mark},
+        TListTextCase{"Utf8StaysAsItIs", EmptyDigest + "  中文\n", EmptyDigest + "  中文\n"},
+        TListTextCase{"Utf8MarkStays", Utf8Mark + EmptyDigest + "  a\n",
+                      Utf8Mark + EmptyDigest + "  a\n"},
+        TListTextCase{"Empty", "", ""},
+        // NUL bytes and no mark: not text, whatever else it holds.
+        TListTextCase{"Utf16WithoutAMark",
+                      Utf16Bytes(EmptyDigest16 + u"  a.txt\r\n", true).substr(2), std::nullopt},
+        TListTextCase{"NulInUtf8", Utf8Mark + EmptyDigest + "  a\n" + std::string(1, '\0'),
+                      std::nullopt},
+        TListTextCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), std::nullopt}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(WriteChecksumListTest, WritesBackWhatItRead) {
   const std::string bytes = "\\MD5 (a\\\\b) = " + Upper + "\n" + EmptyDigest + " *c\rd\n" + "\\" +

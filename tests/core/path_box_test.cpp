@@ -29,6 +29,9 @@ INSTANTIATE_TEST_SUITE_P(
         TUriCase{"PosixPlain", TPathStyle::Posix, "file:///home/a/b.txt", "/home/a/b.txt"},
         TUriCase{"PosixEscapes", TPathStyle::Posix, "file:///tmp/a%20b%E6%96%87%zz%",
                  "/tmp/a b\xe6\x96\x87%zz%"},
+        // The last escape ends the URL: a name that ends in a blank.
+        TUriCase{"PosixEscapeAtTheEnd", TPathStyle::Posix, "file:///tmp/a%20", "/tmp/a "},
+        TUriCase{"PosixCutEscapeAtTheEnd", TPathStyle::Posix, "file:///tmp/a%2", "/tmp/a%2"},
         TUriCase{"PosixLocalHost", TPathStyle::Posix, "file://localhost/tmp/x", "/tmp/x"},
         TUriCase{"PosixSchemeInCapitals", TPathStyle::Posix, "FILE:///tmp/x", "/tmp/x"},
         TUriCase{"PosixOtherHost", TPathStyle::Posix, "file://server/tmp/x", ""},
@@ -95,7 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "file:///tmp/x",
                  {"file:///tmp/x"},
                  "file:///tmp/x"},
-        TBoxCase{"Plain", TPathStyle::Windows, "C:\\a.txt", {}, "C:\\a.txt"}),
+        TBoxCase{"Plain", TPathStyle::Windows, "C:\\a.txt", {}, "C:\\a.txt"},
+        // A pasted NUL ends the text, as in the Windows edit control: no name
+        // holds one, and the system would read the file before it.
+        TBoxCase{"NulEndsTheName",
+                 TPathStyle::Posix,
+                 std::string("/x/ok.txt\0x", 11),
+                 {"/x/ok.txt"},
+                 "/x/ok.txt"},
+        TBoxCase{"NulAfterTheQuotes",
+                 TPathStyle::Windows,
+                 std::string("\"C:\\a b.txt\"\0\"", 14),
+                 {},
+                 "C:\\a b.txt"},
+        TBoxCase{"NulInAUrl",
+                 TPathStyle::Posix,
+                 std::string("file:///tmp/a%20b\0/c", 20),
+                 {},
+                 "/tmp/a b"},
+        TBoxCase{"NulFirst", TPathStyle::Posix, std::string("\0/x/ok.txt", 10), {}, ""}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace

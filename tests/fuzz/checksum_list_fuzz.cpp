@@ -10,6 +10,10 @@
 // - Round trip: the entries of any list, written back with WriteChecksumList,
 //   read again without an error, to the same names and digests in the same
 //   order, one line each.
+// - As the bytes of a list's file, the input is refused as no text only when
+//   it holds a NUL byte and no UTF-16 byte-order mark; other bytes without
+//   that mark are the text as they are, and a UTF-16 list's text, its UTF-8
+//   form, holds every property above too.
 // - The field gives a digest or a problem, never both and never neither, and
 //   a name only with a digest.
 // - A path made relative to a folder leads back to itself: resolved against
@@ -19,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -128,11 +133,33 @@ void CheckPaths(std::string_view folder, std::string_view path) {
   }
 }
 
+void CheckListFile(std::string_view bytes) {
+  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  const std::optional<std::string> text = core::ListText(std::string(bytes));
+  if (!text) {
+    if (utf16 || bytes.find('\0') == std::string_view::npos) {
+      Fail("a list's file refused as no text", 0);
+    }
+    return;
+  }
+  if (!utf16) {
+    if (*text != bytes) {
+      Fail("a list's file that is not UTF-16 is read otherwise", 0);
+    }
+    return;
+  }
+  if (!text->starts_with("\xEF\xBB\xBF")) {
+    Fail("a UTF-16 list's text has no UTF-8 mark", 0);
+  }
+  CheckList(*text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckList(bytes);
+  CheckListFile(bytes);
   CheckField(bytes);
   const std::size_t cut = bytes.find('\0');
   if (cut != std::string_view::npos) {

@@ -1,10 +1,13 @@
 // libFuzzer target for the escaper of shown file names. The input is a file
 // name's bytes. Properties, in both systems' styles: the shown name is one
-// line (no CR, LF, NEL, U+2028 or U+2029 in it) and valid UTF-8 (the widgets
-// would otherwise replace bytes and two names could look alike), and so is the
-// shortened form used by message boxes. In the POSIX style unescaping gives
-// back the name's bytes exactly, so no two names are shown alike; in the
-// Windows style the shown name holds every backslash of the name, single.
+// line (no CR, LF, NEL, U+2028 or U+2029 in it), holds no character that is
+// drawn as nothing or turns the text round (the bidirectional controls, the
+// zero-width characters, the byte-order mark), and is valid UTF-8 (the
+// widgets would otherwise replace bytes and two names could look alike), and
+// so is the shortened form used by message boxes. In the POSIX style
+// unescaping gives back the name's bytes exactly, so no two names are shown
+// alike; in the Windows style the shown name holds every backslash of the
+// name, single, and each escape adds one '<' of its own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,10 +27,15 @@ void CheckOneLine(const std::string& shown, std::string_view name) {
     const std::size_t length = platform::Utf8SequenceAt(rest, codePoint);
     const bool breaksLine = codePoint == '\n' || codePoint == '\r' || codePoint == 0x85 ||
                             codePoint == 0x2028 || codePoint == 0x2029;
-    if (length == 0 || breaksLine) {
+    const bool hidden = codePoint == 0x061c || (codePoint >= 0x200b && codePoint <= 0x200f) ||
+                        (codePoint >= 0x202a && codePoint <= 0x202e) || codePoint == 0x2060 ||
+                        (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0xfeff;
+    if (length == 0 || breaksLine || hidden) {
       std::fprintf(stderr, "%s in the shown name of %zu bytes at %zu\n",
-                   length == 0 ? "not UTF-8" : "a line break", name.size(),
-                   shown.size() - rest.size());
+                   length == 0  ? "not UTF-8"
+                   : breaksLine ? "a line break"
+                                : "a hidden character",
+                   name.size(), shown.size() - rest.size());
       std::abort();
     }
     rest.remove_prefix(length);
@@ -49,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string windows = platform::DisplayName(name, TNameStyle::Windows);
   CheckOneLine(windows, name);
-  // Every escape adds exactly one backslash of its own.
   const auto count = [](std::string_view text, std::string_view what) {
     std::size_t found = 0;
     for (std::size_t at = text.find(what); at != std::string_view::npos;
@@ -58,10 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return found;
   };
-  const std::size_t escapes = count(windows, "\\x") + count(windows, "\\u");
-  if (count(windows, "\\") !=
-      count(name, "\\") + escapes - count(name, "\\x") - count(name, "\\u")) {
+  if (count(windows, "\\") != count(name, "\\")) {
     std::fprintf(stderr, "the Windows form of %zu bytes changes its backslashes\n", name.size());
+    std::abort();
+  }
+  // An escape adds exactly one '<', and nothing else does.
+  const auto escapes = [&](std::string_view text) {
+    return count(text, "<U+") + count(text, "<0x");
+  };
+  if (count(windows, "<") - count(name, "<") != escapes(windows) - escapes(name)) {
+    std::fprintf(stderr, "the Windows form of %zu bytes has an escape of another form\n",
+                 name.size());
     std::abort();
   }
   CheckOneLine(platform::ShortDisplayName(name, 1 + size % 64, TNameStyle::Windows), name);
