@@ -211,8 +211,11 @@ bool TFormModel::KeyDown(TKeyPress key, std::optional<TId> focus) {
     case TKey::Escape:
       // Escape presses Close, except in the log, which keeps it (and where
       // it must go no further: a multi-line edit control would ask its
-      // window to close).
-      if (!inLog) {
+      // window to close), and in the table, where it leaves a row: the
+      // checked list is not to go with the window for that.
+      if (focus == TId::CTable) {
+        Binding.ClearSelectedRows();
+      } else if (!inLog) {
         Click(TId::ButtonClose);
       }
       return true;
@@ -278,6 +281,8 @@ void TFormModel::Press(TId button) {
       break;
     case TId::CSelect:
       if (const std::optional<std::string> file = Binding.ChooseFile(TDialog::CheckFile)) {
+        // A pasted line's name is looked up beside it from now on.
+        CheckCommands.NoteChosenFile(*file);
         Binding.SetText(TId::CEdit, *file);
         MoveFocus(Enabled(TId::CVerify) ? TId::CVerify : TId::CExpected);
       }

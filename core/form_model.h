@@ -80,6 +80,8 @@ class TFormBinding {
   virtual void ArrangeCheckPage(form::TArrangement arrangement) = 0;
   // The table's selected rows, as visible places; and the system clipboard.
   virtual std::vector<std::size_t> SelectedRows() const = 0;
+  // Leaves no row of the table selected.
+  virtual void ClearSelectedRows() = 0;
   virtual void CopyToClipboard(const std::string& text) = 0;
   // The clipboard's text, UTF-8; empty when it holds none.
   virtual std::string ClipboardText() const = 0;

@@ -186,6 +186,10 @@ std::vector<std::size_t> TCheckPage::SelectedRows() const {
   return rows;
 }
 
+void TCheckPage::ClearSelectedRows() {
+  ListView_SetItemState(CTable, -1, 0, LVIS_SELECTED);
+}
+
 void TCheckPage::ShowSummary(const std::string& summary) {
   SetWindowTextW(CSummary, platform::Widen(summary).c_str());
 }

@@ -67,6 +67,7 @@ class TCheckPage : public core::TCheckDisplay {
   std::vector<core::TCheckRow> Rows() const;
   // The table's selected rows, as places among those shown.
   std::vector<std::size_t> SelectedRows() const;
+  void ClearSelectedRows();
 
   // The page's part of the window's messages: the table's cells and the
   // colour of its results (WM_NOTIFY), and the verdict and the digests drawn

@@ -98,6 +98,7 @@ class TMain : public core::TView, private core::TFormBinding {
   void SetCaption(core::form::TId button, const std::string& caption) override;
   void ArrangeCheckPage(core::form::TArrangement arrangement) override;
   std::vector<std::size_t> SelectedRows() const override { return Check.SelectedRows(); }
+  void ClearSelectedRows() override { Check.ClearSelectedRows(); }
   void CopyToClipboard(const std::string& text) override;
   std::string ClipboardText() const override;
   void PostDrop() override;

@@ -183,6 +183,10 @@ std::vector<std::size_t> TCheckPage::SelectedRows() const {
   return rows;
 }
 
+void TCheckPage::ClearSelectedRows() {
+  CTable->clearSelection();
+}
+
 void TCheckPage::ShowSummary(const std::string& summary) {
   CSummary->setText(FromUtf8(summary));
 }

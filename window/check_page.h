@@ -52,6 +52,7 @@ class TCheckPage : public QObject, public core::TCheckDisplay {
 
   // The table's selected rows, as places among those shown.
   std::vector<std::size_t> SelectedRows() const;
+  void ClearSelectedRows();
 
   void ShowExpectedProblem(const std::string& problem) override;
   void SetPath(const std::string& path) override;

@@ -417,6 +417,10 @@ std::vector<std::size_t> TMain::SelectedRows() const {
   return Check->SelectedRows();
 }
 
+void TMain::ClearSelectedRows() {
+  Check->ClearSelectedRows();
+}
+
 void TMain::CopyToClipboard(const std::string& text) {
   QGuiApplication::clipboard()->setText(FromUtf8(text));
 }

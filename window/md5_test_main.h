@@ -100,6 +100,7 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   void SetCaption(core::form::TId button, const std::string& caption) override;
   void ArrangeCheckPage(core::form::TArrangement arrangement) override;
   std::vector<std::size_t> SelectedRows() const override;
+  void ClearSelectedRows() override;
   void CopyToClipboard(const std::string& text) override;
   std::string ClipboardText() const override;
   void PostDrop() override;

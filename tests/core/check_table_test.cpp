@@ -71,6 +71,51 @@ TEST(CheckTableTest, RowsArrivingInBatchesLandWhereTheSortPutsThem) {
   EXPECT_EQ(table.Total(), 0u);
 }
 
+// A batch into a sorted table lands where the sort puts each row, wherever
+// that is among the rows shown; one that only follows them appends.
+TEST(CheckTableTest, ABatchIntoASortedTableIsMergedIntoItsOrder) {
+  struct TCase {
+    const char* Name;
+    std::vector<const char*> Batch;
+    TNames Shown;
+    TRowsChange Change;
+  };
+  const std::vector<TCase> cases = {
+      {"Between", {"e", "c"}, {"b", "c", "d", "e", "f"}, TRowsChange::Reset},
+      {"BetweenAndAfter", {"g", "e"}, {"b", "d", "e", "f", "g"}, TRowsChange::Reset},
+      {"Before", {"a"}, {"a", "b", "d", "f"}, TRowsChange::Reset},
+      {"AmongEquals", {"d"}, {"b", "d", "d", "f"}, TRowsChange::Reset},
+      {"After", {"h", "g"}, {"b", "d", "f", "g", "h"}, TRowsChange::Appended},
+  };
+  for (const TCase& c : cases) {
+    core::TCheckTable table;
+    table.Append(Batch1);
+    table.SortBy(TCheckColumn::Name);  // b d f
+    std::vector<TCheckRow> batch;
+    for (const char* name : c.Batch) {
+      batch.push_back(Row(name, TCheckResult::Match, ""));
+    }
+    EXPECT_EQ(table.Append(batch), c.Change) << c.Name;
+    EXPECT_EQ(Names(table), c.Shown) << c.Name;
+  }
+}
+
+// By result, what asks most of the user first: a wrong digest, a file that
+// could not be read, one that is not there, a line that is no line, and
+// last what is right; the other way round when clicked again.
+TEST(CheckTableTest, SortingByResultPutsWhatIsWrongFirst) {
+  core::TCheckTable table;
+  table.Append(
+      {Row("match", TCheckResult::Match, ""), Row("malformed", TCheckResult::Malformed, ""),
+       Row("missing", TCheckResult::Missing, ""), Row("unreadable", TCheckResult::Unreadable, ""),
+       Row("mismatch", TCheckResult::Mismatch, "")});
+  table.SortBy(TCheckColumn::Result);
+  const TNames order = {"mismatch", "unreadable", "missing", "malformed", "match"};
+  EXPECT_EQ(Names(table), order);
+  table.SortBy(TCheckColumn::Result);
+  EXPECT_EQ(Names(table), TNames(order.rbegin(), order.rend()));
+}
+
 TEST(CheckTableTest, TheSwitchHidesMatchesAlsoOfRowsThatComeLater) {
   core::TCheckTable table;
   table.Append(Batch1);

@@ -95,6 +95,7 @@ class TBinding : public core::TFormBinding {
   std::map<TId, std::string> Captions;
   std::vector<core::form::TArrangement> Arrangements;
   std::vector<std::size_t> Selected;
+  int SelectionsCleared = 0;
   std::vector<std::string> Clipboard;  // what was copied
   std::string ClipboardHolds;          // what the clipboard holds for a paste
   int DropsPosted = 0;
@@ -127,6 +128,10 @@ class TBinding : public core::TFormBinding {
     Arrangements.push_back(arrangement);
   }
   std::vector<std::size_t> SelectedRows() const override { return Selected; }
+  void ClearSelectedRows() override {
+    Selected.clear();
+    ++SelectionsCleared;
+  }
   void CopyToClipboard(const std::string& text) override { Clipboard.push_back(text); }
   std::string ClipboardText() const override { return ClipboardHolds; }
   void PostDrop() override { ++DropsPosted; }
@@ -200,6 +205,8 @@ class FormModelTest : public ::testing::Test {
                                               : "save list";
     } else if (View.Quits > 0) {
       effect = "close";
+    } else if (Binding.SelectionsCleared > 0) {
+      effect = "deselect";
     } else if (LogHas("Digesting")) {
       effect = "trial";
     } else if (LogHas("Executing")) {
@@ -213,6 +220,7 @@ class FormModelTest : public ::testing::Test {
     }
     Binding.Dialogs.clear();
     View.Quits = 0;
+    Binding.SelectionsCleared = 0;
     View.Log.clear();
     View.Failures.clear();
     View.Positions.clear();
@@ -251,7 +259,8 @@ class FormKeyTest : public FormModelTest, public ::testing::WithParamInterface<T
 
 // Enter presses the focused button, else the page's Verify (a grey Verify
 // does nothing); in the trial's fields it starts the trial; Escape presses
-// Close; in the log both keys are the log's.
+// Close; in the log both keys are the log's, and in the table Escape only
+// leaves its rows unselected: a checked list is not lost by leaving a row.
 TEST_P(FormKeyTest, EnterAndEscapeOnEveryControl) {
   const TKeyRow& row = GetParam();
   Model.Commands().DoCalc(Folder.Make("abc.txt", "abc"));  // so that Save is offered
@@ -290,6 +299,7 @@ std::vector<TKeyRow> KeyRows() {
       {"CheckTableEnter", TPage::Check, TId::CTable, TKey::Enter, true, "nothing"},
       {"CheckClearEnter", TPage::Check, TId::ButtonClear, TKey::Enter, true, "clear"},
       {"FileLogEscape", TPage::File, TId::Display, TKey::Escape, true, "nothing"},
+      {"CheckTableEscape", TPage::Check, TId::CTable, TKey::Escape, true, "deselect"},
       {"SuiteLogEscape", TPage::TestSuite, TId::Display, TKey::Escape, true, "nothing"},
       {"FileNoFocusEscape", TPage::File, std::nullopt, TKey::Escape, true, "close"},
       {"FileLetter", TPage::File, TId::FEdit, TKey::Other, false, "nothing"},
@@ -298,7 +308,7 @@ std::vector<TKeyRow> KeyRows() {
       {"LogPageDown", TPage::File, TId::Display, TKey::PageDown, false, "nothing"},
       {"TablePageUp", TPage::Check, TId::CTable, TKey::PageUp, false, "nothing"},
   };
-  // Escape closes from every control of every page but the log.
+  // Escape closes from every control of every page but the log and the table.
   for (const auto& [page, focus] :
        std::vector<std::pair<TPage, TId>>{{TPage::File, TId::FEdit},
                                           {TPage::File, TId::FSelect},
@@ -314,7 +324,6 @@ std::vector<TKeyRow> KeyRows() {
                                           {TPage::Check, TId::CSelect},
                                           {TPage::Check, TId::CListSelect},
                                           {TPage::Check, TId::CSave},
-                                          {TPage::Check, TId::CTable},
                                           {TPage::Check, TId::CProblemsOnly}}) {
     static std::deque<std::string> names;  // the rows keep pointers into it
     names.push_back(std::string(core::form::Control(focus).Name) + "Escape");
@@ -398,6 +407,14 @@ TEST_F(FormModelTest, TabPassesTheShownEnabledControlsInOrderAndRoundAgain) {
   Key(TKey::Tab, TId::ButtonClose);
   Key(TKey::Tab, TId::FEdit);
   EXPECT_EQ(Binding.SelectedAll, std::vector<TId>{TId::FEdit});
+  // From a control the chain passes over, a grey button that kept the focus,
+  // Tab goes to the first stop and Shift+Tab to the last.
+  ShowPage(TPage::Check);
+  ASSERT_FALSE(Model.Enabled(TId::CVerify));
+  EXPECT_TRUE(Key(TKey::Tab, TId::CVerify, false, true));
+  EXPECT_EQ(Binding.FocusShown, TId::ButtonClose);
+  EXPECT_TRUE(Key(TKey::Tab, TId::CStop));
+  EXPECT_EQ(Binding.FocusShown, TId::CExpected);
 }
 
 TEST_F(FormModelTest, PageKeysStepRoundFromAnywhereAndTheFocusFollows) {
@@ -471,6 +488,29 @@ TEST_F(FormModelTest, BrowseMovesTheFocusToVerifyOnlyWhenAFileWasChosen) {
   EXPECT_EQ(Binding.FocusShown, TId::CVerify);
 }
 
+// A pasted line's relative name is looked up beside the file chosen last:
+// one picked with Browse counts as a dropped one or a list does.
+TEST_F(FormModelTest, APastedLinesNameIsFoundBesideTheFileBrowsedTo) {
+  std::filesystem::create_directories(Folder.In("picked"));
+  const std::string picked = Folder.Make("picked/a.txt", "a");
+  const std::string beside = Folder.Make("picked/abc.txt", "abc");
+  Folder.Make("abc.txt", "abc");  // beside the list checked before
+  ShowPage(TPage::Check);
+  Binding.Answers[TDialog::OpenList] =
+      Folder.Make("sums.md5", std::string(AbcDigest) + "  abc.txt\n");
+  Model.Click(TId::CListSelect);
+  Binding.Answers[TDialog::CheckFile] = picked;
+  Model.Click(TId::CSelect);
+  ASSERT_EQ(Binding.Text(TId::CEdit), picked);
+  Type(TId::CEdit, "");  // emptied, for the line to fill
+  Type(TId::CExpected, std::string(AbcDigest) + "  abc.txt");
+  const auto path = [](const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  };
+  EXPECT_EQ(path(Display.Path), path(beside));
+  EXPECT_EQ(Display.Problem, "");
+}
+
 TEST_F(FormModelTest, AfterAFailureBoxTheFocusComesBackWhereItWas) {
   Binding.SetFocus(TId::FSelect);
   Model.FocusChanged(TId::FSelect);
@@ -481,6 +521,17 @@ TEST_F(FormModelTest, AfterAFailureBoxTheFocusComesBackWhereItWas) {
   // Unless it can no longer be there.
   Model.Deactivated(TId::Display);
   ShowPage(TPage::Check);
+  Model.Activated();
+  EXPECT_EQ(Binding.FocusShown, TId::CExpected);
+  // Nor on a button that went grey meanwhile: the page's first field has it.
+  Type(TId::CExpected, AbcDigest);
+  Type(TId::CEdit, Folder.Make("abc.txt", "abc"));
+  ASSERT_TRUE(Model.Enabled(TId::CVerify));
+  Binding.SetFocus(TId::CVerify);
+  Model.FocusChanged(TId::CVerify);
+  Model.Deactivated(TId::CVerify);
+  Type(TId::CEdit, "");
+  ASSERT_FALSE(Model.Enabled(TId::CVerify));
   Model.Activated();
   EXPECT_EQ(Binding.FocusShown, TId::CExpected);
 }
@@ -737,6 +788,35 @@ TEST_F(CheckTableModelTest, AnOpenedRowShowsItsVerdict) {
   Binding.Selected.clear();
   EXPECT_TRUE(Key(TKey::Enter, TId::CTable));
   EXPECT_EQ(Display.Verdicts.size(), 2u);
+  // Of several rows selected, the topmost, in whatever order they were.
+  Binding.Selected = {3, 1, 2};
+  EXPECT_TRUE(Key(TKey::Enter, TId::CTable));
+  ASSERT_EQ(Display.Verdicts.size(), 3u);
+  EXPECT_EQ(Display.Verdicts.back().Path, "bad.txt");
+}
+
+// 清除 during a check leaves the check its rows and its room; after it, with
+// no Verify since, the verdict gets its room back with the emptied table.
+TEST_F(CheckTableModelTest, ClearLeavesARunningCheckAloneAndAfterItGivesTheVerdictItsRoom) {
+  std::optional<core::form::TArrangement> during;
+  View.OnDispatch = [&] {
+    if (!during) {
+      Model.Click(TId::ButtonClear);
+      during = Model.Arrangement();
+    }
+  };
+  CheckFourNames();
+  ASSERT_TRUE(during);
+  EXPECT_EQ(*during, core::form::TArrangement::List);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"zed.txt", "bad.txt", "gone.txt", "abc.txt"}));
+  EXPECT_EQ(Model.Arrangement(), core::form::TArrangement::List);
+  EXPECT_FALSE(Display.Summary.empty());
+  View.OnDispatch = {};
+
+  Model.Click(TId::ButtonClear);
+  EXPECT_TRUE(Display.Rows.empty());
+  EXPECT_EQ(Model.Arrangement(), core::form::TArrangement::Verdict);
+  EXPECT_EQ(Binding.Arrangements.back(), core::form::TArrangement::Verdict);
 }
 
 // Two files dropped on the page are compared in a verdict room of their own:
@@ -1212,6 +1292,40 @@ TEST(FormFieldTest, TheTrialsFieldsTakeDigitsOnly) {
 
 // ---------------------------------------------------------------------------
 // The form.
+
+// Whatever the check page shows, no control lies over another and each lies
+// on the page.
+TEST(FormTest, NoTwoShownControlsOfTheCheckPageOverlapInAnyArrangement) {
+  using core::form::TArrangement;
+  using core::form::TRect;
+  const TRect page = core::form::Control(TId::Pages).Rect;
+  for (const TArrangement arrangement :
+       {TArrangement::Verdict, TArrangement::List, TArrangement::Pair}) {
+    std::vector<std::pair<TId, TRect>> shown;
+    for (const core::form::TControl& control : core::form::Controls) {
+      if (control.Parent != core::form::TParent::TabCheck) {
+        continue;
+      }
+      if (const std::optional<TRect> rect = core::form::Placement(control.Id, arrangement)) {
+        shown.emplace_back(control.Id, *rect);
+      }
+    }
+    const auto name = [](TId id) { return std::string(core::form::Control(id).Name); };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const auto& [id, a] = shown[i];
+      EXPECT_TRUE(a.X >= 0 && a.Y >= 0 && a.X + a.Width <= page.Width &&
+                  a.Y + a.Height <= page.Height)
+          << name(id) << " in arrangement " << static_cast<int>(arrangement);
+      for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        const auto& [other, b] = shown[j];
+        const bool apart = a.X + a.Width <= b.X || b.X + b.Width <= a.X || a.Y + a.Height <= b.Y ||
+                           b.Y + b.Height <= a.Y;
+        EXPECT_TRUE(apart) << name(id) << " and " << name(other) << " in arrangement "
+                           << static_cast<int>(arrangement);
+      }
+    }
+  }
+}
 
 TEST(FormTest, EveryControlLiesInsideItsParent) {
   using core::form::Control;

@@ -2,8 +2,8 @@
 # The check page in a real X server: a line of md5sum's on the clipboard fills
 # the expected field as the page is shown (its name fills the path), verify
 # with Enter, then open a small list with one mismatch and one missing name
-# through the page's open dialog. The verdicts are read from the log, copied
-# out on the file page.
+# through the page's open dialog; Escape in its table leaves the window open.
+# The verdicts are read from the log, copied out on the file page.
 # Usage: check_page.sh PROGRAM [SCREENSHOT.png]
 set -eu
 
@@ -54,6 +54,12 @@ focus_window
 if [ -n "$screenshot" ]; then
   take_screenshot "$screenshot"
 fi
+
+# Escape on a row of the table leaves the row, not the window: Save, then
+# the table, follow the list's button.
+xdotool key Tab Tab Down Escape
+sleep 0.5
+still_running || fail "Escape in the table ended the program"
 
 # Back to the file page, where the log shows, and copy it out.
 xdotool key ctrl+Next

@@ -461,6 +461,99 @@ TEST_F(MainWindowTest, NamesHandedOverJoinTheStartupDropOrAreADropOfTheirOwn) {
   EXPECT_TRUE(Failures.empty());
 }
 
+// The program itself, started as the desktop starts it, beside this test's
+// window, which stands for a copy that runs: the program lies at the top of
+// the build, the tests in tests\win32.
+PROCESS_INFORMATION StartCopy(const std::vector<std::string>& names) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring program = self;
+  for (int up = 0; up < 3; ++up) {
+    program.resize(program.find_last_of(L"\\/"));
+  }
+  program += L"\\md5_test.exe";
+  std::wstring command = L"\"" + program + L"\"";
+  for (const std::string& name : names) {
+    command += L" \"" + platform::Widen(name) + L"\"";
+  }
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION copy{};
+  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &start, &copy) == FALSE) {
+    ADD_FAILURE() << "no copy of " << platform::Narrow(program) << " started: " << GetLastError();
+  }
+  return copy;
+}
+
+struct TProcessWindow {
+  DWORD Process;
+  HWND Window;
+};
+
+BOOL CALLBACK NoteProcessWindow(HWND window, LPARAM found) {
+  auto& wanted = *reinterpret_cast<TProcessWindow*>(found);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, static_cast<int>(std::size(name)));
+  if (process == wanted.Process && std::wcscmp(name, win32::WindowClass) == 0) {
+    wanted.Window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A copy started from the Start menu while another runs has no names to hand
+// over: it opens a window of its own. One started with names hands them to
+// the running copy's window and ends.
+TEST_F(MainWindowTest, ACopyStartedWithoutNamesOpensItsOwnWindowWhileAnotherRuns) {
+  const win32::TRunningMark running;  // this test's window is the copy that runs
+  const PROCESS_INFORMATION copy = StartCopy({});
+  ASSERT_NE(copy.hProcess, nullptr);
+  TProcessWindow found{copy.dwProcessId, nullptr};
+  // Answering meanwhile, as a running copy's window would.
+  for (int i = 0; i < 1000 && found.Window == nullptr; ++i) {
+    Main.ProcessMessages();
+    EnumWindows(NoteProcessWindow, reinterpret_cast<LPARAM>(&found));
+    if (found.Window == nullptr && WaitForSingleObject(copy.hProcess, 20) == WAIT_OBJECT_0) {
+      break;
+    }
+  }
+  EXPECT_NE(found.Window, nullptr) << "the copy ended without a window of its own";
+  EXPECT_EQ(Main.LogCount(), 0);
+  if (found.Window != nullptr) {
+    PostMessageW(found.Window, WM_CLOSE, 0, 0);
+  }
+  EXPECT_EQ(WaitForSingleObject(copy.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(copy.hProcess, &code);
+  EXPECT_EQ(code, 0U);
+  CloseHandle(copy.hThread);
+  CloseHandle(copy.hProcess);
+
+  const std::string file = MakeFile("given.bin", "abc");
+  const PROCESS_INFORMATION giver = StartCopy({file});
+  ASSERT_NE(giver.hProcess, nullptr);
+  for (int i = 0; i < 1000 && WaitForSingleObject(giver.hProcess, 20) != WAIT_OBJECT_0; ++i) {
+    Main.ProcessMessages();
+  }
+  found = {giver.dwProcessId, nullptr};
+  EnumWindows(NoteProcessWindow, reinterpret_cast<LPARAM>(&found));
+  EXPECT_EQ(found.Window, nullptr);
+  GetExitCodeProcess(giver.hProcess, &code);
+  EXPECT_EQ(code, 0U);
+  CloseHandle(giver.hThread);
+  CloseHandle(giver.hProcess);
+  // Its names come as the start-up's or a drop of their own, from the queue.
+  for (int i = 0; i < 500 && Main.LogCount() == 0; ++i) {
+    Sleep(20);
+    Main.ProcessMessages();
+  }
+  EXPECT_EQ(platform::Narrow(Text(Control(TId::Display))),
+            platform::DisplayName(file) + "\r\n" + md5_test_support::OpenSslDigest("abc"));
+}
+
 TEST_F(MainWindowTest, FailureBoxGetsTheFullStop) {
   SetWindowTextW(Control(TId::FEdit), platform::Widen(Folder + "\\absent.bin").c_str());
   SetFocus(Control(TId::FEdit));
@@ -988,19 +1081,30 @@ TEST_F(CheckPageTest, TheTableSortsFiltersCopiesAndTakesTheVerdictsRoom) {
   SetFocus(Control(TId::CTable));
   Press('A', true);
   Press('C', true);
-  std::wstring copied;
-  ASSERT_NE(OpenClipboard(Main.Handle()), FALSE);
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
-    copied = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  EXPECT_EQ(platform::Narrow(copied),
-            std::string(core::texts::MismatchWord) + "\tbad.bin\t" +
-                core::texts::MismatchReason(md5_test_support::OpenSslDigest("other"),
-                                            md5_test_support::OpenSslDigest("bad")) +
-                "\r\n" + std::string(core::texts::MissingWord) + "\tgone.bin\t" +
-                std::string(core::texts::NoSuchFile) + "\r\n");
+  // Taken off the clipboard, which is left empty for the next copy.
+  const auto takeCopied = [this] {
+    std::wstring copied;
+    if (OpenClipboard(Main.Handle()) == FALSE) {
+      ADD_FAILURE() << "the clipboard could not be opened";
+      return copied;
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+      copied = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    EmptyClipboard();
+    CloseClipboard();
+    return copied;
+  };
+  const std::string rows = std::string(core::texts::MismatchWord) + "\tbad.bin\t" +
+                           core::texts::MismatchReason(md5_test_support::OpenSslDigest("other"),
+                                                       md5_test_support::OpenSslDigest("bad")) +
+                           "\r\n" + std::string(core::texts::MissingWord) + "\tgone.bin\t" +
+                           std::string(core::texts::NoSuchFile) + "\r\n";
+  EXPECT_EQ(platform::Narrow(takeCopied()), rows);
+  // Ctrl+Insert is the other copy key, as in every Windows control.
+  Press(VK_INSERT, true);
+  EXPECT_EQ(platform::Narrow(takeCopied()), rows);
   SendMessageW(Control(TId::CProblemsOnly), BM_CLICK, 0, 0);
   EXPECT_EQ(names().size(), 3U);
 
@@ -1019,6 +1123,51 @@ TEST_F(CheckPageTest, TheTableSortsFiltersCopiesAndTakesTheVerdictsRoom) {
   EXPECT_FALSE(IsWindowVisible(Control(TId::CStatus)));
   EXPECT_TRUE(IsWindowVisible(Control(TId::CVerdict)));
   EXPECT_EQ(top(TId::CTable), tableTop);
+}
+
+// Escape in the table leaves its rows unselected, typed or pressed, and the
+// window open: the window takes the key before the ListView, and the
+// ListView's own handling of it, should it get one, closes nothing. On the
+// page's other controls it still closes the window.
+TEST_F(CheckPageTest, EscapeInTheTableOnlyLeavesItsRows) {
+  MakeFile("good.bin", "good");
+  AnswerDialogs(
+      {{TDialog::OpenList,
+        MakeFile("sums.md5", md5_test_support::OpenSslDigest("good") + "  good.bin\n" +
+                                 md5_test_support::OpenSslDigest("gone") + "  gone.bin\n")}});
+  Main.Model().Click(TId::CListSelect);
+  const HWND table = Control(TId::CTable);
+  ASSERT_EQ(ListView_GetItemCount(table), 2);
+  SetFocus(table);
+  Press('A', true);
+  EXPECT_EQ(Page().SelectedRows().size(), 2U);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Page().SelectedRows().empty());
+  EXPECT_FALSE(Commands().CloseRequested());
+
+  // As typed, through the message loop.
+  ListView_SetItemState(table, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  EXPECT_EQ(Page().SelectedRows(), std::vector<std::size_t>{1});
+  PostMessageW(table, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageW(table, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+  Main.ProcessMessages();
+  EXPECT_TRUE(Page().SelectedRows().empty());
+  EXPECT_FALSE(Commands().CloseRequested());
+  EXPECT_FALSE(QuitPosted());
+  EXPECT_EQ(GetFocus(), table);
+  EXPECT_EQ(ListView_GetItemCount(table), 2);
+
+  SendMessageW(table, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  SendMessageW(table, WM_CHAR, 0x1B, 0x00010001);
+  SendMessageW(table, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+  Main.ProcessMessages();
+  EXPECT_FALSE(Commands().CloseRequested());
+  EXPECT_FALSE(QuitPosted());
+
+  SetFocus(Control(TId::CListSelect));
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Commands().CloseRequested());
+  EXPECT_TRUE(QuitPosted());
 }
 
 // The page's bar shows the page's own work, not the file page's.

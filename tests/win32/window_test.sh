@@ -10,7 +10,7 @@
 # the check page; the Linux build's tests/e2e/drag_source; exit code 77
 # without it), check (the check page: a digest from the clipboard verified
 # against md5sum's, a list with a mismatch and a missing name opened through
-# the file dialog), windows-paths (a folder
+# the file dialog, Escape in its table), windows-paths (a folder
 # named x64, a quoted path, a GBK list, the saved list), screenshot OUT.png (the file
 # page after a file and the self-test), check-screenshot OUT.png (the check
 # page after a list and a mismatch).
@@ -194,6 +194,11 @@ check)
   type_into_dialog "open dialog for the list" "$(windows_name Sums.md5)"
   wait_box_gone
   sleep 0.5
+  # Escape on a row of the table (Save, then the table, after the list's
+  # button) leaves the row, not the window.
+  xdotool key Tab Tab Down Escape
+  sleep 0.5
+  still_running || fail "Escape in the table ended the program"
   xdotool key ctrl+Next Tab Tab Tab
   expect_list_line 4 4 "$(windows_name Sums.md5)：一致 1，不一致 1，缺失 1，无法读取 0，格式错误 0" \
     "the log after the list"

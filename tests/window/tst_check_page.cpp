@@ -122,6 +122,7 @@ class TCheckPageTest : public QObject {
   void verdictOfADigestTypedIntoDuringTheReadIsNotShown();
   void tableAndSummaryOfAList();
   void tableSortsFiltersCopiesAndTakesTheVerdictsRoom();
+  void escapeInTheTableLeavesItsRowsAndTheWindow();
   void barOfThePageShowsThePagesOwnWorkOnly();
   void stopEndsTheCheckAtOnce();
   void dropOnThePageGoesToThePage();
@@ -422,6 +423,46 @@ void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
   QVERIFY(page.CStatus->isHidden());
   QVERIFY(!page.CVerdict->isHidden());
   QCOMPARE(page.CTable->geometry(), rect(core::form::TId::CTable, false));
+}
+
+// Escape in the table only leaves its rows unselected, however they were
+// selected; from the page's other controls it still closes the window.
+void TCheckPageTest::escapeInTheTableLeavesItsRowsAndTheWindow() {
+  TTestFiles files;
+  const TTestFile good = files.Make(QStringLiteral("good.bin"), 100);
+  const QString listPath =
+      WriteList(files, good.Digest + "  good.bin\n" + good.Digest + "  gone.bin\nno digest\n");
+  QVERIFY(!listPath.isEmpty());
+  TDialogAnswers dialogs;
+  dialogs.Answers[core::TDialog::OpenList] = listPath;
+  TMain window;
+  window.SetDialogAnswer(dialogs.Answer());
+  TCheckPage& page = window.CheckPage();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  window.Pages->setCurrentWidget(window.TabCheck);
+  page.CListSelect->click();
+  QCOMPARE(page.CTable->model()->rowCount(), 3);
+
+  page.CTable->setFocus();
+  QTest::keyClick(page.CTable, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(page.CTable->selectionModel()->selectedRows().size(), 3);
+  QTest::keyClick(page.CTable, Qt::Key_Escape);
+  QVERIFY(!window.Command().CloseRequested());
+  QVERIFY(page.CTable->selectionModel()->selectedRows().isEmpty());
+  QCOMPARE(page.CTable->model()->rowCount(), 3);
+  QCOMPARE(QApplication::focusWidget(), page.CTable);
+  // A row clicked, then Escape: the same.
+  const QRect row = page.CTable->visualRect(page.CTable->model()->index(1, 1));
+  QTest::mouseClick(page.CTable->viewport(), Qt::LeftButton, {}, row.center());
+  QCOMPARE(page.CTable->selectionModel()->selectedRows().size(), 1);
+  QTest::keyClick(page.CTable, Qt::Key_Escape);
+  QVERIFY(!window.Command().CloseRequested());
+  QVERIFY(page.CTable->selectionModel()->selectedRows().isEmpty());
+
+  page.CListSelect->setFocus();
+  QTest::keyClick(page.CListSelect, Qt::Key_Escape);
+  QVERIFY(window.Command().CloseRequested());
 }
 
 void TCheckPageTest::barOfThePageShowsThePagesOwnWorkOnly() {

@@ -675,7 +675,7 @@ void TSoakTest::Key() {
       QTest::keyClick(focus, Qt::Key_Return);
       break;
     case 1:
-      // Escape closes, unless the log has the focus.
+      // Escape closes, unless the log or the table has the focus.
       QTest::keyClick(focus, Qt::Key_Escape);
       break;
     case 2:
