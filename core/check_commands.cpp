@@ -379,11 +379,10 @@ void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
   }
 }
 
-void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
-                            const TFileOutcome& outcome) {
+void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+               const TFileOutcome& outcome) {
   switch (outcome.Kind) {
     case TFileOutcome::TKind::Digested:
-      Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
       row.Computed = outcome.Digest;
       if (outcome.Digest != entry.Digest) {
         row.Result = TCheckResult::Mismatch;
@@ -407,6 +406,14 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
   // a match only until its file was read, and no file read in part is one.
   row.Result = TCheckResult::Unreadable;
   row.Reason = std::string(texts::NotReadToItsEnd);
+}
+
+void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+                            const TFileOutcome& outcome) {
+  if (outcome.Kind == TFileOutcome::TKind::Digested) {
+    Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
+  }
+  FinishRow(row, path, entry, outcome);
 }
 
 void TCheckCommands::CheckList(const std::string& listPath) {
