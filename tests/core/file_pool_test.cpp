@@ -238,8 +238,13 @@ TEST(FilePoolTest, EveryNameOfOneFileGetsItsDigest) {
     paths.insert(paths.begin() + i / 2, name);
   }
   paths.push_back(file);
+  // Each read takes longer than a worker would wait for a file it found held.
+  platform::SetReadFunction(
+      [](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return device(buffer, count);
+      });
   for (const unsigned workers : {2u, 16u}) {
-    const TSlowDevice slow(workers);
     core::TFilePool pool(paths, workers);
     const std::vector<TFileOutcome> outcomes = TakeAll(pool);
     ASSERT_EQ(outcomes.size(), paths.size());
@@ -252,6 +257,7 @@ TEST(FilePoolTest, EveryNameOfOneFileGetsItsDigest) {
     // The list's bar counts the file's bytes for every name, read or handed on.
     EXPECT_EQ(pool.BytesRead(), static_cast<std::int64_t>((paths.size() - 1) * size + 1000));
   }
+  platform::SetReadFunction({});
 }
 
 TEST(FilePoolTest, AFileAnotherProgramHoldsIsInUseUnderEachName) {
