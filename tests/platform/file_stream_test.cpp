@@ -198,7 +198,8 @@ TEST_F(FileStreamTest, ReadUpToReadsToTheEndWhateverTheSizeSaid) {
     // Less than the size, the file as long as ever: what it holds.
     platform::SetReadFunction([](std::int64_t offset, void* buffer, std::size_t count,
                                  const platform::DeviceRead& device) -> std::int64_t {
-      return offset >= 40 ? 0 : device(buffer, std::min<std::size_t>(count, 40 - offset));
+      return offset >= 40 ? 0
+                          : device(buffer, std::min(count, static_cast<std::size_t>(40 - offset)));
     });
     platform::TFileStream stream(path);
     EXPECT_EQ(readAll(stream), std::string(40, 'a'));
