@@ -11,6 +11,7 @@
 #include "core/commands.h"
 #include "core/file_pool.h"
 #include "feeding.h"
+#include "platform/file_stream.h"
 #include "platform/win32/wide_path.h"
 
 namespace {
@@ -98,9 +99,16 @@ TEST_F(CheckListWin32Test, EverySpellingOfOneFileIsAMatchAndOnlyAnotherHoldersFi
   TRowsView page;
   core::TCommands commands(view);
   core::TCheckCommands check(commands, view, page, core::TPathStyle::Windows);
+  // Each read takes longer than a worker would wait for a file it found held.
+  platform::SetReadFunction(
+      [](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+        Sleep(60);
+        return device(buffer, count);
+      });
   core::SetMachineCores(8);
   commands.Run([&] { check.CheckList(Folder + "\\list.md5"); });
   core::SetMachineCores(0);
+  platform::SetReadFunction({});
   CloseHandle(held);
 
   EXPECT_TRUE(view.Failures.empty());
