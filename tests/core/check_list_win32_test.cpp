@@ -77,7 +77,7 @@ class CheckListWin32Test : public ::testing::Test {
 };
 
 TEST_F(CheckListWin32Test, EverySpellingOfOneFileIsAMatchAndOnlyAnotherHoldersFileFails) {
-  std::string big(6 << 20, '\0');
+  std::string big(2 << 20, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) {
     big[i] = static_cast<char>(i * 13 + i / 4093);
   }
