@@ -93,8 +93,8 @@ std::size_t TFileStream::Fill(void* buffer, std::size_t count) {
   auto* at = static_cast<char*>(buffer);
   std::size_t filled = 0;
   while (filled < count) {
-    const std::int64_t got =
-        hook ? hook(Position, at, count - filled, device) : device(at, count - filled);
+    const std::size_t asked = count - filled;
+    const std::int64_t got = hook ? hook(Position, at, asked, device) : device(at, asked);
     if (got < 0) {
       throw EReadError(ReadFailure(Path, SystemErrorText(deviceError)));
     }
@@ -104,6 +104,12 @@ std::size_t TFileStream::Fill(void* buffer, std::size_t count) {
     at += got;
     Position += got;
     filled += static_cast<std::size_t>(got);
+    // A file's read comes up short where the file ends; ended at the size it
+    // was opened with, another read would only say so, and a list of many
+    // small files would pay a call for each.
+    if (static_cast<std::size_t>(got) < asked && Position == FileSize) {
+      break;
+    }
   }
   return filled;
 }
