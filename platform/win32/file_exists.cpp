@@ -37,7 +37,9 @@ TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& 
                                : INVALID_FILE_ATTRIBUTES;
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_ACCESS_DENIED) {
+    // ERROR_CANT_RESOLVE_FILENAME: links on the way lead round in a loop.
+    if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_ACCESS_DENIED ||
+        error == ERROR_CANT_RESOLVE_FILENAME) {
       throw EFOpenError(OpenFailure(path, SystemErrorText(error)));
     }
     return TFileKind::Missing;
