@@ -177,7 +177,15 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
     if (claimed.Known) {
       const auto reading = Reading.find(claimed);
       for (const std::size_t waiting : reading->second.Waiting) {
-        Slots[waiting].Outcome = outcome;
+        TFileOutcome& copy = Slots[waiting].Outcome;
+        try {
+          copy = outcome;
+        } catch (const std::bad_alloc&) {
+          // A failure's text that cannot be copied: a worker must not throw.
+          copy = {};
+          copy.Kind = TFileOutcome::TKind::Failed;
+          copy.Failure = "Out of memory";
+        }
         Slots[waiting].Ready.store(true, std::memory_order_release);
       }
       handedOn = reading->second.Waiting.size();
