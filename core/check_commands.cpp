@@ -385,30 +385,41 @@ void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
   }
 }
 
-void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
-                            const TFileOutcome& outcome) {
+void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+               const TFileOutcome& outcome) {
   switch (outcome.Kind) {
     case TFileOutcome::TKind::Digested:
-      Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
       row.Computed = outcome.Digest;
       if (outcome.Digest != entry.Digest) {
         row.Result = TCheckResult::Mismatch;
         row.Reason =
             texts::MismatchReason(md5::DigestToHex(entry.Digest), md5::DigestToHex(outcome.Digest));
       }
-      break;
+      return;
     case TFileOutcome::TKind::NotAFile:  // gone, or replaced, since it was looked at
       row.Result = outcome.FileKind == platform::TFileKind::Missing ? TCheckResult::Missing
                                                                     : TCheckResult::Unreadable;
       row.Reason = std::string(NotAFileReason(outcome.FileKind));
-      break;
+      return;
     case TFileOutcome::TKind::Failed:
       row.Result = TCheckResult::Unreadable;
       row.Reason = FailureCause(outcome.Failure, path);
-      break;
+      return;
     case TFileOutcome::TKind::Abandoned:
       break;
   }
+  // Left before its end, or an outcome of a kind not known here: the row was
+  // a match only until its file was read, and no file read in part is one.
+  row.Result = TCheckResult::Unreadable;
+  row.Reason = std::string(texts::NotReadToItsEnd);
+}
+
+void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+                            const TFileOutcome& outcome) {
+  if (outcome.Kind == TFileOutcome::TKind::Digested) {
+    Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
+  }
+  FinishRow(row, path, entry, outcome);
 }
 
 void TCheckCommands::CheckList(const std::string& listPath) {

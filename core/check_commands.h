@@ -82,6 +82,12 @@ struct TCheckCounts {
 // The page's summary line, also the one the log gets after the list's path.
 std::string CountsText(const TCheckCounts& counts);
 
+// A listed file's row once the pool has read it at `path`: the outcome
+// against the entry's digest. An outcome that tells no digest is never a
+// match.
+void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+               const TFileOutcome& outcome);
+
 // What the check page's commands draw, and what they tell of the page's
 // state, from which the form decides what is enabled and how the page is laid
 // out.

@@ -417,28 +417,44 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
   std::optional<platform::TFileStream> stream(std::in_place, path);
   // Held per run: a run nested inside this one has its own, and its own
   // digester, whose worker digests each chunk while the next one is read.
+  // The size only draws the bar: the file is read to its end, as md5sum reads
+  // it, since files in /proc tell 0 and a file written meanwhile grows past
+  // it; one that grew holds the bar full until it ends.
   const std::int64_t totalSize = stream->Size();
   const platform::TFileIdentity identity = stream->Identity();
   TChunkDigester digester(totalSize);
-  std::int64_t remaining = totalSize;
   std::int64_t done = 0;
   std::int32_t lastPosition = 0;
   FilePosition(0);
-  while (remaining > ChunkSize) {
-    View.ProcessMessages();
-    stream->Read(digester.NextBuffer(), ChunkSize);
-    remaining -= ChunkSize;
-    digester.Submit(ChunkSize);
-    done += ChunkSize;
-    const std::int32_t value = ProgressValue(done, totalSize);
-    if (value > lastPosition) {
+  // One chunk of up to `count` bytes; whether the file went on to fill it.
+  // The bar moves after the chunks before the last by the size, as it always
+  // has, and stays full after any past it.
+  const auto readChunk = [&](std::int64_t count, bool shown) {
+    const std::size_t got =
+        stream->ReadUpTo(digester.NextBuffer(), static_cast<std::size_t>(count));
+    digester.Submit(static_cast<std::uint32_t>(got));
+    done += static_cast<std::int64_t>(got);
+    const std::int32_t value = done >= totalSize ? 100 : ProgressValue(done, totalSize);
+    if (shown && got > 0 && value > lastPosition) {
       FilePosition(value);
       lastPosition = value;
     }
+    return static_cast<std::int64_t>(got) == count;
+  };
+  // By the size: a dispatch before every chunk but the last.
+  bool more = true;
+  while (more && totalSize - done > ChunkSize) {
+    View.ProcessMessages();
+    more = readChunk(ChunkSize, true);
   }
-  stream->Read(digester.NextBuffer(), static_cast<std::size_t>(remaining));
+  // The last chunk by the size, then what the file holds past it: for a
+  // file whose size was right, one read that finds the end.
+  if (more && readChunk(totalSize - done, false) && readChunk(ChunkSize, true)) {
+    do {
+      View.ProcessMessages();
+    } while (readChunk(ChunkSize, true));
+  }
   stream.reset();  // the file is closed before the digest is finished
-  digester.Submit(static_cast<std::uint32_t>(remaining));
   digester.Finish(digest);
   // Shown escaped where the name holds line breaks, other control characters
   // or bytes that are not UTF-8; a plain name is shown as it is.

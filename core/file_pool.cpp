@@ -45,6 +45,7 @@ TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers)
   TwinsLeft.resize(Paths.size());
   std::unordered_map<std::string_view, std::size_t> first;
   for (std::size_t i = 0; i < Paths.size(); ++i) {
+    Slots[i].ReadBy.store(i, std::memory_order_relaxed);
     FirstOfPath[i] = first.try_emplace(Paths[i], i).first->second;
     if (FirstOfPath[i] != i) {
       ++TwinsLeft[FirstOfPath[i]];
@@ -73,12 +74,25 @@ void TFilePool::Stop() {
   WindowMoved.notify_all();
 }
 
+std::size_t TFilePool::TIdentityHash::operator()(
+    const platform::TFileIdentity& identity) const noexcept {
+  return std::hash<std::uint64_t>()(identity.Index ^ (identity.Volume * 0x9E3779B97F4A7C15u));
+}
+
 std::int64_t TFilePool::NextDone() const {
-  return NextToTake < Paths.size() ? Slots[NextToTake].Done.load(std::memory_order_relaxed) : 0;
+  if (NextToTake >= Paths.size()) {
+    return 0;
+  }
+  const TSlot& slot = Slots[Slots[NextToTake].ReadBy.load(std::memory_order_relaxed)];
+  return slot.Done.load(std::memory_order_relaxed);
 }
 
 std::int64_t TFilePool::NextSize() const {
-  return NextToTake < Paths.size() ? Slots[NextToTake].Size.load(std::memory_order_relaxed) : 0;
+  if (NextToTake >= Paths.size()) {
+    return 0;
+  }
+  const TSlot& slot = Slots[Slots[NextToTake].ReadBy.load(std::memory_order_relaxed)];
+  return slot.Size.load(std::memory_order_relaxed);
 }
 
 std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) {
@@ -142,28 +156,76 @@ void TFilePool::Work() {
       NextToStart.store(index + 1, std::memory_order_relaxed);
     }
     TFileOutcome outcome;
+    platform::TFileIdentity claimed;
+    std::int64_t read = 0;
     if (!Stopping.load(std::memory_order_relaxed) && FirstOfPath[index] == index) {
-      outcome = Digest(index, buffer);
+      std::optional<TFileOutcome> digested = Digest(index, buffer, claimed, read);
+      if (!digested) {
+        continue;  // another name of the file is being read: its reader hands the outcome on
+      }
+      outcome = std::move(*digested);
     }
-    Slots[index].Outcome = std::move(outcome);
-    {
-      const std::lock_guard<std::mutex> lock(Mutex);
-      Slots[index].Ready.store(true, std::memory_order_release);
-    }
-    OutcomeReady.notify_all();
+    Publish(index, std::move(outcome), claimed, read);
   }
 }
 
-TFileOutcome TFilePool::Digest(std::size_t index, std::vector<std::uint8_t>& buffer) {
+void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
+                        const platform::TFileIdentity& claimed, std::int64_t read) {
+  std::size_t handedOn = 0;
+  {
+    const std::lock_guard<std::mutex> lock(Mutex);
+    if (claimed.Known) {
+      const auto reading = Reading.find(claimed);
+      for (const std::size_t waiting : reading->second.Waiting) {
+        TFileOutcome& copy = Slots[waiting].Outcome;
+        try {
+          copy = outcome;
+        } catch (const std::bad_alloc&) {
+          // A failure's text that cannot be copied: a worker must not throw.
+          copy = {};
+          copy.Kind = TFileOutcome::TKind::Failed;
+          copy.Failure = "Out of memory";
+        }
+        Slots[waiting].Ready.store(true, std::memory_order_release);
+      }
+      handedOn = reading->second.Waiting.size();
+      Reading.erase(reading);
+    }
+    Slots[index].Outcome = std::move(outcome);
+    Slots[index].Ready.store(true, std::memory_order_release);
+  }
+  // Every name counts its file's bytes, as the list's bar counts them.
+  TotalRead.fetch_add(read * static_cast<std::int64_t>(handedOn), std::memory_order_relaxed);
+  OutcomeReady.notify_all();
+}
+
+std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                              platform::TFileIdentity& claimed,
+                                              std::int64_t& read) {
   const std::string& path = Paths[index];
   TSlot& slot = Slots[index];
   TFileOutcome outcome;
   try {
-    const platform::TFileKind kind = platform::ProbeFile(path);
+    std::int64_t probedSize = 0;
+    platform::TFileIdentity identity;
+    const platform::TFileKind kind = platform::ProbeFile(path, probedSize, identity);
     if (kind != platform::TFileKind::Regular) {
       outcome.Kind = TFileOutcome::TKind::NotAFile;
       outcome.FileKind = kind;
       return outcome;
+    }
+    if (identity.Known) {
+      // Hard links, a link and its target, or two spellings of one name: one
+      // worker reads the file, which it holds exclusively, and the others
+      // take its outcome rather than find it held and call it in use.
+      const std::lock_guard<std::mutex> lock(Mutex);
+      const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
+      if (!fresh) {
+        reading->second.Waiting.push_back(index);
+        slot.ReadBy.store(reading->second.Reader, std::memory_order_relaxed);
+        return std::nullopt;
+      }
+      claimed = identity;
     }
     if (buffer.empty()) {
       buffer.resize(ReadSize);
@@ -180,20 +242,25 @@ TFileOutcome TFilePool::Digest(std::size_t index, std::vector<std::uint8_t>& buf
       }
     }
     platform::TFileStream& stream = *opened;
+    // The size only draws the bar: the file is read to its end, as md5sum
+    // reads it, so a file in /proc that tells 0, or one that grew since,
+    // is digested whole.
     const std::int64_t size = stream.Size();
     slot.Size.store(size, std::memory_order_relaxed);
     md5::TDigestContext context;
     md5::DigestInit(context);
-    for (std::int64_t done = 0; done < size;) {
+    for (;;) {
       if (Stopping.load(std::memory_order_relaxed)) {
         return outcome;  // abandoned
       }
-      const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - done, ReadSize));
-      stream.Read(buffer.data(), count);
+      const std::size_t count = stream.ReadUpTo(buffer.data(), buffer.size());
       md5::DigestUpdate(context, buffer.data(), static_cast<std::uint32_t>(count));
-      done += static_cast<std::int64_t>(count);
-      slot.Done.store(done, std::memory_order_relaxed);
+      read += static_cast<std::int64_t>(count);
+      slot.Done.store(std::min(read, size), std::memory_order_relaxed);
       TotalRead.fetch_add(static_cast<std::int64_t>(count), std::memory_order_relaxed);
+      if (count < buffer.size()) {
+        break;
+      }
     }
     outcome.Identity = stream.Identity();
     md5::DigestFinal(context, outcome.Digest);

@@ -83,27 +83,49 @@ class TFilePool {
   // opened).
   std::int64_t NextDone() const;
   std::int64_t NextSize() const;
-  // The bytes read of every file so far.
+  // The bytes read of every file so far; a file named several times counts
+  // once for each name.
   std::int64_t BytesRead() const { return TotalRead.load(std::memory_order_relaxed); }
   // Ends the run soon: files in progress are left at their next read, and
   // files not begun are abandoned.
   void Stop();
 
  private:
-  // How often, and how long apart, a file another holds is tried again: a
-  // list or a drop may name one file twice, in two spellings, and the other
-  // worker lets it go in moments.
+  // How often, and how long apart, a file another holds is tried again.
+  // Names of one file are told by its identity before it is opened, so that
+  // no two workers open it; this is for a file whose identity the system does
+  // not tell, named twice, whose other reader lets it go in moments.
   static constexpr int InUseTries = 20;
   static constexpr std::chrono::milliseconds InUsePause{10};
 
   struct TSlot {
     std::atomic<std::int64_t> Done{0};
     std::atomic<std::int64_t> Size{0};
+    // The slot whose reading this file's outcome waits for: its own, or that
+    // of another name of the same file.
+    std::atomic<std::size_t> ReadBy{0};
     std::atomic<bool> Ready{false};
     TFileOutcome Outcome;
   };
+  // A file being read, by its identity: the index that reads it, and the
+  // names of it found meanwhile, which get its outcome.
+  struct TReading {
+    std::size_t Reader = 0;
+    std::vector<std::size_t> Waiting;
+  };
+  struct TIdentityHash {
+    std::size_t operator()(const platform::TFileIdentity& identity) const noexcept;
+  };
   void Work();
-  TFileOutcome Digest(std::size_t index, std::vector<std::uint8_t>& buffer);
+  // The file's outcome; nothing when another worker is reading the same file
+  // and hands its outcome on. `claimed` is the identity this reading holds
+  // in Reading, `read` the bytes it read.
+  std::optional<TFileOutcome> Digest(std::size_t index, std::vector<std::uint8_t>& buffer,
+                                     platform::TFileIdentity& claimed, std::int64_t& read);
+  // Hands an outcome to its slot and to those of every name that waited for
+  // the same reading.
+  void Publish(std::size_t index, TFileOutcome outcome, const platform::TFileIdentity& claimed,
+               std::int64_t read);
 
   const std::vector<std::string> Paths;
   // For each file, the first index that names it by the same path; its
@@ -113,6 +135,11 @@ class TFilePool {
   std::vector<std::uint32_t> TwinsLeft;  // later indexes that name the same path
   std::unordered_map<std::size_t, TFileOutcome> KeptForTwins;  // the window's thread only
   std::unique_ptr<TSlot[]> Slots;
+  // Files being read now, by their identity (under Mutex): a name found to
+  // be one of them waits for that reading instead of opening the file, which
+  // the reader holds exclusively. A file is here only while it is read, so
+  // this holds a few entries however long the list.
+  std::unordered_map<platform::TFileIdentity, TReading, TIdentityHash> Reading;
   std::atomic<std::size_t> NextToStart{0};
   std::size_t NextToTake = 0;  // the window's thread only
   std::atomic<std::size_t> Taken{0};

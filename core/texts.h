@@ -31,6 +31,8 @@ inline constexpr std::string_view NoSuchFile = "没有这个文件";
 inline constexpr std::string_view IsAFolder = "这是文件夹，不是文件";
 inline constexpr std::string_view NotARegularFile =
     "这不是普通文件（管道、套接字或设备），不予读取";
+// A list's file whose reading ended before the file did, for whatever cause.
+inline constexpr std::string_view NotReadToItsEnd = "未读到文件末尾";
 // `path` as a message shows it, with one of the reasons above.
 inline std::string CannotVerify(std::string_view path, std::string_view reason) {
   return detail::Joined({"无法验证 \"", path, "\"：", reason});

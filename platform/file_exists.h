@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_identity.h"
+
 namespace platform {
 
 // What a path names, links followed.
@@ -15,12 +17,18 @@ enum class TFileKind {
 };
 
 // Throws EFOpenError when the system cannot look the path up at all: a name
-// longer than the system allows, or a folder on the way that may not be
-// searched. Then nobody can tell whether the file is there, and skipping it
-// without a word would hide the user's file.
+// longer than the system allows, a folder on the way that may not be
+// searched, or links that lead round in a loop. Then nobody can tell whether
+// the file is there, and skipping it without a word would hide the user's
+// file.
 TFileKind ProbeFile(const std::string& path);
 // The same, with the size of a regular file in `size` (0 for anything else).
 TFileKind ProbeFile(const std::string& path, std::int64_t& size);
+// The same, with which file a regular file is in `identity` where the system
+// tells (unknown for anything else). Had without opening the file's data, so
+// that a file another program holds exclusively is still told, and the probe
+// keeps nobody out.
+TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& identity);
 
 // True when the path names a regular file. Folders, named pipes, sockets and
 // devices count as missing: opening or reading one could block the window or

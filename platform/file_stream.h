@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_identity.h"
+
 namespace platform {
 
 // The file could not be opened. The message names the file, made absolute, and
@@ -24,8 +26,8 @@ class EInUseError : public EFOpenError {
   using EFOpenError::EFOpenError;
 };
 
-// A read failed or the file ended before its size. The message names the file
-// and the cause.
+// A read failed, or the file ended before its size where that means it was
+// cut short. The message names the file and the cause.
 class EReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -46,17 +48,6 @@ using ReadFunction = std::function<std::int64_t(std::int64_t offset, void* buffe
                                                 std::size_t count, const DeviceRead& device)>;
 void SetReadFunction(ReadFunction function);
 
-// Which file a path names, however it was spelled ("abc.txt" and "ABC.TXT",
-// "a/../b" and "b", a link and its target): the device and the inode on POSIX,
-// the volume and the file index on Windows. Not known where the system does
-// not tell; two unknown identities name no file in common.
-struct TFileIdentity {
-  std::uint64_t Volume = 0;
-  std::uint64_t Index = 0;
-  bool Known = false;
-  bool operator==(const TFileIdentity&) const = default;
-};
-
 class TFileStream {
  public:
   // Opens an existing regular file for reading and holds it exclusively until
@@ -68,7 +59,9 @@ class TFileStream {
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
-  // The size in bytes, taken once when the file was opened.
+  // The size in bytes, taken once when the file was opened. Only a guide to
+  // what the file holds: files in /proc tell 0, sysfs attributes a page, and
+  // a file written meanwhile grows past it.
   std::int64_t Size() const { return FileSize; }
 
   // The file held, taken once when it was opened.
@@ -79,8 +72,21 @@ class TFileStream {
   // bytes that were never read must not be shown as the file's.
   void Read(void* buffer, std::size_t count);
 
+  // Reads up to `count` bytes at the current position into `buffer`, as
+  // md5sum reads a file: fewer only where the file ends, whatever its size
+  // said. Returns the count read, 0 at the end. Throws EReadError when a read
+  // fails, or when the file ends before the size it was opened with and is
+  // now shorter than that: it was cut short while it was read, so what was
+  // read is neither the old file nor the new one.
+  std::size_t ReadUpTo(void* buffer, std::size_t count);
+
  private:
   struct TNative;  // the operating system's handle
+  // Reads until `count` bytes are in or the file ends; the count read.
+  std::size_t Fill(void* buffer, std::size_t count);
+  // Whether the file, ended before the size it was opened with, is now
+  // shorter than that.
+  bool CutShort() const;
   std::string Path;
   std::unique_ptr<TNative> Native;
   std::int64_t FileSize = 0;

@@ -15,7 +15,13 @@ TFileKind ProbeFile(const std::string& path) {
 }
 
 TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
+  TFileIdentity identity;
+  return ProbeFile(path, size, identity);
+}
+
+TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& identity) {
   size = 0;
+  identity = {};
   if (path.empty()) {
     return TFileKind::Missing;
   }
@@ -31,7 +37,9 @@ TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
                                : INVALID_FILE_ATTRIBUTES;
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_ACCESS_DENIED) {
+    // ERROR_CANT_RESOLVE_FILENAME: links on the way lead round in a loop.
+    if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_ACCESS_DENIED ||
+        error == ERROR_CANT_RESOLVE_FILENAME) {
       throw EFOpenError(OpenFailure(path, SystemErrorText(error)));
     }
     return TFileKind::Missing;
@@ -39,19 +47,34 @@ TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return TFileKind::Folder;
   }
-  // What is left may still be a device behind a link. Access 0 reads no data,
-  // so neither the open nor a program that holds the file shares with the
-  // other; when it fails even so, the attributes have said enough.
-  const HANDLE handle =
-      CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // What is left may still be a device behind a link. Reading only the
+  // attributes, no data, the open shares with any program that holds the
+  // file, even one that shares it with nobody, and keeps none out; when it
+  // fails even so, the attributes have said enough.
+  const HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const auto fileSize =
       static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
   if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Links that lead round in a loop: the name can be looked up, the file
+    // never reached.
+    if (error == ERROR_CANT_RESOLVE_FILENAME) {
+      throw EFOpenError(OpenFailure(path, SystemErrorText(error)));
+    }
     size = fileSize;
     return TFileKind::Regular;
   }
   const DWORD type = GetFileType(handle);
+  // A file system that numbers no files gives index 0.
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (type == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
+      (information.nFileIndexHigh != 0 || information.nFileIndexLow != 0)) {
+    identity = {information.dwVolumeSerialNumber,
+                (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                true};
+  }
   CloseHandle(handle);
   if (type != FILE_TYPE_DISK) {
     return TFileKind::Other;

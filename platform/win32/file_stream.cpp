@@ -78,7 +78,7 @@ TFileStream::~TFileStream() {
   CloseHandle(Native->Handle);
 }
 
-void TFileStream::Read(void* buffer, std::size_t count) {
+std::size_t TFileStream::Fill(void* buffer, std::size_t count) {
   DWORD deviceError = ERROR_IO_DEVICE;  // what a failing test device reports
   const DeviceRead device = [&](void* at, std::size_t size) -> std::int64_t {
     DWORD got = 0;
@@ -91,18 +91,49 @@ void TFileStream::Read(void* buffer, std::size_t count) {
   };
   const ReadFunction& hook = CurrentRead();
   auto* at = static_cast<char*>(buffer);
-  while (count > 0) {
-    const std::int64_t got = hook ? hook(Position, at, count, device) : device(at, count);
+  std::size_t filled = 0;
+  while (filled < count) {
+    const std::size_t asked = count - filled;
+    const std::int64_t got = hook ? hook(Position, at, asked, device) : device(at, asked);
     if (got < 0) {
       throw EReadError(ReadFailure(Path, SystemErrorText(deviceError)));
     }
     if (got == 0) {
-      throw EReadError(ReadFailure(Path, EndedEarlyText));
+      break;
     }
     at += got;
     Position += got;
-    count -= static_cast<std::size_t>(got);
+    filled += static_cast<std::size_t>(got);
+    // A file's read comes up short where the file ends; ended at the size it
+    // was opened with, another read would only say so, and a list of many
+    // small files would pay a call for each.
+    if (static_cast<std::size_t>(got) < asked && Position == FileSize) {
+      break;
+    }
   }
+  return filled;
+}
+
+bool TFileStream::CutShort() const {
+  if (Position >= FileSize) {
+    return false;
+  }
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(Native->Handle, &size) && size.QuadPart < FileSize;
+}
+
+void TFileStream::Read(void* buffer, std::size_t count) {
+  if (Fill(buffer, count) < count) {
+    throw EReadError(ReadFailure(Path, EndedEarlyText));
+  }
+}
+
+std::size_t TFileStream::ReadUpTo(void* buffer, std::size_t count) {
+  const std::size_t got = Fill(buffer, count);
+  if (got < count && CutShort()) {
+    throw EReadError(ReadFailure(Path, EndedEarlyText));
+  }
+  return got;
 }
 
 }  // namespace platform

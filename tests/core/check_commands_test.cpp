@@ -544,6 +544,71 @@ TEST_F(CheckCommandsTest, ListReportsEveryResultInOrderAndSkipsMalformedLines) {
   EXPECT_EQ(View.Log[0], Folder / "list.md5" + "：" + core::CountsText(counts));
 }
 
+// One file under many names, as hard-linked backups and packages that ship
+// one library under several names list it: 一致 under every name, as
+// md5sum -c finds; only a file another program holds is 无法读取, under each of
+// its names; a link loop says why it cannot be read.
+TEST_F(CheckCommandsTest, EveryNameOfOneFileIsCheckedAndOnlyAnotherHoldersLockFails) {
+  const std::string big = Folder.Make("big.bin", 3 << 20);
+  const std::string held = Folder.Make("held.bin", 5000);
+  std::filesystem::create_directory(Folder.Path / "sub");
+  std::filesystem::create_symlink(Folder / "big.bin", Folder.Path / "link.bin");
+  std::filesystem::create_hard_link(Folder / "held.bin", Folder.Path / "held-too.bin");
+  std::filesystem::create_symlink(Folder / "loop", Folder.Path / "loop");
+  std::string list;
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "hard" + std::to_string(i) + ".bin";
+    std::filesystem::create_hard_link(Folder / "big.bin", Folder.Path / name);
+    list += big + "  " + name + "\n";
+  }
+  list += big + "  big.bin\n" + big + "  ./big.bin\n" + big + "  sub/../big.bin\n" + big +
+          "  link.bin\n" + held + "  held.bin\n" + held + "  held-too.bin\n" + big + "  loop\n";
+  WriteList("list.md5", list);
+  const auto [status, md5sum] =
+      Shell("cd " + Quoted(Folder.Path.string()) + " && md5sum -c list.md5 2>&1");
+  EXPECT_NE(md5sum.find("hard15.bin: OK"), std::string::npos) << md5sum;
+  core::SetMachineCores(16);
+  {
+    const TLockHolder lock(Folder / "held.bin");
+    Run([&] { Check.CheckList(Folder / "list.md5"); });
+  }
+  core::SetMachineCores(0);
+
+  EXPECT_TRUE(View.Failures.empty());
+  ASSERT_EQ(Page.Rows.size(), 23u);
+  for (std::size_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(Page.Rows[i].Result, TCheckResult::Match)
+        << Page.Rows[i].Name << ": " << Page.Rows[i].Reason;
+  }
+  for (const std::size_t i : {20u, 21u}) {
+    EXPECT_EQ(Page.Rows[i].Result, TCheckResult::Unreadable) << Page.Rows[i].Name;
+    EXPECT_NE(Page.Rows[i].Reason.find("in use"), std::string::npos) << Page.Rows[i].Reason;
+  }
+  EXPECT_EQ(Page.Rows[22].Result, TCheckResult::Unreadable);
+  EXPECT_EQ(Page.Rows[22].Reason, "Too many levels of symbolic links");
+  core::TCheckCounts counts;
+  counts.Match = 20;
+  counts.Unreadable = 3;
+  EXPECT_EQ(Page.Summary, core::CountsText(counts));
+}
+
+// A pool's outcome that tells no digest leaves no row a match, whatever the
+// row said before its file was read.
+TEST(FinishRow, AnOutcomeWithoutADigestIsNeverAMatch) {
+  core::TChecksumEntry entry;
+  entry.Name = "a.bin";
+  for (const auto kind :
+       {core::TFileOutcome::TKind::Abandoned, static_cast<core::TFileOutcome::TKind>(57)}) {
+    core::TCheckRow row{"a.bin", TCheckResult::Match, {}, entry.Digest, {}};
+    core::TFileOutcome outcome;
+    outcome.Kind = kind;
+    core::FinishRow(row, "/x/a.bin", entry, outcome);
+    EXPECT_EQ(row.Result, TCheckResult::Unreadable);
+    EXPECT_EQ(row.Reason, core::texts::NotReadToItsEnd);
+    EXPECT_FALSE(row.Computed);
+  }
+}
+
 // Stop ends the check at once: the files being read are left, and what was
 // finished stays in the table.
 TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {

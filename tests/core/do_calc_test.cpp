@@ -134,12 +134,6 @@ std::vector<TNotAFileRow> NotAFileRows() {
          return files.Folder() + "/dangling";
        },
        NoSuchFile},
-      {"LinkLoop",
-       [](TTestFiles& files) {
-         fs::create_symlink(files.Folder() + "/loop", files.Folder() + "/loop");
-         return files.Folder() + "/loop";
-       },
-       NoSuchFile},
       {"StandardInput", [](TTestFiles&) { return std::string("/dev/stdin"); }, std::nullopt},
       {"Terminal", [](TTestFiles&) { return std::string("/dev/tty"); }, std::nullopt},
   };

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/commands.h"
+#include "digest/md5.h"
 #include "failing_device.h"
 #include "fake_view.h"
 #include "feeding.h"
@@ -154,21 +157,99 @@ TEST_P(FaultTest, VerifyShowsTheFailureLogsNothingAndLeavesNothingStale) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(FaultRows()), TRowName());
 
-TEST(Faults, AFileShorterThanItsStatedSizeLogsNothing) {
-  // sysfs gives every attribute a size of one page but far fewer bytes, so
-  // the read ends early for real.
-  const std::string attribute = "/sys/devices/system/cpu/online";
+// What a file holds, read by the test as md5sum reads it: to the end.
+std::string ContentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string HexDigestOf(const std::string& bytes) {
+  md5::TDigest digest;
+  md5::DigestOfString(bytes, digest);
+  return md5::DigestToHex(digest);
+}
+
+// Files whose size, taken at the open, is not what they hold: the digest is
+// of what they hold, as md5sum's is, and the bar never goes past full.
+struct TLyingSizeRow {
+  std::string Name;
+  // The path to verify; may set the view's dispatch hook.
+  std::function<std::string(TTestFiles& files, TFakeView& view)> Path;
+};
+
+void PrintTo(const TLyingSizeRow& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+std::vector<TLyingSizeRow> LyingSizeRows() {
+  return {
+      // /proc's files tell a size of 0.
+      {"ProcFileOfSizeZero", [](TTestFiles&, TFakeView&) { return std::string("/proc/version"); }},
+      {"ProcFileOfManyChunks",
+       [](TTestFiles&, TFakeView&) { return std::string("/proc/kallsyms"); }},
+      // sysfs gives every attribute a size of one page but far fewer bytes.
+      {"SysfsAttribute",
+       [](TTestFiles&, TFakeView&) { return std::string("/sys/devices/system/cpu/online"); }},
+      {"GrownWhileRead",
+       [](TTestFiles& files, TFakeView& view) {
+         const std::string path = files.Make("grows.bin", 3 * Chunk).Path;
+         view.OnDispatch = [path](int dispatch) {
+           if (dispatch == 1) {
+             // Another program appends to the file.
+             std::ofstream(path, std::ios::binary | std::ios::app)
+                 << std::string(2 * Chunk + 5, 'g');
+           }
+         };
+         return path;
+       }},
+      {"GrownByOneByteWhileRead",
+       [](TTestFiles& files, TFakeView& view) {
+         const std::string path = files.Make("grows.bin", 2 * Chunk + 100).Path;
+         view.OnDispatch = [path](int dispatch) {
+           if (dispatch == 2) {
+             std::ofstream(path, std::ios::binary | std::ios::app) << 'x';
+           }
+         };
+         return path;
+       }},
+  };
+}
+
+class LyingSizeTest : public ::testing::TestWithParam<TLyingSizeRow> {};
+
+TEST_P(LyingSizeTest, IsDigestedToTheFilesEnd) {
+  const TLyingSizeRow& row = GetParam();
+  TTestFiles files;
+  TFakeWindow window;
+  const std::string path = row.Path(files, window.View);
   std::error_code error;
-  if (!fs::is_regular_file(attribute, error) || fs::file_size(attribute, error) <= 16) {
-    GTEST_SKIP() << "no sysfs attribute with a size above its content here";
+  if (!fs::is_regular_file(path, error)) {
+    GTEST_SKIP() << path << " is not here";
+  }
+  window.Verify(path);
+  window.View.OnDispatch = nullptr;
+  EXPECT_TRUE(window.View.Failures.empty()) << window.View.Failures.front();
+  const std::string content = ContentOf(path);
+  ASSERT_FALSE(content.empty());
+  EXPECT_EQ(window.View.Text(), path + "\n" + HexDigestOf(content));
+  ASSERT_FALSE(window.View.Positions.empty());
+  EXPECT_TRUE(std::is_sorted(window.View.Positions.begin(), window.View.Positions.end()));
+  EXPECT_EQ(window.View.Positions.back(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LyingSizeTest, ::testing::ValuesIn(LyingSizeRows()), TRowName());
+
+TEST(Faults, AFileOfSizeZeroWhoseReadFailsLogsNothing) {
+  // /proc/self/mem tells 0 and fails a read at its start, as md5sum finds.
+  std::error_code error;
+  if (!fs::is_regular_file("/proc/self/mem", error)) {
+    GTEST_SKIP() << "no /proc here";
   }
   TFakeWindow window;
-  window.Verify(attribute);
+  window.Verify("/proc/self/mem");
   EXPECT_EQ(window.View.Failures,
-            std::vector<std::string>{"Cannot read file \"" + attribute +
-                                     "\". The file ended before its full size was read"});
+            std::vector<std::string>{"Cannot read file \"/proc/self/mem\". Input/output error"});
   EXPECT_EQ(window.View.LogCount(), 0);
-  EXPECT_EQ(window.View.Positions, std::vector<int>{0});
 }
 
 // Names the system cannot look up: Verify and a drop both say so, and the
@@ -209,6 +290,15 @@ std::vector<TUnsearchableRow> UnsearchableRows() {
          EXPECT_EQ(failure, "Cannot open file \"" + path + "\". Permission denied");
        },
        true},
+      // The system's own reason, not "no such file": the name is there.
+      {"LinkLoop",
+       [](TTestFiles& files) {
+         fs::create_symlink(files.Folder() + "/loop", files.Folder() + "/loop");
+         return files.Folder() + "/loop";
+       },
+       [](const std::string& failure, const std::string& path) {
+         EXPECT_EQ(failure, "Cannot open file \"" + path + "\". Too many levels of symbolic links");
+       }},
   };
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "lock_holder.h"
 #include "platform/file_stream.h"
 
 #include <unistd.h>
@@ -217,6 +218,110 @@ TEST(FilePoolTest, ProgressOfTheNextFile) {
   platform::SetReadFunction({});
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(md5::DigestToHex(outcomes[0].Digest), files.Digests[big]);
+}
+
+// One file under many names, as hard-linked backups and packages that ship
+// one library under several names have it: every name gets the file's digest,
+// whichever worker reaches it, and none is taken for a file another program
+// holds.
+TEST(FilePoolTest, EveryNameOfOneFileGetsItsDigest) {
+  TFiles files;
+  const std::size_t size = 3 * core::TFilePool::ReadSize + 5;
+  const std::string file = files.Make("one", size);
+  const std::string other = files.Make("other", 1000);
+  fs::create_directory(files.Root / "sub");
+  fs::create_symlink(file, files.Root / "link");
+  std::vector<std::string> paths{other, files / "./one", files / "sub/../one", files / "link"};
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = files / ("hard" + std::to_string(i));
+    fs::create_hard_link(file, name);
+    paths.insert(paths.begin() + i / 2, name);
+  }
+  paths.push_back(file);
+  // Each read takes longer than a worker would wait for a file it found held.
+  platform::SetReadFunction(
+      [](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return device(buffer, count);
+      });
+  for (const unsigned workers : {2u, 16u}) {
+    core::TFilePool pool(paths, workers);
+    const std::vector<TFileOutcome> outcomes = TakeAll(pool);
+    ASSERT_EQ(outcomes.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      ASSERT_EQ(outcomes[i].Kind, Kind::Digested) << paths[i] << ": " << outcomes[i].Failure;
+      EXPECT_EQ(md5::DigestToHex(outcomes[i].Digest),
+                files.Digests[paths[i] == other ? other : file])
+          << paths[i];
+    }
+    // The list's bar counts the file's bytes for every name, read or handed on.
+    EXPECT_EQ(pool.BytesRead(), static_cast<std::int64_t>((paths.size() - 1) * size + 1000));
+  }
+  platform::SetReadFunction({});
+}
+
+TEST(FilePoolTest, AFileAnotherProgramHoldsIsInUseUnderEachName) {
+  TFiles files;
+  const std::string held = files.Make("held", 5000);
+  fs::create_hard_link(held, files / "also");
+  const std::string free = files.Make("free", 5000);
+  const md5_test_support::TLockHolder holder(held);
+  core::TFilePool pool({held, free, files / "also"}, 3);
+  const std::vector<TFileOutcome> outcomes = TakeAll(pool);
+  ASSERT_EQ(outcomes.size(), 3u);
+  for (const std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(outcomes[i].Kind, Kind::Failed);
+    EXPECT_NE(outcomes[i].Failure.find("The file is in use by another process"), std::string::npos)
+        << outcomes[i].Failure;
+  }
+  EXPECT_EQ(outcomes[1].Kind, Kind::Digested);
+}
+
+// A size is only what the system said at the open: the file is read to its
+// end, as md5sum reads it, and a read that fails stays a failure.
+TEST(FilePoolTest, FilesAreReadToTheirEndWhateverTheirSize) {
+  TFiles files;
+  const std::string told = files.Make("told", 10);
+  // Serves far more than the ten bytes the system tells, as /proc's files do.
+  const std::size_t served = 2 * core::TFilePool::ReadSize + 77;
+  std::string pattern(served, '\0');
+  for (std::size_t i = 0; i < served; ++i) {
+    pattern[i] = static_cast<char>(i * 31 + i / 509);
+  }
+  platform::SetReadFunction([&](std::int64_t offset, void* buffer, std::size_t count,
+                                const platform::DeviceRead&) -> std::int64_t {
+    const std::size_t at = static_cast<std::size_t>(offset);
+    const std::size_t given =
+        at >= served ? 0 : std::min(count, std::min<std::size_t>(served - at, 4096));
+    pattern.copy(static_cast<char*>(buffer), given, at);
+    return static_cast<std::int64_t>(given);
+  });
+  core::TFilePool lying({told}, 1);
+  const std::vector<TFileOutcome> taken = TakeAll(lying);
+  platform::SetReadFunction({});
+  md5::TDigest expected;
+  md5::DigestOfString(pattern, expected);
+  ASSERT_EQ(taken.size(), 1u);
+  ASSERT_EQ(taken[0].Kind, Kind::Digested) << taken[0].Failure;
+  EXPECT_EQ(taken[0].Digest, expected);
+
+  std::error_code error;
+  if (!fs::is_regular_file("/proc/version", error)) {
+    GTEST_SKIP() << "no /proc here";
+  }
+  // Both tell a size of 0; the first holds text, the second fails every read
+  // at its start.
+  std::ifstream in("/proc/version", std::ios::binary);
+  const std::string version{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(version.empty());
+  core::TFilePool proc({"/proc/version", "/proc/self/mem"}, 2);
+  const std::vector<TFileOutcome> outcomes = TakeAll(proc);
+  ASSERT_EQ(outcomes.size(), 2u);
+  ASSERT_EQ(outcomes[0].Kind, Kind::Digested) << outcomes[0].Failure;
+  md5::DigestOfString(version, expected);
+  EXPECT_EQ(outcomes[0].Digest, expected);
+  EXPECT_EQ(outcomes[1].Kind, Kind::Failed);
+  EXPECT_EQ(outcomes[1].Failure, "Cannot read file \"/proc/self/mem\". Input/output error");
 }
 
 TEST(FilePoolTest, WorkersAreOnePerCoreAndOneWhereTheDiskSeeks) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -43,7 +44,6 @@ TEST_F(FileStreamTest, OnlyRegularFilesExistLinksFollowed) {
   fs::create_directory(Folder + "/folder");
   fs::create_symlink(file, Folder + "/link");
   fs::create_symlink(Folder + "/gone", Folder + "/dangling");
-  fs::create_symlink(Folder + "/loop", Folder + "/loop");
   ASSERT_EQ(mkfifo((Folder + "/pipe").c_str(), 0600), 0);
   const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
@@ -55,9 +55,8 @@ TEST_F(FileStreamTest, OnlyRegularFilesExistLinksFollowed) {
   EXPECT_TRUE(platform::FileExists(file));
   EXPECT_TRUE(platform::FileExists(Folder + "/link"));
   for (const std::string& missing :
-       {std::string(), Folder + "/folder", Folder + "/none", Folder + "/dangling", Folder + "/loop",
-        Folder + "/pipe", socketPath, std::string("/dev/null"), std::string("/dev/zero"),
-        file + "/below"}) {
+       {std::string(), Folder + "/folder", Folder + "/none", Folder + "/dangling", Folder + "/pipe",
+        socketPath, std::string("/dev/null"), std::string("/dev/zero"), file + "/below"}) {
     EXPECT_FALSE(platform::FileExists(missing)) << missing;
   }
   close(sock);
@@ -168,6 +167,112 @@ TEST_F(FileStreamTest, AFileThatEndsBeforeItsSizeFailsTheRead) {
   } catch (const platform::EReadError& failure) {
     EXPECT_EQ(std::string(failure.what()),
               "Cannot read file \"" + path + "\". The file ended before its full size was read");
+  }
+}
+
+// Reading to the end, as md5sum does: the size taken at the open decides
+// nothing but where a read that ends early means the file was cut short.
+TEST_F(FileStreamTest, ReadUpToReadsToTheEndWhateverTheSizeSaid) {
+  const std::string path = Write("told", std::string(100, 'a'));
+  const auto readAll = [](platform::TFileStream& stream) {
+    std::string read;
+    char buffer[64];
+    while (const std::size_t got = stream.ReadUpTo(buffer, sizeof buffer)) {
+      read.append(buffer, got);
+    }
+    return read;
+  };
+  {
+    // More than the size: served past it in small pieces, as /proc serves.
+    platform::SetReadFunction([](std::int64_t offset, void* buffer, std::size_t count,
+                                 const platform::DeviceRead&) -> std::int64_t {
+      const std::int64_t given = std::min<std::int64_t>(
+          {static_cast<std::int64_t>(count), 7, std::max<std::int64_t>(0, 250 - offset)});
+      std::fill_n(static_cast<char*>(buffer), given, 'm');
+      return given;
+    });
+    platform::TFileStream stream(path);
+    EXPECT_EQ(readAll(stream), std::string(250, 'm'));
+  }
+  {
+    // Less than the size, the file as long as ever: what it holds.
+    platform::SetReadFunction([](std::int64_t offset, void* buffer, std::size_t count,
+                                 const platform::DeviceRead& device) -> std::int64_t {
+      return offset >= 40 ? 0
+                          : device(buffer, std::min(count, static_cast<std::size_t>(40 - offset)));
+    });
+    platform::TFileStream stream(path);
+    EXPECT_EQ(readAll(stream), std::string(40, 'a'));
+  }
+  platform::SetReadFunction({});
+  {
+    // Cut short while it is read: neither the old file nor the new one.
+    platform::TFileStream stream(path);
+    char buffer[64];
+    ASSERT_EQ(stream.ReadUpTo(buffer, sizeof buffer), sizeof buffer);
+    ASSERT_EQ(truncate(path.c_str(), 80), 0);
+    try {
+      stream.ReadUpTo(buffer, sizeof buffer);
+      ADD_FAILURE() << "a file cut short was read as whole";
+    } catch (const platform::EReadError& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "Cannot read file \"" + path + "\". The file ended before its full size was read");
+    }
+  }
+  for (const char* proc : {"/proc/version", "/proc/cpuinfo"}) {
+    std::error_code error;
+    if (!fs::is_regular_file(proc, error)) {
+      continue;
+    }
+    platform::TFileStream stream(proc);
+    EXPECT_EQ(stream.Size(), 0) << proc;
+    const std::string read = readAll(stream);
+    EXPECT_FALSE(read.empty()) << proc;
+    if (std::string(proc) == "/proc/version") {
+      std::ifstream in(proc, std::ios::binary);
+      EXPECT_EQ(read, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  }
+}
+
+// Which file a name stands for is told before it is opened, however it is
+// spelled, while another holds it.
+TEST_F(FileStreamTest, TheProbeTellsTheFileUnderEveryName) {
+  const std::string file = Write("file", "x");
+  const std::string other = Write("other", "x");
+  fs::create_directory(Folder + "/sub");
+  fs::create_hard_link(file, Folder + "/hard");
+  fs::create_symlink(file, Folder + "/link");
+  const platform::TFileStream held(file);
+  ASSERT_TRUE(held.Identity().Known);
+  for (const std::string& name :
+       {file, Folder + "/hard", Folder + "/link", Folder + "/./file", Folder + "/sub/../file"}) {
+    std::int64_t size = 0;
+    platform::TFileIdentity identity;
+    ASSERT_EQ(platform::ProbeFile(name, size, identity), platform::TFileKind::Regular) << name;
+    EXPECT_EQ(identity, held.Identity()) << name;
+    EXPECT_EQ(size, 1) << name;
+  }
+  std::int64_t size = 0;
+  platform::TFileIdentity identity;
+  platform::ProbeFile(other, size, identity);
+  EXPECT_TRUE(identity.Known);
+  EXPECT_NE(identity, held.Identity());
+  EXPECT_EQ(platform::ProbeFile(Folder + "/sub", size, identity), platform::TFileKind::Folder);
+  EXPECT_FALSE(identity.Known);
+}
+
+TEST_F(FileStreamTest, ALinkLoopIsAFailureWithTheSystemsReason) {
+  const std::string loop = Folder + "/loop";
+  fs::create_symlink(loop, loop);
+  for (const std::string& path : {loop, loop + "/below"}) {
+    try {
+      platform::ProbeFile(path);
+      ADD_FAILURE() << "no failure for " << path;
+    } catch (const platform::EFOpenError& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "Cannot open file \"" + path + "\". Too many levels of symbolic links");
+    }
   }
 }
 

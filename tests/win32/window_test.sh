@@ -13,7 +13,8 @@
 # the file dialog, Escape in its table), windows-paths (a folder
 # named x64, a quoted path, a GBK list, the saved list), screenshot OUT.png (the file
 # page after a file and the self-test), check-screenshot OUT.png (the check
-# page after a list and a mismatch).
+# page after a list and a mismatch), spellings (one file named four ways in a
+# list, every name 一致).
 # Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -259,6 +260,27 @@ $saved"
   xdotool key Tab
   escape_ends_program
   echo "PASS: x64 shown as typed, a quoted path, a GBK list, the saved list once per file; exit code 0"
+  ;;
+spellings)
+  # One file named four ways in one list, as lists made by hand name it:
+  # every name is 一致, none taken for a file another program holds.
+  mkdir -p "$files/sub"
+  head -c 200000000 /dev/urandom >"$files/big.bin"
+  big=$(md5sum "$files/big.bin" | cut -d' ' -f1)
+  printf '%s  big.bin\r\n%s  .\\big.bin\r\n%s  BIG.BIN\r\n%s  sub\\..\\big.bin\r\n' \
+    "$big" "$big" "$big" "$big" >"$files/Spellings.md5"
+  start_program
+  xdotool key ctrl+Prior Tab Tab Tab Return
+  type_into_dialog "open dialog for the list" "$(windows_name Spellings.md5)"
+  wait_box_gone
+  sleep 0.5
+  xdotool key ctrl+Next Tab Tab Tab
+  expect_list_line 1 1 "$(windows_name Spellings.md5)：一致 4，不一致 0，缺失 0，无法读取 0，格式错误 0" \
+    "the log after the list"
+  # Off the log, whose Escape is its own.
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: big.bin, .\\big.bin, BIG.BIN and sub\\..\\big.bin all 一致; exit code 0"
   ;;
 drop)
   drag_source=$argument

@@ -79,7 +79,7 @@ using core::form::TId;
 using window::TCheckPage;
 using window::TMain;
 
-enum class TKind { Good, Missing, Folder, Special, Locked, Unreadable, Shrinking, Replaced };
+enum class TKind { Good, Missing, Folder, Special, Locked, Unreadable, Loop, Shrinking, Replaced };
 
 struct TPoolFile {
   std::string Bytes;
@@ -482,7 +482,7 @@ void TSoakTest::MakePool() {
   address.sun_family = AF_UNIX;
   qstrncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path);
   QVERIFY(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
-  const std::string loop = add("loop", TKind::Missing);
+  const std::string loop = add("loop", TKind::Loop);
   QVERIFY(symlink(loop.c_str(), loop.c_str()) == 0);
   const std::string locked = add("locked.bin", TKind::Locked, 5000);
   LockHolder.start(QStringLiteral("flock"), {QFile::decodeName(locked.c_str()),
@@ -1000,6 +1000,7 @@ std::vector<core::TCheckResult> TSoakTest::Allowed(const TListLine& line,
     case TKind::Special:
     case TKind::Locked:
     case TKind::Unreadable:
+    case TKind::Loop:
       return {TCheckResult::Unreadable};
     default:
       break;
@@ -1083,6 +1084,8 @@ void TSoakTest::CheckFailures(TTally& tally) {
         return "Cannot open file " + name + ". The file is in use by another process";
       case TKind::Unreadable:
         return "Cannot open file " + name + ". Permission denied";
+      case TKind::Loop:
+        return "Cannot open file " + name + ". Too many levels of symbolic links";
       default:
         return QString();
     }
@@ -1447,6 +1450,7 @@ void TSoakTest::CheckVerdict(const TTally& tally) {
       break;
     case TKind::Locked:
     case TKind::Unreadable:
+    case TKind::Loop:
       begun.push_back(unread);
       break;
     default: {

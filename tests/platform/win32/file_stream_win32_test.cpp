@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "failing_device.h"
 #include "platform/absolute_path.h"
@@ -358,6 +359,82 @@ TEST_F(FileStreamWin32Test, AReadThatEndsBeforeTheSizeFails) {
   }
   platform::SetReadFunction({});
   EXPECT_EQ(ReadWhole(path), std::string(100, 's'));
+}
+
+// Read to the end, as md5sum reads: the size taken at the open only guides.
+// Share mode 0 keeps others from cutting the file short, so the device stands
+// in for a file that holds more, or less, than its size.
+TEST_F(FileStreamWin32Test, ReadUpToReadsToTheEndWhateverTheSizeSaid) {
+  const std::string path = Write("told", std::string(100, 'a'));
+  const auto readAll = [](platform::TFileStream& stream) {
+    std::string read;
+    char buffer[64];
+    while (const std::size_t got = stream.ReadUpTo(buffer, sizeof buffer)) {
+      read.append(buffer, got);
+    }
+    return read;
+  };
+  platform::SetReadFunction([](std::int64_t offset, void* buffer, std::size_t count,
+                               const platform::DeviceRead&) -> std::int64_t {
+    const std::int64_t given = std::min<std::int64_t>(
+        {static_cast<std::int64_t>(count), 7, std::max<std::int64_t>(0, 250 - offset)});
+    std::fill_n(static_cast<char*>(buffer), static_cast<std::size_t>(given), 'm');
+    return given;
+  });
+  {
+    platform::TFileStream stream(path);
+    EXPECT_EQ(readAll(stream), std::string(250, 'm'));
+  }
+  platform::SetReadFunction([](std::int64_t offset, void* buffer, std::size_t count,
+                               const platform::DeviceRead& device) -> std::int64_t {
+    return offset >= 40 ? 0
+                        : device(buffer, std::min(count, static_cast<std::size_t>(40 - offset)));
+  });
+  {
+    platform::TFileStream stream(path);
+    EXPECT_EQ(readAll(stream), std::string(40, 'a'));
+  }
+  platform::SetReadFunction({});
+}
+
+// Which file a name stands for is told before it is opened, however it is
+// spelled, while a handle that shares it with nobody, or another program,
+// holds it; and the probe keeps neither out.
+TEST_F(FileStreamWin32Test, TheProbeTellsTheFileUnderEverySpellingWhileItIsHeld) {
+  const std::string file = Write("big.bin", "x");
+  Write("other.bin", "x");
+  MakeFolder("sub");
+  const std::vector<std::string> spellings = {file, Folder + "\\.\\big.bin", Folder + "\\BIG.BIN",
+                                              Folder + "\\sub\\..\\big.bin"};
+  platform::TFileIdentity opened;
+  {
+    const platform::TFileStream held(file);
+    opened = held.Identity();
+    ASSERT_TRUE(opened.Known);
+    for (const std::string& name : spellings) {
+      std::int64_t size = 0;
+      platform::TFileIdentity identity;
+      ASSERT_EQ(platform::ProbeFile(name, size, identity), platform::TFileKind::Regular) << name;
+      EXPECT_EQ(identity, opened) << name;
+      EXPECT_EQ(size, 1) << name;
+    }
+  }
+  {
+    THolder holder(file);
+    ASSERT_EQ(holder.Said(), "held\n");
+    std::int64_t size = 0;
+    platform::TFileIdentity identity;
+    ASSERT_EQ(platform::ProbeFile(Folder + "\\BIG.BIN", size, identity),
+              platform::TFileKind::Regular);
+    EXPECT_EQ(identity, opened);
+  }
+  // The probe's handle is gone, and shut nobody out while it was there.
+  std::int64_t size = 0;
+  platform::TFileIdentity identity;
+  platform::ProbeFile(Folder + "\\other.bin", size, identity);
+  EXPECT_TRUE(identity.Known);
+  EXPECT_NE(identity, opened);
+  EXPECT_NO_THROW(platform::TFileStream again(file));
 }
 
 // Bytes as they are: no CR added before LF, a zero byte kept, and more than
