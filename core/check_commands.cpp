@@ -9,6 +9,7 @@
 
 #include "core/busy_cursor.h"
 #include "core/checksum_list.h"
+#include "core/dispatch_clock.h"
 #include "core/file_pool.h"
 #include "core/path_box.h"
 #include "core/texts.h"
@@ -20,7 +21,6 @@
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
 #include "platform/file_write.h"
-#include "platform/tick_count.h"
 
 namespace core {
 namespace {
@@ -422,6 +422,182 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
   FinishRow(row, path, entry, outcome);
 }
 
+// One list being checked, in its steps: its lines merged in the list's
+// order, their names looked up, the rows collected as the pool reads the
+// files, and the summary. Each row is known at once (malformed, missing, not
+// a file) or once its file is read.
+struct TCheckCommands::TListCheck {
+  struct TItem {
+    std::size_t LineNumber;
+    const TChecksumEntry* Entry;
+    const TChecksumListError* Error;
+    TCheckRow Row;
+    std::string Path;
+    bool Read = false;  // its row waits for the pool
+  };
+
+  explicit TListCheck(TCheckCommands& check)
+      : Check(check), Clock(check.View, CheckDispatchInterval) {}
+
+  void MergeLines(TChecksumList list);
+  void LookUp(const std::string& folder);
+  void Collect();
+  void Summarise(const std::string& listPath);
+
+ private:
+  bool Stopping() const { return Check.StopRequested || Check.Commands.CloseRequested(); }
+  void LookUpItem(TItem& item, const std::string& folder);
+  bool AwaitRow(TItem& item);
+  void Flush(const TItem& next);
+  int Position() const;
+
+  TCheckCommands& Check;
+  TDispatchClock Clock;
+  TChecksumList List;
+  std::vector<TItem> Items;
+  std::size_t Probed = 0;  // the items looked up, from the first
+  // The files to be read, in the list's order, and their bytes.
+  std::vector<std::string> Paths;
+  std::int64_t TotalBytes = 0;
+  std::optional<TFilePool> Pool;
+  TCheckCounts Counts;
+  std::vector<TCheckRow> Pending;  // rows not given to the table yet
+  std::size_t Done = 0;            // rows given to the table or pending
+  bool Stopped = false;
+};
+
+void TCheckCommands::TListCheck::MergeLines(TChecksumList list) {
+  // Entries and malformed lines both in the order of the list, merged from
+  // the two, each in that order already.
+  List = std::move(list);
+  Items.reserve(List.Entries.size() + List.Errors.size());
+  auto entry = List.Entries.begin();
+  auto error = List.Errors.begin();
+  while (entry != List.Entries.end() || error != List.Errors.end()) {
+    if (error == List.Errors.end() ||
+        (entry != List.Entries.end() && entry->LineNumber < error->LineNumber)) {
+      Items.push_back({entry->LineNumber, &*entry, nullptr, {}, {}});
+      ++entry;
+    } else {
+      Items.push_back({error->LineNumber, nullptr, &*error, {}, {}});
+      ++error;
+    }
+  }
+}
+
+void TCheckCommands::TListCheck::LookUp(const std::string& folder) {
+  Check.Page.ShowStatus(texts::LookingUpStatus(0, Items.size()));
+  Clock.DispatchIfDue();
+  // Looking the names up takes no time for each, but a long list of them
+  // would hold the window: dispatch now and then.
+  for (TItem& item : Items) {
+    Clock.DispatchIfDue(
+        [&] { Check.Page.ShowStatus(texts::LookingUpStatus(Probed, Items.size())); });
+    if (Stopping()) {
+      Stopped = true;
+      return;
+    }
+    LookUpItem(item, folder);
+    ++Probed;
+  }
+}
+
+void TCheckCommands::TListCheck::LookUpItem(TItem& item, const std::string& folder) {
+  if (item.Error != nullptr) {
+    item.Row = {
+        texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message, {}, {}};
+    return;
+  }
+  std::int64_t size = 0;
+  item.Row = Check.Probe(folder, *item.Entry, item.Path, size);
+  if (item.Row.Result == TCheckResult::Match && item.Row.Reason.empty()) {
+    item.Read = true;
+    Paths.push_back(item.Path);
+    TotalBytes += size;
+  }
+}
+
+void TCheckCommands::TListCheck::Collect() {
+  // The files are read several at once; their rows go to the table in the
+  // list's order.
+  if (!Stopped && !Paths.empty()) {
+    const unsigned workers = PoolWorkersFor(Paths);
+    Pool.emplace(std::move(Paths), workers);
+  }
+  // Stopped while the names were looked up: the rows known so far still show,
+  // up to the first file that was never read.
+  const bool stoppedEarly = Stopped;
+  for (TItem& item : std::span<TItem>(Items.data(), Probed)) {
+    if (!stoppedEarly && Stopping()) {
+      Stopped = true;
+      break;
+    }
+    if (!AwaitRow(item)) {
+      Stopped = true;
+      break;
+    }
+    Clock.DispatchIfDue([&] { Flush(item); });
+    Counts.Add(item.Row.Result);
+    Check.NoteCheck(item.Path, item.Row.Result);
+    Pending.push_back(std::move(item.Row));
+    ++Done;
+  }
+  Pool.reset();  // files in progress are abandoned, and the workers joined
+}
+
+// Waits for the pool to read the item's file, where it has one to be read,
+// and dispatches meanwhile; whether its row is known, false once stopped.
+bool TCheckCommands::TListCheck::AwaitRow(TItem& item) {
+  while (item.Read && Pool) {
+    Clock.DispatchIfDue([&] { Flush(item); });
+    if (Stopping()) {
+      break;
+    }
+    if (const std::optional<TFileOutcome> outcome = Clock.TakeBeforeDispatch(*Pool)) {
+      Check.Finish(item.Row, item.Path, *item.Entry, *outcome);
+      item.Read = false;
+    }
+  }
+  return !item.Read;
+}
+
+// Before a dispatch: the rows gathered since the last one go to the table,
+// with the counts so far and the bar; the status line names `next`, the
+// entry whose row the table waits for.
+void TCheckCommands::TListCheck::Flush(const TItem& next) {
+  Check.Page.AddRows(std::move(Pending));
+  Pending.clear();
+  Check.Page.ShowSummary(CountsText(Counts));
+  if (!Stopping()) {
+    Check.Page.ShowStatus(texts::CheckingStatus(Done + 1, Items.size(), next.Row.Name));
+  }
+  Check.View.SetPosition(Position());
+}
+
+// The bar goes over the list's bytes, so that it moves inside a long file;
+// each line counts as a few KiB besides, so that it moves over a list of
+// names that are missing too.
+int TCheckCommands::TListCheck::Position() const {
+  const auto work = static_cast<std::int64_t>(Items.size()) * LineWork + TotalBytes;
+  if (work == 0) {
+    return 100;
+  }
+  const std::int64_t read = Pool ? std::min(Pool->BytesRead(), TotalBytes) : 0;
+  return ProgressValue(read + static_cast<std::int64_t>(Done) * LineWork, work);
+}
+
+void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {
+  std::string summary = CountsText(Counts);
+  if (Stopped) {
+    summary += texts::StoppedRemark();
+  }
+  Check.Page.AddRows(std::move(Pending));
+  Check.Page.ShowSummary(summary);
+  Check.Page.ShowStatus(texts::CheckedStatus(Done, Items.size(), Stopped));
+  Check.View.SetPosition(!Stopped ? 100 : Position());
+  Check.View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, Check.Style), summary));
+}
+
 void TCheckCommands::CheckList(const std::string& listPath) {
   if (Running) {
     // One check at a time; Stop ends the running one. The line under the
@@ -452,165 +628,17 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   Page.ShowStatus(std::string(texts::ReadingListStatus));
   // Parsing a long list takes a while: show that the check has begun first.
   View.ProcessMessages();
-  std::uint32_t lastDispatch = platform::GetTickCount();
-  const auto dispatchDue = [&] {
-    return platform::GetTickCount() - lastDispatch >= CheckDispatchInterval;
-  };
+  TListCheck check(*this);
   // Windows programs read text that is not UTF-8 in the user's code page, and
   // so do older Chinese tools write their lists; on POSIX a name is bytes.
-  const TChecksumList list = ParseChecksumList(
+  TChecksumList list = ParseChecksumList(
       Style == TPathStyle::Windows ? ListTextAsUtf8(bytes, platform::AnsiToUtf8) : bytes);
   const std::string folder = FolderOf(listPath, Style);
   LastFolder = FolderOf(platform::AbsolutePath(listPath), Style);
-
-  // Entries and malformed lines both in the order of the list, merged from
-  // the two, each in that order already; each row is known at once
-  // (malformed, missing, not a file) or once its file is read.
-  struct TItem {
-    std::size_t LineNumber;
-    const TChecksumEntry* Entry;
-    const TChecksumListError* Error;
-    TCheckRow Row;
-    std::string Path;
-    bool Read = false;  // its row waits for the pool
-  };
-  std::vector<TItem> items;
-  items.reserve(list.Entries.size() + list.Errors.size());
-  auto entry = list.Entries.begin();
-  auto error = list.Errors.begin();
-  while (entry != list.Entries.end() || error != list.Errors.end()) {
-    if (error == list.Errors.end() ||
-        (entry != list.Entries.end() && entry->LineNumber < error->LineNumber)) {
-      items.push_back({entry->LineNumber, &*entry, nullptr, {}, {}});
-      ++entry;
-    } else {
-      items.push_back({error->LineNumber, nullptr, &*error, {}, {}});
-      ++error;
-    }
-  }
-
-  Page.ShowStatus(texts::LookingUpStatus(0, items.size()));
-  if (dispatchDue()) {
-    View.ProcessMessages();
-    lastDispatch = platform::GetTickCount();
-  }
-  bool stopped = false;
-  const auto stopping = [&] { return StopRequested || Commands.CloseRequested(); };
-  // Looking the names up takes no time for each, but a long list of them
-  // would hold the window: dispatch now and then.
-  std::vector<std::string> paths;
-  std::int64_t totalBytes = 0;
-  std::size_t probed = 0;
-  for (TItem& item : items) {
-    if (dispatchDue()) {
-      Page.ShowStatus(texts::LookingUpStatus(probed, items.size()));
-      View.ProcessMessages();
-      lastDispatch = platform::GetTickCount();
-    }
-    if (stopping()) {
-      stopped = true;
-      break;
-    }
-    if (item.Error != nullptr) {
-      item.Row = {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message,
-                  {}, {}};
-      ++probed;
-      continue;
-    }
-    std::int64_t size = 0;
-    item.Row = Probe(folder, *item.Entry, item.Path, size);
-    if (item.Row.Result == TCheckResult::Match && item.Row.Reason.empty()) {
-      item.Read = true;
-      paths.push_back(item.Path);
-      totalBytes += size;
-    }
-    ++probed;
-  }
-
-  // The files are read several at once; their rows go to the table in the
-  // list's order, and the bar goes over the list's bytes.
-  TCheckCounts counts;
-  std::vector<TCheckRow> pending;
-  std::size_t done = 0;
-  std::optional<TFilePool> pool;
-  if (!stopped && !paths.empty()) {
-    const unsigned workers = PoolWorkersFor(paths);
-    pool.emplace(std::move(paths), workers);
-  }
-  // The bar goes over the list's bytes, so that it moves inside a long file;
-  // each line counts as a few KiB besides, so that it moves over a list of
-  // names that are missing too.
-  const auto work = static_cast<std::int64_t>(items.size()) * LineWork + totalBytes;
-  const auto position = [&] {
-    if (work == 0) {
-      return 100;
-    }
-    const std::int64_t read = pool ? std::min(pool->BytesRead(), totalBytes) : 0;
-    return ProgressValue(read + static_cast<std::int64_t>(done) * LineWork, work);
-  };
-  // The status line names the entry whose row comes next: the file the
-  // table waits for.
-  const TItem* next = nullptr;
-  const auto flush = [&] {
-    Page.AddRows(std::move(pending));
-    pending.clear();
-    Page.ShowSummary(CountsText(counts));
-    if (next != nullptr && !stopping()) {
-      Page.ShowStatus(texts::CheckingStatus(done + 1, items.size(), next->Row.Name));
-    }
-    View.SetPosition(position());
-  };
-  // Stopped while the names were looked up: the rows known so far still show,
-  // up to the first file that was never read.
-  const bool stoppedEarly = stopped;
-  for (TItem& item : std::span<TItem>(items.data(), probed)) {
-    if (!stoppedEarly && stopping()) {
-      stopped = true;
-      break;
-    }
-    next = &item;
-    while (item.Read && pool) {
-      if (dispatchDue()) {
-        flush();
-        View.ProcessMessages();
-        lastDispatch = platform::GetTickCount();
-      }
-      if (stopping()) {
-        break;
-      }
-      const auto left =
-          CheckDispatchInterval -
-          std::min<std::uint32_t>(CheckDispatchInterval, platform::GetTickCount() - lastDispatch);
-      if (const std::optional<TFileOutcome> outcome =
-              pool->TakeNext(std::chrono::milliseconds(std::max<std::uint32_t>(1, left)))) {
-        Finish(item.Row, item.Path, *item.Entry, *outcome);
-        item.Read = false;
-      }
-    }
-    if (item.Read) {
-      stopped = true;
-      break;
-    }
-    if (dispatchDue()) {
-      flush();
-      View.ProcessMessages();
-      lastDispatch = platform::GetTickCount();
-    }
-    counts.Add(item.Row.Result);
-    NoteCheck(item.Path, item.Row.Result);
-    pending.push_back(std::move(item.Row));
-    ++done;
-  }
-  pool.reset();  // files in progress are abandoned, and the workers joined
-  std::string summary = CountsText(counts);
-  if (stopped) {
-    summary += texts::StoppedRemark();
-  }
-  Page.AddRows(std::move(pending));
-  Page.ShowSummary(summary);
-  Page.ShowStatus(texts::CheckedStatus(done, items.size(), stopped));
-  View.SetPosition(!stopped ? 100 : position());
-  View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, Style), summary));
+  check.MergeLines(std::move(list));
+  check.LookUp(folder);
+  check.Collect();
+  check.Summarise(listPath);
 }
 
 void TCheckCommands::Drop(const std::vector<std::string>& names, const std::string& field) {

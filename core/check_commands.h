@@ -185,6 +185,8 @@ class TCheckCommands {
   // The row of a file once the pool has read it.
   void Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
               const TFileOutcome& outcome);
+  // One list's check, in its steps.
+  struct TListCheck;
 
   TCommands& Commands;
   TView& View;

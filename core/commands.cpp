@@ -12,6 +12,7 @@
 
 #include "core/busy_cursor.h"
 #include "core/chunk_digester.h"
+#include "core/dispatch_clock.h"
 #include "core/file_pool.h"
 #include "core/path_box.h"
 #include "core/self_test.h"
@@ -230,23 +231,18 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
   // drop's order, as one after another would give them. The window is
   // dispatched now and then meanwhile, as between any two names.
   TFilePool pool(names, PoolWorkersFor(names));
-  std::uint32_t lastDispatch = platform::GetTickCount();
+  TDispatchClock clock(View, DropDispatchInterval);
   while (pool.Next() < pool.Size()) {
-    if (platform::GetTickCount() - lastDispatch >= DropDispatchInterval) {
+    clock.DispatchIfDue([&] {
       // The bar shows the file whose entry comes next.
       if (pool.NextSize() > 0) {
         FilePosition(ProgressValue(pool.NextDone(), pool.NextSize()));
       }
-      View.ProcessMessages();
-      lastDispatch = platform::GetTickCount();
-    }
+    });
     // Then an outcome is taken, whatever the dispatch took: a window that
     // repaints slowly still gets its entries.
-    const std::uint32_t since =
-        std::min(DropDispatchInterval, platform::GetTickCount() - lastDispatch);
     const std::size_t index = pool.Next();
-    const std::optional<TFileOutcome> outcome =
-        pool.TakeNext(std::chrono::milliseconds(DropDispatchInterval - since));
+    const std::optional<TFileOutcome> outcome = clock.TakeBeforeDispatch(pool);
     if (!outcome) {
       continue;
     }
