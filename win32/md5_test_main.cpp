@@ -22,13 +22,9 @@ namespace {
 using core::form::TId;
 namespace form = core::form;
 
-constexpr wchar_t ApplicationClass[] = L"MarluneMD5Application";
 // Posted for a drop, so that the files are digested from the queue and the
 // dragging program is never held meanwhile.
 constexpr UINT DropFilesMessage = WM_APP + 1;
-// Posted by the application window when it takes the focus, so that the
-// window takes it over once the activation has ended.
-constexpr UINT HandOverMessage = WM_APP + 2;
 // Ends the start-up's gathering of names handed over.
 constexpr UINT_PTR StartupTimer = 1;
 
@@ -116,6 +112,76 @@ bool StartsMinimised(int showCommand) {
          showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
 }
 
+// The window class and styles of a control of each kind.
+struct TKindClass {
+  const wchar_t* Name;
+  DWORD Style;
+  DWORD Extended = 0;
+};
+
+TKindClass ClassOf(form::TKind kind) {
+  switch (kind) {
+    case form::TKind::Tabs:
+      // The tab control never takes the focus, as in the Qt window; the
+      // pages switch with Ctrl+Tab and Ctrl+PgDn.
+      return {WC_TABCONTROLW, WS_VISIBLE | TCS_FOCUSNEVER};
+    case form::TKind::Label:
+      return {L"STATIC", SS_LEFT | SS_NOPREFIX};
+    case form::TKind::Edit:
+      return {L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case form::TKind::Button:
+      return {L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON};
+    case form::TKind::CheckBox:
+      return {L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX};
+    case form::TKind::Progress:
+      return {PROGRESS_CLASSW, 0};
+    case form::TKind::Table:
+      // The rows stay with the page, which gives the table the cells it
+      // shows: a list of 100,000 names is never copied into the control.
+      return {WC_LISTVIEWW, WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+              WS_EX_CLIENTEDGE};
+    case form::TKind::Log:
+      return {L"EDIT",
+              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                  ES_AUTOHSCROLL | ES_AUTOVSCROLL,
+              WS_EX_CLIENTEDGE};
+  }
+  return {L"STATIC", 0};
+}
+
+// A control's styles: its kind's and what is its own.
+DWORD StyleOf(const form::TControl& control) {
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  if (control.Kind == form::TKind::Label && TCheckPage::DrawsItself(control.Id)) {
+    style |= SS_OWNERDRAW;
+  } else {
+    style |= ClassOf(control.Kind).Style;
+  }
+  // The status ends with the name being read: a long one is cut in its
+  // middle, as the Qt window's is.
+  if (control.Id == TId::CStatus) {
+    style |= SS_PATHELLIPSIS;
+  }
+  if (control.Parent == form::TParent::Window) {
+    style |= WS_VISIBLE;
+  }
+  if (!control.Enabled) {
+    style |= WS_DISABLED;
+  }
+  return style;
+}
+
+// A field's limit and grey hint, where the form gives them.
+void SetFieldHints(HWND field, const form::TControl& control) {
+  if (control.MaxLength > 0) {
+    SendMessageW(field, EM_SETLIMITTEXT, static_cast<WPARAM>(control.MaxLength), 0);
+  }
+  if (!control.Placeholder.empty()) {
+    const std::wstring hint = platform::Widen(control.Placeholder);
+    SendMessageW(field, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(hint.c_str()));
+  }
+}
+
 // Where a control of the form is kept: on the window, or on the check page.
 struct TSlot {
   TId Id;
@@ -185,10 +251,9 @@ struct TMain::TSlots {
 };
 
 TMain::~TMain() {
-  for (HWND window : {Window, Application}) {
-    if (window != nullptr) {
-      DestroyWindow(window);
-    }
+  // The application window, a member, goes after the window it owns.
+  if (Window != nullptr) {
+    DestroyWindow(Window);
   }
   for (HFONT font : {MessageFont, FixedFont}) {
     if (font != nullptr) {
@@ -216,6 +281,34 @@ std::optional<TId> TMain::IdOf(HWND control) const {
 }
 
 void TMain::Create(HINSTANCE instance) {
+  RegisterClasses(instance);
+  // Fixed size: no maximise box and no sizing border, as the form was laid
+  // out for one size. A pop-up with a caption looks as an overlapped window
+  // does, and Wine makes an owned one a dialog on the X display: X window
+  // managers, giving the focus back once a box over the window has closed,
+  // pass over a normal window that is kept off the taskbar, as Wine keeps
+  // every owned one.
+  const std::wstring caption = platform::Widen(core::texts::Caption);
+  Window = CreateWindowExW(
+      0, WindowClass, caption.c_str(),
+      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+      form::ClientWidth, form::ClientHeight, Taskbar.Handle(), nullptr, instance, this);
+  // On the primary monitor at that monitor's density.
+  Place(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+
+  CreateControls();
+  ApplyFonts();
+  Layout();
+  ReadPageColour();
+  FormModel.Start();
+  ReadSeparators();
+  DragAcceptFiles(Window, TRUE);
+  // Names are handed over by copies that Explorer starts, which run with
+  // the user's rights even when this one was started as an administrator.
+  ChangeWindowMessageFilterEx(Window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+}
+
+void TMain::RegisterClasses(HINSTANCE instance) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
@@ -230,37 +323,14 @@ void TMain::Create(HINSTANCE instance) {
       LoadImageW(instance, MAKEINTRESOURCEW(MD5_ICON_MAIN), IMAGE_ICON,
                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   RegisterClassExW(&windowClass);
-  // The taskbar and Alt+Tab show the application window's icon: the same.
-  windowClass.lpfnWndProc = ApplicationProc;
-  windowClass.lpszClassName = ApplicationClass;
-  RegisterClassExW(&windowClass);
+  Taskbar.Create(windowClass);
+}
 
-  // On the primary monitor at that monitor's density.
-  const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+void TMain::Place(HMONITOR monitor) {
   MONITORINFO area{};
   area.cbSize = sizeof area;
   GetMonitorInfoW(monitor, &area);
   const RECT& work = area.rcWork;
-
-  // No size and just off the screens: it is there for its button alone.
-  // Wine maps a window on a screen to a window of the X display, which would
-  // stand beside the program's own as a window of one pixel.
-  const std::wstring title = platform::Widen(core::texts::ApplicationTitle);
-  Application = CreateWindowExW(
-      0, ApplicationClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-      GetSystemMetrics(SM_XVIRTUALSCREEN) - 1, GetSystemMetrics(SM_YVIRTUALSCREEN) - 1, 0, 0,
-      nullptr, nullptr, instance, this);
-  // Fixed size: no maximise box and no sizing border, as the form was laid
-  // out for one size. A pop-up with a caption looks as an overlapped window
-  // does, and Wine makes an owned one a dialog on the X display: X window
-  // managers, giving the focus back once a box over the window has closed,
-  // pass over a normal window that is kept off the taskbar, as Wine keeps
-  // every owned one.
-  const std::wstring caption = platform::Widen(core::texts::Caption);
-  Window = CreateWindowExW(
-      0, WindowClass, caption.c_str(),
-      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-      form::ClientWidth, form::ClientHeight, Application, nullptr, instance, this);
   Dpi = GetDpiForWindow(Window);
   RECT frame{0, 0, Scale(form::ClientWidth), Scale(form::ClientHeight)};
   AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
@@ -270,17 +340,6 @@ void TMain::Create(HINSTANCE instance) {
   SetWindowPos(Window, nullptr, work.left + std::max(0L, (work.right - work.left - width) / 2),
                work.top + std::max(0L, (work.bottom - work.top - height) / 2), width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-
-  CreateControls();
-  ApplyFonts();
-  Layout();
-  ReadPageColour();
-  FormModel.Start();
-  ReadSeparators();
-  DragAcceptFiles(Window, TRUE);
-  // Names are handed over by copies that Explorer starts, which run with
-  // the user's rights even when this one was started as an administrator.
-  ChangeWindowMessageFilterEx(Window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
 }
 
 void TMain::GatherStartupNames(std::vector<std::string> names, UINT milliseconds) {
@@ -291,13 +350,13 @@ void TMain::GatherStartupNames(std::vector<std::string> names, UINT milliseconds
 void TMain::Show(int showCommand) {
   if (StartsMinimised(showCommand)) {
     // Only the taskbar button: its restoring shows the window.
-    ShowWindow(Application, SW_SHOWMINNOACTIVE);
+    ShowWindow(Taskbar.Handle(), SW_SHOWMINNOACTIVE);
     return;
   }
   // The window first, which takes the start's show command as the first
   // window shown; then the button, the application window's.
   ShowWindow(Window, showCommand);
-  ShowWindow(Application, SW_SHOWNOACTIVATE);
+  ShowWindow(Taskbar.Handle(), SW_SHOWNOACTIVATE);
   UpdateWindow(Window);
   if (const std::optional<TId> focus = FormModel.Focus()) {
     ::SetFocus(Control(*focus));
@@ -307,74 +366,24 @@ void TMain::Show(int showCommand) {
 void TMain::CreateControls() {
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Window, GWLP_HINSTANCE));
   for (const form::TControl& control : form::Controls) {
-    const wchar_t* windowClass = L"STATIC";
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-    DWORD extended = 0;
-    switch (control.Kind) {
-      case form::TKind::Tabs:
-        windowClass = WC_TABCONTROLW;
-        // The tab control never takes the focus, as in the Qt window; the
-        // pages switch with Ctrl+Tab and Ctrl+PgDn.
-        style |= WS_VISIBLE | TCS_FOCUSNEVER;
-        break;
-      case form::TKind::Label:
-        style |= static_cast<DWORD>(TCheckPage::DrawsItself(control.Id) ? SS_OWNERDRAW
-                                                                        : SS_LEFT | SS_NOPREFIX);
-        // The status ends with the name being read: a long one is cut in
-        // its middle, as the Qt window's is.
-        if (control.Id == TId::CStatus) {
-          style |= SS_PATHELLIPSIS;
-        }
-        break;
-      case form::TKind::Edit:
-        windowClass = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL;
-        extended = WS_EX_CLIENTEDGE;
-        break;
-      case form::TKind::Button:
-        windowClass = L"BUTTON";
-        style |= WS_TABSTOP | BS_PUSHBUTTON;
-        break;
-      case form::TKind::CheckBox:
-        windowClass = L"BUTTON";
-        style |= WS_TABSTOP | BS_AUTOCHECKBOX;
-        break;
-      case form::TKind::Progress:
-        windowClass = PROGRESS_CLASSW;
-        break;
-      case form::TKind::Table:
-        // The rows stay with the page, which gives the table the cells it
-        // shows: a list of 100,000 names is never copied into the control.
-        windowClass = WC_LISTVIEWW;
-        style |= WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS;
-        extended = WS_EX_CLIENTEDGE;
-        break;
-      case form::TKind::Log:
-        windowClass = L"EDIT";
-        style |= WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
-                 ES_AUTOHSCROLL | ES_AUTOVSCROLL;
-        extended = WS_EX_CLIENTEDGE;
-        break;
-    }
-    if (control.Parent == form::TParent::Window) {
-      style |= WS_VISIBLE;
-    }
-    if (!control.Enabled) {
-      style |= WS_DISABLED;
-    }
+    const TKindClass kind = ClassOf(control.Kind);
     const std::wstring text = WithoutWordJoiners(platform::Widen(control.Text));
-    HWND created = CreateWindowExW(extended, windowClass, text.c_str(), style, 0, 0, 0, 0, Window,
-                                   nullptr, instance, nullptr);
+    HWND created = CreateWindowExW(kind.Extended, kind.Name, text.c_str(), StyleOf(control), 0, 0,
+                                   0, 0, Window, nullptr, instance, nullptr);
     TSlots::Of(*this, control.Id) = created;
-    if (control.MaxLength > 0) {
-      SendMessageW(created, EM_SETLIMITTEXT, static_cast<WPARAM>(control.MaxLength), 0);
-    }
-    if (!control.Placeholder.empty()) {
-      const std::wstring hint = platform::Widen(control.Placeholder);
-      SendMessageW(created, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(hint.c_str()));
-    }
+    SetFieldHints(created, control);
     SetWindowSubclass(created, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
+  AddPageTabs();
+  for (HWND bar : {ProgressBarCurrent, Check.CProgress}) {
+    SendMessageW(bar, PBM_SETRANGE32, 0, 100);
+  }
+  // A log of any length: the edit control's own limit is some 32000 characters.
+  SendMessageW(Display, EM_SETLIMITTEXT, 0, 0);
+  Check.Created();
+}
+
+void TMain::AddPageTabs() {
   for (const form::TPageInfo& page : form::Pages) {
     std::wstring title = platform::Widen(page.Title);
     TCITEMW item{};
@@ -386,12 +395,6 @@ void TMain::CreateControls() {
   // The log lies over the tab control: the tab control is drawn beneath every
   // other control and leaves them out of its painting.
   SetWindowPos(Pages, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (HWND bar : {ProgressBarCurrent, Check.CProgress}) {
-    SendMessageW(bar, PBM_SETRANGE32, 0, 100);
-  }
-  // A log of any length: the edit control's own limit is some 32000 characters.
-  SendMessageW(Display, EM_SETLIMITTEXT, 0, 0);
-  Check.Created();
 }
 
 int TMain::Scale(int pixels) const {
@@ -750,8 +753,8 @@ bool TMain::OnCopyData(const COPYDATASTRUCT& data) {
   }
   FormModel.NamesHandedOver(std::move(*names));
   // A selection opened after the start: the window comes forward with it.
-  if (IsIconic(Application) != FALSE) {
-    ShowWindow(Application, SW_RESTORE);
+  if (IsIconic(Taskbar.Handle()) != FALSE) {
+    ShowWindow(Taskbar.Handle(), SW_RESTORE);
   }
   SetForegroundWindow(GetLastActivePopup(Window));
   return true;
@@ -770,149 +773,33 @@ LRESULT CALLBACK TMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
   return main->Handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK TMain::ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* main = static_cast<TMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    main->Application = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main));
-  }
-  auto* main = reinterpret_cast<TMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (main == nullptr) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return main->HandleApplication(message, wParam, lParam);
-}
-
-LRESULT TMain::HandleApplication(UINT message, WPARAM wParam, LPARAM lParam) {
-  const HWND application = Application;
-  switch (message) {
-    case WM_SIZE:
-      // Restored from the taskbar: the window comes back with it. Minimised,
-      // the system hides it and shows it again itself, but not one that was
-      // never shown, as when the program started minimised.
-      if (wParam == SIZE_RESTORED && Window != nullptr && IsWindowVisible(Window) == FALSE) {
-        ShowWindow(Window, SW_SHOWNOACTIVATE);
-        UpdateWindow(Window);
-      }
-      break;
-    case WM_SETFOCUS:
-      // Activated itself, from the taskbar or Alt+Tab, it has nothing to type
-      // into: the window or the box it shows takes over.
-      PostMessageW(Application, HandOverMessage, 0, 0);
-      return 0;
-    case HandOverMessage:
-      if (Window != nullptr && IsIconic(Application) == FALSE && GetFocus() == Application) {
-        SetActiveWindow(GetLastActivePopup(Window));
-      }
-      return 0;
-    case WM_CLOSE:
-      // Close on the taskbar button's menu is the window's close box.
-      if (Window != nullptr) {
-        SendMessageW(Window, WM_CLOSE, 0, 0);
-      }
-      return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(Application, GWLP_USERDATA, 0);
-      Application = nullptr;
-      break;
-    default:
-      break;
-  }
-  return DefWindowProcW(application, message, wParam, lParam);
-}
-
 LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Kept first: WM_NCDESTROY clears Window, and its default handling needs it.
   const HWND window = Window;
+  const std::optional<LRESULT> result = Dispatch(message, wParam, lParam);
+  return result ? *result : DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::optional<LRESULT> TMain::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SYSCOMMAND:
-      // The application window minimises and restores in the window's stead:
-      // it has the taskbar button, and the window, owned by it, minimised
-      // alone would lie on the desktop with no button to bring it back.
-      if ((wParam & 0xFFF0) == SC_MINIMIZE ||
-          ((wParam & 0xFFF0) == SC_RESTORE && IsIconic(Application) != FALSE)) {
-        SendMessageW(Application, WM_SYSCOMMAND, wParam & 0xFFF0, lParam);
-        return 0;
-      }
-      break;
+      return OnSysCommand(wParam, lParam);
     case WM_COMMAND:
-      if (const std::optional<TId> id = IdOf(reinterpret_cast<HWND>(lParam))) {
-        if (HIWORD(wParam) == BN_CLICKED && form::Control(*id).Kind == form::TKind::CheckBox) {
-          FormModel.Toggled(*id, SendMessageW(reinterpret_cast<HWND>(lParam), BM_GETCHECK, 0, 0) ==
-                                     BST_CHECKED);
-          return 0;
-        }
-        if (HIWORD(wParam) == BN_CLICKED) {
-          FormModel.Click(*id);
-          return 0;
-        }
-        if (HIWORD(wParam) == EN_CHANGE) {
-          FormModel.FieldChanged(*id);
-          return 0;
-        }
-      }
-      break;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->hwndFrom == Pages && header->code == TCN_SELCHANGE) {
-        const int page = TabCtrl_GetCurSel(Pages);
-        if (page >= 0 && page < static_cast<int>(form::PageCount)) {
-          FormModel.PageSelected(static_cast<core::form::TPage>(page));
-        }
-        return 0;
-      }
-      if (header->hwndFrom == Check.CTable && header->code == LVN_COLUMNCLICK) {
-        const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
-        if (column >= 0 && column < static_cast<int>(core::CheckColumnCount)) {
-          FormModel.HeadingClicked(static_cast<core::TCheckColumn>(column));
-        }
-        return 0;
-      }
-      if (header->hwndFrom == Check.CTable && header->code == NM_DBLCLK) {
-        if (const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem; row >= 0) {
-          FormModel.RowActivated(static_cast<std::size_t>(row));
-        }
-        return 0;
-      }
-      LRESULT result = 0;
-      if (Check.Notify(*header, result)) {
-        return result;
-      }
-      break;
-    }
+      return OnCommand(HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_DRAWITEM:
-      if (Check.DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), PageBrush)) {
-        return TRUE;
-      }
-      break;
+      return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_ACTIVATE:
-      // Not the default, which gives the focus to the window itself: the
-      // model puts it back on a control.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        FormModel.Deactivated(IdOf(GetFocus()));
-      } else {
-        FormModel.Activated();
-      }
-      return 0;
+      return OnActivate(LOWORD(wParam));
     case WM_CTLCOLORSTATIC:
-      if (IsPageLabel(reinterpret_cast<HWND>(lParam)) && PageBrush != nullptr) {
-        SetBkColor(reinterpret_cast<HDC>(wParam), PageColour);
-        if (const COLORREF colour = Check.LabelColour(reinterpret_cast<HWND>(lParam));
-            colour != CLR_INVALID) {
-          SetTextColor(reinterpret_cast<HDC>(wParam), colour);
-        }
-        return reinterpret_cast<LRESULT>(PageBrush);
-      }
-      break;
+      return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_THEMECHANGED:
     case WM_SYSCOLORCHANGE:
       ReadPageColour();
-      break;
+      return std::nullopt;
     case WM_SETCURSOR:
-      if (Busy) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        return TRUE;
-      }
-      break;
+      return OnSetCursor();
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return 0;
@@ -922,43 +809,151 @@ LRESULT TMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA:
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_TIMER:
-      if (wParam == StartupTimer) {
-        KillTimer(Window, StartupTimer);
-        FormModel.EndStartup();
-        return 0;
-      }
-      break;
+      return OnTimer(wParam);
     case WM_SETTINGCHANGE:
-      ReadSeparators();
-      if (wParam == SPI_SETNONCLIENTMETRICS) {
-        ApplyFonts();
-        Layout();
-      }
-      break;
-    case WM_DPICHANGED: {
-      Dpi = HIWORD(wParam);
-      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(Window, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      ApplyFonts();
-      Layout();
-      ReadPageColour();
+      OnSettingChange(wParam);
+      return std::nullopt;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
-    }
     case WM_CLOSE:
       // The window stays until the outermost command has returned; the main
       // loop then ends.
       FormModel.CloseAsked();
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
-      Window = nullptr;
-      break;
+      OnNcDestroy();
+      return std::nullopt;
     default:
-      break;
+      return std::nullopt;
   }
-  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::optional<LRESULT> TMain::OnSysCommand(WPARAM command, LPARAM lParam) {
+  // The application window minimises and restores in the window's stead:
+  // it has the taskbar button, and the window, owned by it, minimised
+  // alone would lie on the desktop with no button to bring it back.
+  const WPARAM kind = command & 0xFFF0;
+  if (kind == SC_MINIMIZE || (kind == SC_RESTORE && IsIconic(Taskbar.Handle()) != FALSE)) {
+    SendMessageW(Taskbar.Handle(), WM_SYSCOMMAND, kind, lParam);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+std::optional<LRESULT> TMain::OnCommand(UINT code, HWND control) {
+  const std::optional<TId> id = IdOf(control);
+  if (!id) {
+    return std::nullopt;
+  }
+  if (code == BN_CLICKED && form::Control(*id).Kind == form::TKind::CheckBox) {
+    FormModel.Toggled(*id, SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    return 0;
+  }
+  if (code == BN_CLICKED) {
+    FormModel.Click(*id);
+    return 0;
+  }
+  if (code == EN_CHANGE) {
+    FormModel.FieldChanged(*id);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+std::optional<LRESULT> TMain::OnNotify(const NMHDR& header) {
+  if (header.hwndFrom == Pages && header.code == TCN_SELCHANGE) {
+    const int page = TabCtrl_GetCurSel(Pages);
+    if (page >= 0 && page < static_cast<int>(form::PageCount)) {
+      FormModel.PageSelected(static_cast<core::form::TPage>(page));
+    }
+    return 0;
+  }
+  if (header.hwndFrom == Check.CTable && header.code == LVN_COLUMNCLICK) {
+    const int column = reinterpret_cast<const NMLISTVIEW*>(&header)->iSubItem;
+    if (column >= 0 && column < static_cast<int>(core::CheckColumnCount)) {
+      FormModel.HeadingClicked(static_cast<core::TCheckColumn>(column));
+    }
+    return 0;
+  }
+  if (header.hwndFrom == Check.CTable && header.code == NM_DBLCLK) {
+    if (const int row = reinterpret_cast<const NMITEMACTIVATE*>(&header)->iItem; row >= 0) {
+      FormModel.RowActivated(static_cast<std::size_t>(row));
+    }
+    return 0;
+  }
+  if (LRESULT result = 0; Check.Notify(header, result)) {
+    return result;
+  }
+  return std::nullopt;
+}
+
+std::optional<LRESULT> TMain::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  if (Check.DrawItem(item, PageBrush)) {
+    return TRUE;
+  }
+  return std::nullopt;
+}
+
+LRESULT TMain::OnActivate(UINT state) {
+  // Not the default, which gives the focus to the window itself: the
+  // model puts it back on a control.
+  if (state == WA_INACTIVE) {
+    FormModel.Deactivated(IdOf(GetFocus()));
+  } else {
+    FormModel.Activated();
+  }
+  return 0;
+}
+
+std::optional<LRESULT> TMain::OnCtlColorStatic(HDC context, HWND label) {
+  if (!IsPageLabel(label) || PageBrush == nullptr) {
+    return std::nullopt;
+  }
+  SetBkColor(context, PageColour);
+  if (const COLORREF colour = Check.LabelColour(label); colour != CLR_INVALID) {
+    SetTextColor(context, colour);
+  }
+  return reinterpret_cast<LRESULT>(PageBrush);
+}
+
+std::optional<LRESULT> TMain::OnSetCursor() {
+  if (Busy) {
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  return std::nullopt;
+}
+
+std::optional<LRESULT> TMain::OnTimer(WPARAM timer) {
+  if (timer != StartupTimer) {
+    return std::nullopt;
+  }
+  KillTimer(Window, StartupTimer);
+  FormModel.EndStartup();
+  return 0;
+}
+
+void TMain::OnSettingChange(WPARAM setting) {
+  ReadSeparators();
+  if (setting == SPI_SETNONCLIENTMETRICS) {
+    ApplyFonts();
+    Layout();
+  }
+}
+
+void TMain::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  Dpi = dpi;
+  SetWindowPos(Window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyFonts();
+  Layout();
+  ReadPageColour();
+}
+
+void TMain::OnNcDestroy() {
+  SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+  Window = nullptr;
 }
 
 LRESULT CALLBACK TMain::ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,

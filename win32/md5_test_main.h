@@ -16,6 +16,7 @@
 #include "win32/check_page.h"
 #include "win32/open_dialog.h"
 #include "win32/save_dialog.h"
+#include "win32/taskbar_window.h"
 
 namespace win32 {
 
@@ -34,17 +35,14 @@ class TMain : public core::TView, private core::TFormBinding {
   TMain& operator=(const TMain&) = delete;
 
   // Creates the window, hidden, centred on the primary monitor, and the
-  // application window that owns it.
+  // application window that owns it (win32/taskbar_window.h).
   void Create(HINSTANCE instance);
   // Shows both; a command that minimises puts the application window on the
   // taskbar with the window out of sight.
   void Show(int showCommand);
   HWND Handle() const { return Window; }
-  // The taskbar's button and Alt+Tab show this window, titled with the
-  // application's title: the main window, owned by it, has no button of its
-  // own, so its longer caption stays off the taskbar. It has no size and
-  // minimises and restores in the main window's stead.
-  HWND ApplicationWindow() const { return Application; }
+  // The window that has the taskbar button and owns this one.
+  HWND ApplicationWindow() const { return Taskbar.Handle(); }
 
   // A control of the form, the window's own or the check page's.
   HWND Control(core::form::TId id) const;
@@ -104,16 +102,34 @@ class TMain : public core::TView, private core::TFormBinding {
   void PostDrop() override;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleApplication(UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR data);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The window's messages, each to a function of its own: what the message
+  // returns, none for the default handling.
+  std::optional<LRESULT> Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> OnSysCommand(WPARAM command, LPARAM lParam);
+  std::optional<LRESULT> OnCommand(UINT code, HWND control);
+  std::optional<LRESULT> OnNotify(const NMHDR& header);
+  std::optional<LRESULT> OnDrawItem(const DRAWITEMSTRUCT& item);
+  LRESULT OnActivate(UINT state);
+  std::optional<LRESULT> OnCtlColorStatic(HDC context, HWND label);
+  std::optional<LRESULT> OnSetCursor();
+  std::optional<LRESULT> OnTimer(WPARAM timer);
+  void OnSettingChange(WPARAM setting);
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void OnNcDestroy();
   LRESULT HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
   // The form's control that is `control`; none for any other window.
   std::optional<core::form::TId> IdOf(HWND control) const;
+  // The window's class; the application window's takes its icons.
+  void RegisterClasses(HINSTANCE instance);
+  // Sizes the window for its density and centres it on `monitor`.
+  void Place(HMONITOR monitor);
+  // Makes every control of the form by its kind.
   void CreateControls();
+  void AddPageTabs();
   // Places and sizes every control for the window's current density.
   void Layout();
   void ApplyFonts();
@@ -129,7 +145,7 @@ class TMain : public core::TView, private core::TFormBinding {
   int Scale(int pixels) const;
 
   HWND Window = nullptr;
-  HWND Application = nullptr;
+  TTaskbarWindow Taskbar{Window};
   // The window's own controls; the check page holds its own.
   HWND Pages = nullptr;
   HWND FLabel = nullptr;
