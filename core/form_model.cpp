@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/expected_digest.h"
 #include "core/texts.h"
 
 namespace core {

@@ -1,4 +1,5 @@
 #include "core/checksum_list.h"
+#include "core/expected_digest.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

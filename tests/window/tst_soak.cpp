@@ -60,6 +60,7 @@
 
 #include "core/check_commands.h"
 #include "core/checksum_list.h"
+#include "core/expected_digest.h"
 #include "core/list_paths.h"
 #include "core/self_test.h"
 #include "core/texts.h"
