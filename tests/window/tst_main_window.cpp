@@ -148,7 +148,8 @@ void TMainWindowTest::controlsStandWhereTheFormPutsThem() {
   if (auto* button = qobject_cast<QPushButton*>(control)) {
     QCOMPARE(button->text(), text);
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    QCOMPARE(label->text(), text);
+    // Less the word joiners that the Qt form adds for its line breaking.
+    QCOMPARE(label->text().remove(QChar(0x2060)), text);
   } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
     QCOMPARE(field->text(), text);
   }
