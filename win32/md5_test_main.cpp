@@ -49,13 +49,6 @@ std::wstring WithCrLf(std::wstring_view text) {
   return lines;
 }
 
-// The form's word joiners keep Qt from breaking a line inside a word; GDI
-// draws them as boxes and breaks Chinese text between any two characters.
-std::wstring WithoutWordJoiners(std::wstring text) {
-  std::erase(text, L'\u2060');
-  return text;
-}
-
 bool Held(int key) {
   return GetKeyState(key) < 0;
 }
@@ -362,7 +355,7 @@ void TMain::CreateControls() {
     if (!control.Enabled) {
       style |= WS_DISABLED;
     }
-    const std::wstring text = WithoutWordJoiners(platform::Widen(control.Text));
+    const std::wstring text = platform::Widen(control.Text);
     HWND created = CreateWindowExW(extended, windowClass, text.c_str(), style, 0, 0, 0, 0, Window,
                                    nullptr, instance, nullptr);
     TSlots::Of(*this, control.Id) = created;
