@@ -7,7 +7,7 @@
 
 #include "window/failure_display.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 QString& TitleText() {
@@ -45,4 +45,4 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return handled;
 }
 
-}  // namespace platform
+}  // namespace window

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace platform {
+namespace window {
 namespace {
 
 std::function<void()>& BeforeDispatch() {
@@ -23,4 +23,4 @@ void SetBeforeDispatch(std::function<void()> hook) {
   BeforeDispatch() = std::move(hook);
 }
 
-}  // namespace platform
+}  // namespace window

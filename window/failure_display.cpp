@@ -12,7 +12,7 @@
 #include "platform/failure_text.h"
 #include "window/application.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 // Room a title bar takes beside its text, for the icon, the buttons and the
@@ -78,7 +78,7 @@ void ShowMessageBox(const QString& title, const QString& text) {
 }  // namespace
 
 void ShowFailure(const std::string& message) {
-  ShowMessageBox(TApplication::Title(), QString::fromUtf8(WithFullStop(message)));
+  ShowMessageBox(TApplication::Title(), QString::fromUtf8(platform::WithFullStop(message)));
 }
 
-}  // namespace platform
+}  // namespace window

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-namespace platform {
+namespace window {
 
 // Shows a failure's message: critical icon, one OK button, the application's
 // title as caption, modal for the whole application. The full-stop rule is
@@ -24,4 +24,4 @@ void RunGuarded(Handler&& handler) noexcept {
   }
 }
 
-}  // namespace platform
+}  // namespace window

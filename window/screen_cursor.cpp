@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace platform {
+namespace window {
 
 void SetScreenCursor(TCursor cursor) {
   // Qt keeps override cursors on a stack; keep at most one there.
@@ -22,4 +22,4 @@ TCursor ScreenCursor() {
   return QGuiApplication::overrideCursor() != nullptr ? TCursor::crHourGlass : TCursor::crDefault;
 }
 
-}  // namespace platform
+}  // namespace window

@@ -92,7 +92,7 @@ class TMainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { platform::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具")); }
+  void initTestCase() { window::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具")); }
 
   void controlsStandWhereTheFormPutsThem_data();
   void controlsStandWhereTheFormPutsThem();
@@ -536,7 +536,7 @@ void TMainWindowTest::platformDialogsSpeakTheUsersLanguage() {
   if (!QLocale::system().name().startsWith("zh")) {
     QSKIP("runs in its own entry with a Chinese locale");
   }
-  QVERIFY(platform::LoadQtTranslations());
+  QVERIFY(window::LoadQtTranslations());
   QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
 }
 

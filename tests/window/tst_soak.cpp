@@ -416,7 +416,7 @@ class TSoakTest : public QObject {
 };
 
 void TSoakTest::initTestCase() {
-  platform::TApplication::SetTitle(Q(std::string(core::texts::ApplicationTitle)));
+  window::TApplication::SetTitle(Q(std::string(core::texts::ApplicationTitle)));
   const QByteArray seedText = qgetenv("SOAK_SEED");
   const std::uint64_t seed = seedText.isEmpty() ? std::random_device{}() : seedText.toULongLong();
   qInfo("soak seed %llu (SOAK_SEED=%llu replays this run)", static_cast<unsigned long long>(seed),

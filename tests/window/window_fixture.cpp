@@ -55,7 +55,7 @@ void AnswerFileDialog(std::function<void(QFileDialog&)> answer) {
 
 void SetApplicationTitle() {
   const std::string_view title = core::texts::ApplicationTitle;
-  platform::TApplication::SetTitle(
+  window::TApplication::SetTitle(
       QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
