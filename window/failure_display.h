@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "core/texts.h"
+
 namespace window {
 
 // Shows a failure's message: critical icon, one OK button, the application's
@@ -20,7 +22,7 @@ void RunGuarded(Handler&& handler) noexcept {
   } catch (const std::exception& failure) {
     ShowFailure(failure.what());
   } catch (...) {
-    ShowFailure("Unknown failure");
+    ShowFailure(std::string(core::texts::UnknownFailure));
   }
 }
 
