@@ -1,3 +1,4 @@
+// The pool's workers, and the outcomes handed back in the order the files came.
 #include "core/file_pool.h"
 
 #include <algorithm>

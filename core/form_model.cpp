@@ -1,3 +1,4 @@
+// The window's rules, written once for both front ends.
 #include "core/form_model.h"
 
 #include <algorithm>

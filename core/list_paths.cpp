@@ -1,3 +1,4 @@
+// Where a list's names point, by the lexical path rules of either system.
 #include "core/list_paths.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// What a path box's text names: a quoted path, a file:// URL, or the text itself.
 #include "core/path_box.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The Qt application object: its title, its translations, its last-resort guard.
 #include "window/application.h"
 
 #include <QLibraryInfo>

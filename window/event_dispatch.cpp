@@ -1,3 +1,4 @@
+// Dispatching Qt's pending events from inside a long command.
 #include "window/event_dispatch.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// The failure box on Qt: a message box sized to its caption, long paths wrapped.
 #include "window/failure_display.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The main window on Qt: the form's widgets bound to the form model and the commands.
 #include "window/md5_test_main.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The busy cursor on Qt, as one override of the application's cursor.
 #include "window/screen_cursor.h"
 
 #include <QCursor>

@@ -1,3 +1,4 @@
+// The check page's commands against a fake page: verify, lists, drops and saved lists.
 #include "core/check_commands.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Checksum lists read and written as md5sum does, and the expected-digest field.
 #include "core/checksum_list.h"
 #include "core/expected_digest.h"
 

@@ -1,3 +1,4 @@
+// What the window's tests share: files, drops, the dialogs' answers.
 #include "window_fixture.h"
 
 #include <QApplication>
