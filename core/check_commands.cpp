@@ -204,7 +204,7 @@ bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style)
 }
 
 void TCheckCommands::FieldsChanged(const std::string& field, const std::string& path) {
-  const bool blank = field.find_first_not_of(" \t\r\n") == std::string::npos;
+  const bool blank = Trimmed(field).empty();
   const TExpectedDigest expected = ParseExpectedDigest(field);
   std::string note;
   std::string file = path;
