@@ -12,12 +12,12 @@ int main(int argc, char* argv[]) {
   // them, so that a file named like one of its options stays a file.
   const std::vector<std::string> names(argv + (argc > 0 ? 1 : 0), argv + argc);
   int qtArgc = argc > 0 ? 1 : 0;
-  platform::TApplication application(qtArgc, argv);
-  platform::TApplication::SetTitle(QString::fromUtf8(core::texts::ApplicationTitle.data()));
+  window::TApplication application(qtArgc, argv);
+  window::TApplication::SetTitle(QString::fromUtf8(core::texts::ApplicationTitle.data()));
   // Lets the desktop match the window to its menu entry and icon.
-  platform::TApplication::setDesktopFileName(QStringLiteral("net.marlune.md5test"));
+  window::TApplication::setDesktopFileName(QStringLiteral("net.marlune.md5test"));
   window::TMain Main;
   Main.show();
   Main.Model().OpenNames(names);
-  return platform::TApplication::exec();
+  return window::TApplication::exec();
 }

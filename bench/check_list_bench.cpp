@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
     double longest = 0;
     // From the end of one dispatch (a call queued behind what the dispatch
     // handles, the table's painting included) to the start of the next.
-    platform::SetBeforeDispatch([&] {
+    window::SetBeforeDispatch([&] {
       longest = std::max(longest, SecondsSince(last));
       QMetaObject::invokeMethod(
           &application, [&] { last = std::chrono::steady_clock::now(); }, Qt::QueuedConnection);
@@ -380,7 +380,7 @@ int main(int argc, char** argv) {
         [&] { window.Model().Check().CheckList(QFile::encodeName(longList).toStdString()); });
     longRuns.push_back(SecondsSince(start));
     longestGaps.push_back(std::max(longest, SecondsSince(last)) * 1000);
-    platform::SetBeforeDispatch({});
+    window::SetBeforeDispatch({});
     if (window.CheckPage().Rows().rowCount() != 100000) {
       std::fprintf(stderr, "the page did not list every name of the long list\n");
       return 1;

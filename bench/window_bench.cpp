@@ -194,7 +194,7 @@ double IdleDispatchMicroseconds() {
   InEventLoop([&] {
     const auto start = Clock::now();
     for (std::size_t i = 0; i < Dispatches; ++i) {
-      platform::ProcessMessages();
+      window::ProcessMessages();
     }
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
   });
@@ -323,7 +323,7 @@ int main(int argc, char* argv[]) {
   const auto benchStart = Clock::now();
   // No display is needed for the file digest; a platform the caller chose stays.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  platform::TApplication application(argc, argv);
+  window::TApplication application(argc, argv);
   QStringList failures;
 
   PrintMachine();
@@ -358,9 +358,9 @@ int main(int argc, char* argv[]) {
 
   // The warm-up run of the window also counts its dispatches.
   std::size_t windowDispatches = 0;
-  platform::SetBeforeDispatch([&] { ++windowDispatches; });
+  window::SetBeforeDispatch([&] { ++windowDispatches; });
   const TMeasurement firstWindowRun = WindowRun(window, path);
-  platform::SetBeforeDispatch({});
+  window::SetBeforeDispatch({});
   const QString toolPath = QFile::decodeName(QByteArray::fromStdString(path));
   const std::string expected = Md5sumRun(toolPath).Digest;
   bool digestsAgree = expected.size() == 32 && firstWindowRun.Digest == expected &&

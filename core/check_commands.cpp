@@ -1,3 +1,4 @@
+// The check page's commands: a file against its digest, a list name by name, a run saved.
 #include "core/check_commands.h"
 
 #include <algorithm>
@@ -7,9 +8,11 @@
 #include <span>
 #include <stdexcept>
 
+#include "core/ascii_text.h"
 #include "core/busy_cursor.h"
 #include "core/checksum_list.h"
 #include "core/dispatch_clock.h"
+#include "core/expected_digest.h"
 #include "core/file_pool.h"
 #include "core/path_box.h"
 #include "core/texts.h"
@@ -66,14 +69,6 @@ std::string ReadList(const std::string& listPath) {
     throw std::runtime_error(texts::NotATextListFailure(platform::MessagePath(listPath)));
   }
   return std::move(*text);
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return lower;
 }
 
 }  // namespace
@@ -209,7 +204,7 @@ bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style)
 }
 
 void TCheckCommands::FieldsChanged(const std::string& field, const std::string& path) {
-  const bool blank = field.find_first_not_of(" \t\r\n") == std::string::npos;
+  const bool blank = Trimmed(field).empty();
   const TExpectedDigest expected = ParseExpectedDigest(field);
   std::string note;
   std::string file = path;

@@ -163,8 +163,6 @@ class TCheckCommands {
   static bool IsChecksumListName(std::string_view path, TPathStyle style = NativePathStyle);
 
  private:
-  // A listed entry's row as far as looking its name up tells (a missing file,
-  // a folder), with the path and the size of a file still to be read.
   // The file a pasted line's name stands for, if there is one: a full path as
   // it is, a relative one in the folder of the last list or file chosen.
   std::string FindNamed(const std::string& name) const;
@@ -176,6 +174,8 @@ class TCheckCommands {
   // Two files dropped together, digested and logged as a drop's are, and
   // the pair's verdict: whether their digests are the same.
   void ComparePair(const std::string& first, const std::string& second);
+  // A listed entry's row as far as looking its name up tells (a missing file,
+  // a folder), with the path and the size of a file still to be read.
   TCheckRow Probe(const std::string& folder, const TChecksumEntry& entry, std::string& path,
                   std::int64_t& size) const;
   // A row or a verdict, as a saved list goes by it: 一致 takes the file back
@@ -194,9 +194,9 @@ class TCheckCommands {
   // The fields as FieldsChanged last heard of them, and how often it has.
   std::string ShownField;
   std::string ShownPath;
+  std::uint64_t FieldReports = 0;
   // Where the user's files were last: the last list's folder or a chosen file's.
   std::string LastFolder;
-  std::uint64_t FieldReports = 0;
   TPathStyle Style;
   bool Running = false;
   bool StopRequested = false;

@@ -1,5 +1,4 @@
-// Checksum lists as md5sum reads and writes them, and the check page's
-// expected-digest field.
+// Checksum lists as md5sum reads and writes them.
 //
 // A list is bytes, and so are its names: nothing here assumes UTF-8. The
 // reader takes what `md5sum -c` takes (text, binary and tagged lines, the
@@ -23,7 +22,7 @@ namespace core {
 
 // How a line gave its entry: `DIGEST  name` (text), `DIGEST *name` (binary),
 // `MD5 (name) = DIGEST` (tag). md5sum reads text and binary the same way on
-// Linux; the form is kept so the page can show where an entry came from.
+// Linux, and so does the page; the form is kept only as a record of the line.
 enum class TEntryForm { Text, Binary, Tag };
 
 struct TChecksumEntry {
@@ -52,6 +51,27 @@ inline constexpr std::size_t MaxLineLength = 64 * 1024;
 // name, and the written line adds the escape mark, 32 digits and two blanks, so
 // every name read can be written back on a line that is read again.
 inline constexpr std::size_t MaxNameLength = (MaxLineLength - 35) / 2;
+
+// The number of hexadecimal digits of an MD5 digest.
+inline constexpr std::size_t DigestDigits = 32;
+
+// One line of a list: its entry, or what is wrong with it.
+struct TChecksumLine {
+  std::optional<TChecksumEntry> Entry;
+  std::string Problem;  // for the user, without the line number
+};
+
+// One line, not blank and without its line end, read as ParseChecksumList
+// reads each; the entry's line number is left 0.
+TChecksumLine ParseChecksumLine(std::string_view line);
+
+// Why `field` is not a digest of exactly 32 hexadecimal digits, for the user;
+// "" when it is one.
+std::string DigestProblem(std::string_view field);
+
+// The digest that `digits`, exactly 32 hexadecimal digits in either case,
+// spell.
+md5::TDigest DigestOfDigits(std::string_view digits);
 
 // Reads a whole list. Blank lines and lines starting with '#' are skipped; a
 // UTF-8 byte-order mark at the start, CR LF and LF line ends and either case of
@@ -90,24 +110,5 @@ std::string ListTextAsUtf8(std::string_view bytes, const TCodePageDecoder& fromC
 // list can hold: empty, holding a NUL byte, or longer than MaxNameLength.
 std::string WriteChecksumList(std::span<const TChecksumEntry> entries,
                               TPathStyle style = TPathStyle::Posix);
-
-// The page's 应为 field: 32 hexadecimal digits in either case, or a line pasted
-// from a list (text, binary or tag form), with blanks around it. A pasted line
-// gives its name too.
-struct TExpectedDigest {
-  std::optional<md5::TDigest> Digest;  // empty when the field holds none
-  std::string Name;                    // from a pasted line; empty otherwise
-  std::string Problem;                 // for the user, when there is no digest
-};
-TExpectedDigest ParseExpectedDigest(std::string_view field);
-
-// What the clipboard's text offers the expected-digest field: the text to put
-// there (empty for none: not a digest the field takes) and the note under
-// the field that says where it came from, or why a digest was not taken.
-struct TClipboardDigest {
-  std::string Field;
-  std::string Note;
-};
-TClipboardDigest ClipboardDigest(std::string_view text);
 
 }  // namespace core

@@ -1,3 +1,4 @@
+// The chunk digester's worker: chunks handed over by counts, digested in order.
 #include "core/chunk_digester.h"
 
 #include <stdexcept>

@@ -1,9 +1,11 @@
+// The pool's workers, and the outcomes handed back in the order the files came.
 #include "core/file_pool.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 
+#include "core/texts.h"
 #include "platform/storage.h"
 
 namespace core {
@@ -184,7 +186,7 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
           // A failure's text that cannot be copied: a worker must not throw.
           copy = {};
           copy.Kind = TFileOutcome::TKind::Failed;
-          copy.Failure = "Out of memory";
+          copy.Failure = texts::OutOfMemory;  // short enough to need no memory
         }
         Slots[waiting].Ready.store(true, std::memory_order_release);
       }
@@ -267,7 +269,7 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     outcome.Kind = TFileOutcome::TKind::Digested;
   } catch (const std::bad_alloc&) {
     outcome.Kind = TFileOutcome::TKind::Failed;
-    outcome.Failure = "Out of memory";
+    outcome.Failure = texts::OutOfMemory;
   } catch (const std::exception& failure) {
     outcome.Kind = TFileOutcome::TKind::Failed;
     outcome.Failure = failure.what();

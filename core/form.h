@@ -118,10 +118,7 @@ inline constexpr TControl Controls[] = {
      TKind::Label,
      TParent::TabTestSuite,
      {8, 8, 305, 49},
-     "计\u2060算RFC "
-     "1321附\u2060录A."
-     "\u20605中七\u2060个测\u2060试字\u2060符\u2060串的MD5值，结\u2060果写\u2060入下\u2060方记"
-     "\u2060录。"},
+     "计算RFC 1321附录A.5中七个测试字符串的MD5值，结果写入下方记录。"},
     {TId::TSExecute, "TSExecute", TKind::Button, TParent::TabTestSuite, {320, 7, 65, 23}, "执行"},
     {TId::TTBlockLengthLabel,
      "TTBlockLengthLabel",

@@ -1,9 +1,11 @@
+// The window's rules, written once for both front ends.
 #include "core/form_model.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
+#include "core/expected_digest.h"
 #include "core/texts.h"
 
 namespace core {

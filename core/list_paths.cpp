@@ -1,7 +1,10 @@
+// Where a list's names point, by the lexical path rules of either system.
 #include "core/list_paths.h"
 
 #include <cstddef>
 #include <vector>
+
+#include "core/ascii_text.h"
 
 namespace core {
 namespace {
@@ -10,35 +13,15 @@ bool IsSeparator(char c, TPathStyle style) {
   return c == '/' || (style == TPathStyle::Windows && c == '\\');
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsLetter(char c) {
-  return Upper(c) >= 'A' && Upper(c) <= 'Z';
-}
-
-std::string Uppercase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    c = Upper(c);
-  }
-  return upper;
+  return UpperAscii(c) >= 'A' && UpperAscii(c) <= 'Z';
 }
 
 bool SameComponent(std::string_view a, std::string_view b, TPathStyle style) {
   if (style == TPathStyle::Posix) {
     return a == b;
   }
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) {
-      return false;
-    }
-  }
-  return true;
+  return EqualNoCase(a, b);
 }
 
 enum class TRootKind {
@@ -84,8 +67,8 @@ void ShareRoot(std::string_view path, std::size_t start, TRoot& root) {
   const std::size_t shareEnd = ComponentEnd(path, shareStart, TPathStyle::Windows);
   root.Kind = TRootKind::Share;
   root.End = shareEnd;
-  root.Key = "\\\\" + Uppercase(path.substr(start, serverEnd - start)) + "\\" +
-             Uppercase(path.substr(shareStart, shareEnd - shareStart));
+  root.Key = "\\\\" + UpperAscii(path.substr(start, serverEnd - start)) + "\\" +
+             UpperAscii(path.substr(shareStart, shareEnd - shareStart));
 }
 
 TRoot WindowsRoot(std::string_view path) {
@@ -102,22 +85,22 @@ TRoot WindowsRoot(std::string_view path) {
       const std::size_t start = SkipSeparators(path, 3, TPathStyle::Windows);
       const std::size_t end = ComponentEnd(path, start, TPathStyle::Windows);
       const std::string_view first = path.substr(start, end - start);
-      if (Uppercase(first) == "UNC") {
+      if (UpperAscii(first) == "UNC") {
         ShareRoot(path, SkipSeparators(path, end, TPathStyle::Windows), root);
       } else if (first.size() == 2 && IsLetter(first[0]) && first[1] == ':') {
         root.Kind = TRootKind::DriveRooted;
         root.End = end;
-        root.DriveLetter = Upper(first[0]);
+        root.DriveLetter = UpperAscii(first[0]);
         root.Key = std::string{root.DriveLetter, ':', '\\'};
       } else {
         root.Kind = TRootKind::Device;
         root.End = end;
-        root.Key = std::string("\\\\") + path[2] + "\\" + Uppercase(first);
+        root.Key = std::string("\\\\") + path[2] + "\\" + UpperAscii(first);
       }
     }
   } else if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
     root.End = 2;
-    root.DriveLetter = Upper(path[0]);
+    root.DriveLetter = UpperAscii(path[0]);
     root.Kind = separator(2) ? TRootKind::DriveRooted : TRootKind::Drive;
     root.Key = std::string{root.DriveLetter, ':'} + (separator(2) ? "\\" : "");
   } else if (separator(0)) {

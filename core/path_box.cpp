@@ -1,9 +1,11 @@
+// What a path box's text names: a quoted path, a file:// URL, or the text itself.
 #include "core/path_box.h"
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
 
+#include "core/ascii_text.h"
 #include "core/hex_digit.h"
 #include "platform/file_exists.h"
 
@@ -30,24 +32,6 @@ std::string PercentDecoded(std::string_view text) {
     }
   }
   return decoded;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() &&
-         std::equal(start.begin(), start.end(), text.begin(), [](char left, char right) {
-           const auto lower = [](char c) {
-             return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-           };
-           return lower(left) == lower(right);
-         });
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 }  // namespace

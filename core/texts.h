@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/application_title.h"
+
 namespace core::texts {
 namespace detail {
 
@@ -23,8 +25,8 @@ inline std::string Joined(std::initializer_list<std::string_view> pieces) {
 
 }  // namespace detail
 
-inline constexpr std::string_view ApplicationTitle = "MarluneMD5验证工具";
-inline constexpr std::string_view Caption = "MarluneMD5验证工具(本工具支持文件拖放)";
+inline constexpr std::string_view ApplicationTitle = MD5_APPLICATION_TITLE;
+inline constexpr std::string_view Caption = MD5_APPLICATION_TITLE "(本工具支持文件拖放)";
 
 // Why a named path is not digested.
 inline constexpr std::string_view NoSuchFile = "没有这个文件";

@@ -84,6 +84,13 @@ class TFileStream {
   struct TNative;  // the operating system's handle
   // Reads until `count` bytes are in or the file ends; the count read.
   std::size_t Fill(void* buffer, std::size_t count);
+  // One read of the device, by the system's call: up to `count` bytes, the
+  // count read, 0 at the end, or ReadFailed with the system's reason in
+  // `failure`.
+  std::int64_t ReadDevice(void* buffer, std::size_t count, std::string& failure);
+  // The system's text for an input/output error, which a failing test
+  // device stands for.
+  static std::string InputOutputErrorText();
   // Whether the file, ended before the size it was opened with, is now
   // shorter than that.
   bool CutShort() const;

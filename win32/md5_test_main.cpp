@@ -45,13 +45,6 @@ std::wstring WithCrLf(std::wstring_view text) {
   return lines;
 }
 
-// The form's word joiners keep Qt from breaking a line inside a word; GDI
-// draws them as boxes and breaks Chinese text between any two characters.
-std::wstring WithoutWordJoiners(std::wstring text) {
-  std::erase(text, L'\u2060');
-  return text;
-}
-
 bool Held(int key) {
   return GetKeyState(key) < 0;
 }
@@ -367,7 +360,7 @@ void TMain::CreateControls() {
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Window, GWLP_HINSTANCE));
   for (const form::TControl& control : form::Controls) {
     const TKindClass kind = ClassOf(control.Kind);
-    const std::wstring text = WithoutWordJoiners(platform::Widen(control.Text));
+    const std::wstring text = platform::Widen(control.Text);
     HWND created = CreateWindowExW(kind.Extended, kind.Name, text.c_str(), StyleOf(control), 0, 0,
                                    0, 0, Window, nullptr, instance, nullptr);
     TSlots::Of(*this, control.Id) = created;

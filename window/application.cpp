@@ -1,3 +1,4 @@
+// The Qt application object: its title, its translations, its last-resort guard.
 #include "window/application.h"
 
 #include <QLibraryInfo>
@@ -7,7 +8,7 @@
 
 #include "window/failure_display.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 QString& TitleText() {
@@ -45,4 +46,4 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return handled;
 }
 
-}  // namespace platform
+}  // namespace window

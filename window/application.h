@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QString>
 
-namespace platform {
+namespace window {
 
 // Loads Qt's own translations for the user's language, so the platform's
 // dialogs (the open-file dialog, the message box's button) speak it too.
@@ -26,4 +26,4 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-}  // namespace platform
+}  // namespace window

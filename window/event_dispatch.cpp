@@ -1,8 +1,9 @@
+// Dispatching Qt's pending events from inside a long command.
 #include "window/event_dispatch.h"
 
 #include <QCoreApplication>
 
-namespace platform {
+namespace window {
 namespace {
 
 std::function<void()>& BeforeDispatch() {
@@ -23,4 +24,4 @@ void SetBeforeDispatch(std::function<void()> hook) {
   BeforeDispatch() = std::move(hook);
 }
 
-}  // namespace platform
+}  // namespace window

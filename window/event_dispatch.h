@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace window {
 
 // Handles every pending event on this thread, then returns. A quit request
 // among them is recorded and does not end the call.
@@ -13,4 +13,4 @@ void ProcessMessages();
 // dispatch then handles, as a user's clicks would arrive. Empty: nothing.
 void SetBeforeDispatch(std::function<void()> hook);
 
-}  // namespace platform
+}  // namespace window

@@ -1,3 +1,4 @@
+// The failure box on Qt: a message box sized to its caption, long paths wrapped.
 #include "window/failure_display.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 #include "platform/failure_text.h"
 #include "window/application.h"
 
-namespace platform {
+namespace window {
 namespace {
 
 // Room a title bar takes beside its text, for the icon, the buttons and the
@@ -78,7 +79,7 @@ void ShowMessageBox(const QString& title, const QString& text) {
 }  // namespace
 
 void ShowFailure(const std::string& message) {
-  ShowMessageBox(TApplication::Title(), QString::fromUtf8(WithFullStop(message)));
+  ShowMessageBox(TApplication::Title(), QString::fromUtf8(platform::WithFullStop(message)));
 }
 
-}  // namespace platform
+}  // namespace window

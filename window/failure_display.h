@@ -4,7 +4,9 @@
 #include <exception>
 #include <string>
 
-namespace platform {
+#include "core/texts.h"
+
+namespace window {
 
 // Shows a failure's message: critical icon, one OK button, the application's
 // title as caption, modal for the whole application. The full-stop rule is
@@ -20,8 +22,8 @@ void RunGuarded(Handler&& handler) noexcept {
   } catch (const std::exception& failure) {
     ShowFailure(failure.what());
   } catch (...) {
-    ShowFailure("Unknown failure");
+    ShowFailure(std::string(core::texts::UnknownFailure));
   }
 }
 
-}  // namespace platform
+}  // namespace window

@@ -1,3 +1,4 @@
+// The main window on Qt: the form's widgets bound to the form model and the commands.
 #include "window/md5_test_main.h"
 
 #include <QApplication>
@@ -306,18 +307,18 @@ void TMain::SetPosition(int position) {
 }
 
 void TMain::ProcessMessages() {
-  platform::ProcessMessages();
+  window::ProcessMessages();
 }
 
 void TMain::SetBusyCursor(bool busy) {
-  platform::SetScreenCursor(busy ? platform::TCursor::crHourGlass : platform::TCursor::crDefault);
+  window::SetScreenCursor(busy ? window::TCursor::crHourGlass : window::TCursor::crDefault);
 }
 
 void TMain::ShowFailure(const std::string& message) {
   if (FailureDisplay) {
-    FailureDisplay(platform::TApplication::Title().toStdString(), platform::WithFullStop(message));
+    FailureDisplay(window::TApplication::Title().toStdString(), platform::WithFullStop(message));
   } else {
-    platform::ShowFailure(message);
+    window::ShowFailure(message);
   }
 }
 

@@ -1,9 +1,10 @@
+// The busy cursor on Qt, as one override of the application's cursor.
 #include "window/screen_cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace platform {
+namespace window {
 
 void SetScreenCursor(TCursor cursor) {
   // Qt keeps override cursors on a stack; keep at most one there.
@@ -22,4 +23,4 @@ TCursor ScreenCursor() {
   return QGuiApplication::overrideCursor() != nullptr ? TCursor::crHourGlass : TCursor::crDefault;
 }
 
-}  // namespace platform
+}  // namespace window

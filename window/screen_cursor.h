@@ -2,11 +2,11 @@
 // ends the hourglass for everyone, and setting it twice changes nothing.
 #pragma once
 
-namespace platform {
+namespace window {
 
 enum class TCursor { crDefault = 0, crHourGlass = -11 };
 
 void SetScreenCursor(TCursor cursor);
 TCursor ScreenCursor();
 
-}  // namespace platform
+}  // namespace window

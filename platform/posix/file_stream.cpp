@@ -1,3 +1,4 @@
+// TFileStream on POSIX: open(2) with an advisory lock, read(2), fstat(2).
 #include "platform/file_stream.h"
 
 #include <errno.h>
@@ -15,20 +16,11 @@ namespace {
 
 constexpr const char* InUseText = "The file is in use by another process";
 
-ReadFunction& CurrentRead() {
-  static ReadFunction function;
-  return function;
-}
-
 }  // namespace
 
 struct TFileStream::TNative {
   int Handle = -1;
 };
-
-void SetReadFunction(ReadFunction function) {
-  CurrentRead() = std::move(function);
-}
 
 TFileStream::TFileStream(const std::string& path)
     : Path(path), Native(std::make_unique<TNative>()) {
@@ -72,43 +64,21 @@ TFileStream::~TFileStream() {
   close(Native->Handle);
 }
 
-std::size_t TFileStream::Fill(void* buffer, std::size_t count) {
-  int deviceError = EIO;  // what a failing test device reports
-  const DeviceRead device = [&](void* at, std::size_t size) -> std::int64_t {
-    for (;;) {
-      const ssize_t got = ::read(Native->Handle, at, size);
-      if (got >= 0) {
-        return got;
-      }
-      if (errno != EINTR) {
-        deviceError = errno;
-        return ReadFailed;
-      }
+std::int64_t TFileStream::ReadDevice(void* buffer, std::size_t count, std::string& failure) {
+  for (;;) {
+    const ssize_t got = ::read(Native->Handle, buffer, count);
+    if (got >= 0) {
+      return got;
     }
-  };
-  const ReadFunction& hook = CurrentRead();
-  auto* at = static_cast<char*>(buffer);
-  std::size_t filled = 0;
-  while (filled < count) {
-    const std::size_t asked = count - filled;
-    const std::int64_t got = hook ? hook(Position, at, asked, device) : device(at, asked);
-    if (got < 0) {
-      throw EReadError(ReadFailure(Path, SystemErrorText(deviceError)));
-    }
-    if (got == 0) {
-      break;
-    }
-    at += got;
-    Position += got;
-    filled += static_cast<std::size_t>(got);
-    // A file's read comes up short where the file ends; ended at the size it
-    // was opened with, another read would only say so, and a list of many
-    // small files would pay a call for each.
-    if (static_cast<std::size_t>(got) < asked && Position == FileSize) {
-      break;
+    if (errno != EINTR) {
+      failure = SystemErrorText(errno);
+      return ReadFailed;
     }
   }
-  return filled;
+}
+
+std::string TFileStream::InputOutputErrorText() {
+  return SystemErrorText(EIO);
 }
 
 bool TFileStream::CutShort() const {
@@ -118,20 +88,6 @@ bool TFileStream::CutShort() const {
   struct stat status {};
   return fstat(Native->Handle, &status) == 0 &&
          static_cast<std::int64_t>(status.st_size) < FileSize;
-}
-
-void TFileStream::Read(void* buffer, std::size_t count) {
-  if (Fill(buffer, count) < count) {
-    throw EReadError(ReadFailure(Path, EndedEarlyText));
-  }
-}
-
-std::size_t TFileStream::ReadUpTo(void* buffer, std::size_t count) {
-  const std::size_t got = Fill(buffer, count);
-  if (got < count && CutShort()) {
-    throw EReadError(ReadFailure(Path, EndedEarlyText));
-  }
-  return got;
 }
 
 }  // namespace platform

@@ -1,3 +1,4 @@
+// TFileStream on Windows: CreateFileW without sharing, ReadFile.
 #include "platform/file_stream.h"
 
 #include <windows.h>
@@ -12,11 +13,6 @@
 namespace platform {
 namespace {
 
-ReadFunction& CurrentRead() {
-  static ReadFunction function;
-  return function;
-}
-
 // ReadFile counts in 32 bits.
 constexpr std::size_t LargestRead = std::size_t{1} << 30;
 
@@ -25,10 +21,6 @@ constexpr std::size_t LargestRead = std::size_t{1} << 30;
 struct TFileStream::TNative {
   HANDLE Handle = INVALID_HANDLE_VALUE;
 };
-
-void SetReadFunction(ReadFunction function) {
-  CurrentRead() = std::move(function);
-}
 
 TFileStream::TFileStream(const std::string& path)
     : Path(path), Native(std::make_unique<TNative>()) {
@@ -78,40 +70,18 @@ TFileStream::~TFileStream() {
   CloseHandle(Native->Handle);
 }
 
-std::size_t TFileStream::Fill(void* buffer, std::size_t count) {
-  DWORD deviceError = ERROR_IO_DEVICE;  // what a failing test device reports
-  const DeviceRead device = [&](void* at, std::size_t size) -> std::int64_t {
-    DWORD got = 0;
-    if (!ReadFile(Native->Handle, at, static_cast<DWORD>(std::min(size, LargestRead)), &got,
-                  nullptr)) {
-      deviceError = GetLastError();
-      return ReadFailed;
-    }
-    return got;
-  };
-  const ReadFunction& hook = CurrentRead();
-  auto* at = static_cast<char*>(buffer);
-  std::size_t filled = 0;
-  while (filled < count) {
-    const std::size_t asked = count - filled;
-    const std::int64_t got = hook ? hook(Position, at, asked, device) : device(at, asked);
-    if (got < 0) {
-      throw EReadError(ReadFailure(Path, SystemErrorText(deviceError)));
-    }
-    if (got == 0) {
-      break;
-    }
-    at += got;
-    Position += got;
-    filled += static_cast<std::size_t>(got);
-    // A file's read comes up short where the file ends; ended at the size it
-    // was opened with, another read would only say so, and a list of many
-    // small files would pay a call for each.
-    if (static_cast<std::size_t>(got) < asked && Position == FileSize) {
-      break;
-    }
+std::int64_t TFileStream::ReadDevice(void* buffer, std::size_t count, std::string& failure) {
+  DWORD got = 0;
+  if (!ReadFile(Native->Handle, buffer, static_cast<DWORD>(std::min(count, LargestRead)), &got,
+                nullptr)) {
+    failure = SystemErrorText(GetLastError());
+    return ReadFailed;
   }
-  return filled;
+  return got;
+}
+
+std::string TFileStream::InputOutputErrorText() {
+  return SystemErrorText(ERROR_IO_DEVICE);
 }
 
 bool TFileStream::CutShort() const {
@@ -120,20 +90,6 @@ bool TFileStream::CutShort() const {
   }
   LARGE_INTEGER size{};
   return GetFileSizeEx(Native->Handle, &size) && size.QuadPart < FileSize;
-}
-
-void TFileStream::Read(void* buffer, std::size_t count) {
-  if (Fill(buffer, count) < count) {
-    throw EReadError(ReadFailure(Path, EndedEarlyText));
-  }
-}
-
-std::size_t TFileStream::ReadUpTo(void* buffer, std::size_t count) {
-  const std::size_t got = Fill(buffer, count);
-  if (got < count && CutShort()) {
-    throw EReadError(ReadFailure(Path, EndedEarlyText));
-  }
-  return got;
 }
 
 }  // namespace platform

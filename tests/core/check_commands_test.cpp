@@ -1,3 +1,4 @@
+// The check page's commands against a fake page: verify, lists, drops and saved lists.
 #include "core/check_commands.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "core/checksum_list.h"
 #include "core/texts.h"
 #include "failing_device.h"
+#include "fake_view.h"
 #include "feeding.h"
 #include "platform/file_stream.h"
 #include "scoped_tick_source.h"
@@ -34,30 +36,7 @@ extern char** environ;
 namespace {
 
 using core::TCheckResult;
-
-// The window, as far as the commands see it.
-class TFakeView : public core::TView {
- public:
-  std::vector<std::string> Log;
-  std::vector<std::string> Failures;
-  std::vector<int> Positions;
-  int Dispatches = 0;
-  std::function<void()> OnDispatch;
-
-  void LogAdd(const std::string& entry) override { Log.push_back(entry); }
-  int LogCount() const override { return static_cast<int>(Log.size()); }
-  void LogClear() override { Log.clear(); }
-  void SetPosition(int position) override { Positions.push_back(position); }
-  void ProcessMessages() override {
-    ++Dispatches;
-    if (OnDispatch) {
-      OnDispatch();
-    }
-  }
-  void SetBusyCursor(bool /*busy*/) override {}
-  void ShowFailure(const std::string& message) override { Failures.push_back(message); }
-  void Quit() override {}
-};
+using md5_core_test::TFakeView;
 
 // The check page, as far as its commands see it.
 class TFakeCheckView : public core::TCheckView {
@@ -262,17 +241,18 @@ TEST_P(VerdictTest, IsShownLoggedAndCountedInAList) {
   EXPECT_NE(description.find(expected), std::string::npos) << description;
   if (read) {
     // The file page's entry, then the verdict line.
-    ASSERT_EQ(View.Log.size(), 2u);
-    EXPECT_EQ(View.Log[0], path + "\r\n" + digest);
-    EXPECT_NE(View.Log[1].find(core::ResultWord(c.Result)), std::string::npos) << View.Log[1];
+    ASSERT_EQ(View.Entries.size(), 2u);
+    EXPECT_EQ(View.Entries[0], path + "\r\n" + digest);
+    EXPECT_NE(View.Entries[1].find(core::ResultWord(c.Result)), std::string::npos)
+        << View.Entries[1];
     EXPECT_TRUE(View.Failures.empty());
   } else if (c.Result == TCheckResult::Missing) {
     // The verdict says it once: no entry, and no box to say it again.
-    EXPECT_TRUE(View.Log.empty());
+    EXPECT_TRUE(View.Entries.empty());
     EXPECT_TRUE(View.Failures.empty()) << View.Failures[0];
   } else {
     // The file page's failure, and no entry.
-    EXPECT_TRUE(View.Log.empty());
+    EXPECT_TRUE(View.Entries.empty());
     ASSERT_EQ(View.Failures.size(), 1u);
     EXPECT_NE(View.Failures[0].find(cause), std::string::npos) << View.Failures[0];
   }
@@ -290,7 +270,7 @@ TEST_P(VerdictTest, IsShownLoggedAndCountedInAList) {
   core::TCheckCounts counts;
   counts.Add(c.Result);
   EXPECT_EQ(Page.Summary, core::CountsText(counts));
-  EXPECT_EQ(View.Log.back(), Folder / "list.md5" + "：" + core::CountsText(counts));
+  EXPECT_EQ(View.Entries.back(), Folder / "list.md5" + "：" + core::CountsText(counts));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,7 +305,7 @@ TEST_P(FieldsEditedDuringTheReadTest, VerdictIsShownOnlyBesideWhatWasVerified) {
   const std::string digest = Folder.Make("file.bin", 100000);
   const std::string path = Folder / "file.bin";
   Check.FieldsChanged(digest, path);
-  View.OnDispatch = [&] {
+  View.OnDispatch = [&](int) {
     if (View.Dispatches == 1) {
       Check.FieldsChanged(digest + c.Typed, c.OtherPath ? Folder / "other.bin" : path);
       if (c.TakenBack) {
@@ -339,9 +319,9 @@ TEST_P(FieldsEditedDuringTheReadTest, VerdictIsShownOnlyBesideWhatWasVerified) {
   EXPECT_GT(View.Dispatches, 1);
   EXPECT_EQ(Page.Verdicts.size(), c.Shown ? 1u : 0u);
   // The log records the check all the same.
-  ASSERT_EQ(View.Log.size(), 2u);
-  EXPECT_EQ(View.Log[0], path + "\r\n" + digest);
-  EXPECT_NE(View.Log[1].find(core::ResultWord(TCheckResult::Match)), std::string::npos);
+  ASSERT_EQ(View.Entries.size(), 2u);
+  EXPECT_EQ(View.Entries[0], path + "\r\n" + digest);
+  EXPECT_NE(View.Entries[1].find(core::ResultWord(TCheckResult::Match)), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -447,9 +427,9 @@ TEST_F(CheckCommandsTest, ANulInAPathBoxEndsTheName) {
   Run([&] { Check.VerifyClick(digest, pasted); });
 
   EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
-  ASSERT_EQ(View.Log.size(), 3u);
-  EXPECT_EQ(View.Log[0], Folder / "ok.txt" + "\r\n" + digest);
-  EXPECT_EQ(View.Log[1], Folder / "ok.txt" + "\r\n" + digest);
+  ASSERT_EQ(View.Entries.size(), 3u);
+  EXPECT_EQ(View.Entries[0], Folder / "ok.txt" + "\r\n" + digest);
+  EXPECT_EQ(View.Entries[1], Folder / "ok.txt" + "\r\n" + digest);
   ASSERT_EQ(Page.Verdicts.size(), 1u);
   EXPECT_EQ(Page.Verdicts[0].Path, Folder / "ok.txt");
   EXPECT_EQ(Page.Verdicts[0].Result, TCheckResult::Match);
@@ -540,8 +520,8 @@ TEST_F(CheckCommandsTest, ListReportsEveryResultInOrderAndSkipsMalformedLines) {
   EXPECT_TRUE(std::is_sorted(View.Positions.begin(), View.Positions.end()));
   EXPECT_EQ(View.Positions.back(), 100);
   // No entry of the file page's for the names of a list: one line for it all.
-  ASSERT_EQ(View.Log.size(), 1u);
-  EXPECT_EQ(View.Log[0], Folder / "list.md5" + "：" + core::CountsText(counts));
+  ASSERT_EQ(View.Entries.size(), 1u);
+  EXPECT_EQ(View.Entries[0], Folder / "list.md5" + "：" + core::CountsText(counts));
 }
 
 // One file under many names, as hard-linked backups and packages that ship
@@ -629,7 +609,7 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   std::uint32_t now = 0;
   const md5_test_support::ScopedTickSource clock([&now] { return now++; });
   // The first dispatch comes before any file is read.
-  View.OnDispatch = [this] {
+  View.OnDispatch = [this](int) {
     if (View.Dispatches == 3) {
       Check.StopClick();
     }
@@ -647,7 +627,7 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   }
   EXPECT_NE(Page.Summary.find(core::CountsText(counts)), std::string::npos);
   EXPECT_NE(Page.Summary.find(core::texts::StoppedNote), std::string::npos) << Page.Summary;
-  EXPECT_EQ(View.Log.back(), Folder / "list.md5" + "：" + Page.Summary);
+  EXPECT_EQ(View.Entries.back(), Folder / "list.md5" + "：" + Page.Summary);
   EXPECT_FALSE(Check.Checking());
   // A file that was left is not recorded as digested.
   EXPECT_EQ(Commands.Digested().size(), Page.Rows.size());
@@ -663,7 +643,7 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
 TEST_F(CheckCommandsTest, AListDroppedDuringACheckIsSaidNotTaken) {
   WriteList("first.md5", Folder.Make("a.bin", 100) + "  a.bin\n");
   WriteList("second.md5", Folder.Make("b.bin", 100) + "  b.bin\n" + "no line\n");
-  View.OnDispatch = [this] {
+  View.OnDispatch = [this](int) {
     View.OnDispatch = nullptr;
     Check.Drop({Folder / "second.md5"}, "");
   };
@@ -674,7 +654,7 @@ TEST_F(CheckCommandsTest, AListDroppedDuringACheckIsSaidNotTaken) {
   EXPECT_EQ(Page.Problem, core::texts::ListNotTaken(Folder / "second.md5"));
   ASSERT_EQ(Page.Rows.size(), 1u);
   EXPECT_EQ(Page.Rows[0].Name, "a.bin");
-  EXPECT_EQ(View.Log, (std::vector<std::string>{Folder / "first.md5" + "：" + Page.Summary}));
+  EXPECT_EQ(View.Entries, (std::vector<std::string>{Folder / "first.md5" + "：" + Page.Summary}));
   EXPECT_EQ(Page.Checking, (std::vector<bool>{true, false}));
 }
 
@@ -693,7 +673,7 @@ TEST_F(CheckCommandsTest, LongListDispatchesAndFillsTheTableInBatches) {
   std::uint32_t now = 0;
   const md5_test_support::ScopedTickSource clock([&now] { return now++; });
   int rowsAtDispatch = -1;
-  View.OnDispatch = [&] { rowsAtDispatch = static_cast<int>(Page.Rows.size()); };
+  View.OnDispatch = [&](int) { rowsAtDispatch = static_cast<int>(Page.Rows.size()); };
 
   Run([&] { Check.CheckList(Folder / "list.md5"); });
 
@@ -771,7 +751,7 @@ TEST_F(CheckCommandsTest, AListWithNulBytesAndNoMarkIsRefusedWhole) {
   EXPECT_EQ(View.Failures[0], core::texts::NotATextListFailure(Folder / "list.md5"));
   EXPECT_TRUE(Page.Rows.empty());
   EXPECT_TRUE(Page.Checking.empty());
-  EXPECT_TRUE(View.Log.empty());
+  EXPECT_TRUE(View.Entries.empty());
 }
 
 TEST_F(CheckCommandsTest, DropChecksAListAndChoosesAnyOtherFile) {
@@ -842,10 +822,10 @@ TEST_P(PairTest, TheirVerdictComparesTheTwoDigests) {
       EXPECT_EQ(verdict.Expected, one);
       EXPECT_EQ(verdict.Computed, two);
       EXPECT_EQ(verdict.FirstDifference, core::FirstDifference(one, two));
-      EXPECT_EQ(View.Log, (std::vector<std::string>{
-                              entryOne, entryTwo,
-                              core::texts::PairLogLine(core::ResultMark(row.Result),
-                                                       core::ResultWord(row.Result))}));
+      EXPECT_EQ(View.Entries,
+                (std::vector<std::string>{entryOne, entryTwo,
+                                          core::texts::PairLogLine(core::ResultMark(row.Result),
+                                                                   core::ResultWord(row.Result))}));
       EXPECT_TRUE(View.Failures.empty());
       EXPECT_NE(description.find(Folder / second + " 的摘要 " + two), std::string::npos)
           << description;
@@ -853,7 +833,7 @@ TEST_P(PairTest, TheirVerdictComparesTheTwoDigests) {
     case TPairCase::SecondMissing:
       EXPECT_EQ(verdict.Expected, one);
       EXPECT_TRUE(verdict.Computed.empty());
-      EXPECT_EQ(View.Log, std::vector<std::string>{entryOne});
+      EXPECT_EQ(View.Entries, std::vector<std::string>{entryOne});
       EXPECT_TRUE(View.Failures.empty());
       EXPECT_NE(description.find(Folder / second + "：" + std::string(core::texts::NoSuchFile)),
                 std::string::npos)
@@ -861,14 +841,14 @@ TEST_P(PairTest, TheirVerdictComparesTheTwoDigests) {
       break;
     case TPairCase::FirstMissing:
       EXPECT_TRUE(verdict.Expected.empty());
-      EXPECT_TRUE(View.Log.empty()) << "the second file is not read for nothing";
+      EXPECT_TRUE(View.Entries.empty()) << "the second file is not read for nothing";
       EXPECT_TRUE(View.Failures.empty());
       break;
     case TPairCase::SecondLocked:
       EXPECT_EQ(verdict.Expected, one);
       EXPECT_TRUE(verdict.Computed.empty());
       EXPECT_FALSE(verdict.Reason.empty());
-      EXPECT_EQ(View.Log, std::vector<std::string>{entryOne});
+      EXPECT_EQ(View.Entries, std::vector<std::string>{entryOne});
       ASSERT_EQ(View.Failures.size(), 1u);
       break;
   }
@@ -894,7 +874,7 @@ TEST_F(CheckCommandsTest, ADropOfMoreThanTwoTakesTheFirstAndSaysSo) {
   EXPECT_EQ(Page.Path, Folder / "a.bin");
   EXPECT_TRUE(Page.Verdicts.empty());
   EXPECT_EQ(Page.Problem, core::texts::UnusedDropNames(2));
-  EXPECT_TRUE(View.Log.empty());
+  EXPECT_TRUE(View.Entries.empty());
 }
 
 TEST(CheckListName, TellsListsByTheirNames) {
@@ -1110,9 +1090,9 @@ TEST_P(SavedListCheckTest, LeavesOutAFileWhoseLatestCheckFailed) {
   const std::vector<std::string> expected =
       c.Saved ? std::vector<std::string>{other, digest} : std::vector<std::string>{other};
   EXPECT_EQ(saved, expected);
-  EXPECT_EQ(View.Log.back(), c.Saved ? "已保存 2 项摘要到 " + listPath
-                                     : "已保存 1 项摘要到 " + listPath +
-                                           "，略去 1 项（最近一次校验为不一致或无法读取）");
+  EXPECT_EQ(View.Entries.back(), c.Saved ? "已保存 2 项摘要到 " + listPath
+                                         : "已保存 1 项摘要到 " + listPath +
+                                               "，略去 1 项（最近一次校验为不一致或无法读取）");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include "core/check_commands.h"
 #include "core/commands.h"
 #include "core/file_pool.h"
+#include "fake_view.h"
 #include "feeding.h"
 #include "platform/file_stream.h"
 #include "platform/win32/wide_path.h"
@@ -17,19 +18,6 @@
 namespace {
 
 using core::TCheckResult;
-
-class TQuietView : public core::TView {
- public:
-  std::vector<std::string> Failures;
-  void LogAdd(const std::string&) override {}
-  int LogCount() const override { return 0; }
-  void LogClear() override {}
-  void SetPosition(int) override {}
-  void ProcessMessages() override {}
-  void SetBusyCursor(bool) override {}
-  void ShowFailure(const std::string& message) override { Failures.push_back(message); }
-  void Quit() override {}
-};
 
 class TRowsView : public core::TCheckView {
  public:
@@ -95,7 +83,7 @@ TEST_F(CheckListWin32Test, EverySpellingOfOneFileIsAMatchAndOnlyAnotherHoldersFi
   const HANDLE held = CreateFileW(platform::Widen(Folder + "\\held.bin").c_str(), GENERIC_READ, 0,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  TQuietView view;
+  md5_core_test::TFakeView view;
   TRowsView page;
   core::TCommands commands(view);
   core::TCheckCommands check(commands, view, page, core::TPathStyle::Windows);

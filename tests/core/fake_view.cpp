@@ -1,8 +1,10 @@
+// The fake view's records.
 #include "fake_view.h"
 
 namespace md5_core_test {
 
 void TFakeView::LogAdd(const std::string& entry) {
+  Entries.push_back(entry);
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = entry.find("\r\n", start);

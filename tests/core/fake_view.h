@@ -1,7 +1,7 @@
-// A view of the commands that only records what they do to it: the log's
-// lines, every write of the bar, the dispatches, the cursor, the failures and
-// the quits. A hook on each dispatch stands in for the user, who may start a
-// further command while one runs.
+// The one fake view of the commands for every test of them: it only records
+// what they do to it: the log's entries and lines, every write of the bar, the
+// dispatches, the cursor, the failures and the quits. A hook on each dispatch stands in for the
+// user, who may start a further command while one runs.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,10 @@ class TFakeView : public core::TView {
  public:
   void LogAdd(const std::string& entry) override;
   int LogCount() const override { return static_cast<int>(Lines.size()); }
-  void LogClear() override { Lines.clear(); }
+  void LogClear() override {
+    Lines.clear();
+    Entries.clear();
+  }
   void SetPosition(int position) override;
   void ProcessMessages() override;
   void SetBusyCursor(bool busy) override;
@@ -29,6 +32,8 @@ class TFakeView : public core::TView {
   std::string Text() const;
 
   std::vector<std::string> Lines;
+  // The entries as the commands gave them, one for each LogAdd.
+  std::vector<std::string> Entries;
   // Every write of the bar's position, also of an unchanged value.
   std::vector<int> Positions;
   // The dispatches made before each of those writes.

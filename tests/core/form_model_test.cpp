@@ -19,6 +19,7 @@
 
 #include "core/texts.h"
 #include "digest/md5.h"
+#include "fake_view.h"
 #include "platform/display_name.h"
 #include "platform/file_stream.h"
 
@@ -29,28 +30,6 @@ using core::TKey;
 using core::TKeyPress;
 using core::form::TId;
 using core::form::TPage;
-
-class TView : public core::TView {
- public:
-  std::vector<std::string> Log;
-  std::vector<std::string> Failures;
-  std::vector<int> Positions;
-  int Quits = 0;
-  std::function<void()> OnDispatch;
-
-  void LogAdd(const std::string& entry) override { Log.push_back(entry); }
-  int LogCount() const override { return static_cast<int>(Log.size()); }
-  void LogClear() override { Log.clear(); }
-  void SetPosition(int position) override { Positions.push_back(position); }
-  void ProcessMessages() override {
-    if (OnDispatch) {
-      OnDispatch();
-    }
-  }
-  void SetBusyCursor(bool /*busy*/) override {}
-  void ShowFailure(const std::string& message) override { Failures.push_back(message); }
-  void Quit() override { ++Quits; }
-};
 
 class TDisplay : public core::TCheckDisplay {
  public:
@@ -176,7 +155,7 @@ constexpr char AbcDigest[] = "900150983cd24fb0d6963f7d28e17f72";
 
 class FormModelTest : public ::testing::Test {
  protected:
-  TView View;
+  md5_core_test::TFakeView View;
   TDisplay Display;
   TBinding Binding;
   core::TFormModel Model{View, Binding, Display};
@@ -211,7 +190,7 @@ class FormModelTest : public ::testing::Test {
       effect = "trial";
     } else if (LogHas("Executing")) {
       effect = "self-test";
-    } else if (Marked && View.Log.empty()) {
+    } else if (Marked && View.Entries.empty()) {
       effect = "clear";
     } else if (!View.Failures.empty()) {
       effect = "verify: " + View.Failures.back().substr(0, View.Failures.back().find(' '));
@@ -221,19 +200,19 @@ class FormModelTest : public ::testing::Test {
     Binding.Dialogs.clear();
     View.Quits = 0;
     Binding.SelectionsCleared = 0;
-    View.Log.clear();
+    View.Entries.clear();
     View.Failures.clear();
     View.Positions.clear();
     Marked = false;
     return effect;
   }
   bool LogHas(std::string_view start) const {
-    return std::any_of(View.Log.begin(), View.Log.end(),
+    return std::any_of(View.Entries.begin(), View.Entries.end(),
                        [&](const std::string& line) { return line.starts_with(start); });
   }
   // A line in the log, so that Clear shows.
   void Mark() {
-    View.Log.push_back("mark");
+    View.Entries.push_back("mark");
     Marked = true;
   }
   bool Marked = false;
@@ -345,7 +324,7 @@ TEST_F(FormModelTest, EnterVerifiesTheCheckPageOnceItsFieldsHoldADigestAndAFile)
   EXPECT_TRUE(Key(TKey::Enter, TId::CEdit));
   ASSERT_EQ(Display.Verdicts.size(), 1u);
   EXPECT_EQ(Display.Verdicts[0].Result, core::TCheckResult::Match);
-  EXPECT_EQ(View.Log.back(), "✔ 一致");
+  EXPECT_EQ(View.Entries.back(), "✔ 一致");
 }
 
 // A front end learns which button runs, whatever pressed it, before its
@@ -353,7 +332,7 @@ TEST_F(FormModelTest, EnterVerifiesTheCheckPageOnceItsFieldsHoldADigestAndAFile)
 TEST_F(FormModelTest, TheButtonAboutToRunIsToldWhateverPressedIt) {
   Type(TId::FEdit, Folder.Make("abc.txt", "abc"));
   std::vector<std::size_t> logAtPress;
-  Binding.OnPressing = [&] { logAtPress.push_back(View.Log.size()); };
+  Binding.OnPressing = [&] { logAtPress.push_back(View.Entries.size()); };
   Key(TKey::Enter, TId::FEdit);
   Key(TKey::Escape, TId::FSelect);
   Model.Click(TId::ButtonClear);
@@ -474,7 +453,7 @@ TEST_F(FormModelTest, BrowseMovesTheFocusToVerifyOnlyWhenAFileWasChosen) {
   Model.Click(TId::FSelect);
   EXPECT_EQ(Binding.Text(TId::FEdit), file);
   EXPECT_EQ(Binding.FocusShown, TId::FDigest);
-  EXPECT_TRUE(View.Log.empty()) << "nothing is digested until Verify";
+  EXPECT_TRUE(View.Entries.empty()) << "nothing is digested until Verify";
 
   // On the check page its own dialog; Verify takes the focus once it may
   // run, else the digest is what is missing.
@@ -577,7 +556,7 @@ TEST_F(FormModelTest, VerifyIsOfferedForADigestAndAFileAndAgainOnceAListIsChecke
                                   AbcDigest + "  c.txt\n");
   std::map<TId, bool> during;
   std::optional<TId> focusDuring;
-  View.OnDispatch = [&] {
+  View.OnDispatch = [&](int) {
     if (during.empty()) {
       during = Binding.EnabledShown;
       focusDuring = Binding.FocusShown;
@@ -619,7 +598,7 @@ TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
       });
   int dispatches = 0;
   std::vector<std::string> statuses;
-  View.OnDispatch = [&] {
+  View.OnDispatch = [&](int) {
     statuses.push_back(Display.Status);
     if (++dispatches == 3) {
       EXPECT_TRUE(Model.Enabled(TId::CStop));
@@ -661,7 +640,7 @@ TEST_F(FormModelTest, TheCheckPagesVerifyIsGreyWhileItsFileIsRead) {
   Type(TId::CEdit, file);
   ASSERT_TRUE(Model.Enabled(TId::CVerify));
   std::vector<bool> during;
-  View.OnDispatch = [&] {
+  View.OnDispatch = [&](int) {
     during.push_back(Binding.EnabledShown[TId::CVerify]);
     Model.Click(TId::CVerify);  // does nothing now
   };
@@ -757,7 +736,7 @@ TEST_F(CheckTableModelTest, AListTakesTheVerdictsRoomAndClearEmptiesThePage) {
   ShowPage(TPage::Check);
   const int cleared = Display.VerdictsCleared;
   Model.Click(TId::ButtonClear);
-  EXPECT_TRUE(View.Log.empty());
+  EXPECT_TRUE(View.Entries.empty());
   EXPECT_TRUE(Display.Rows.empty());
   EXPECT_TRUE(Display.Summary.empty());
   EXPECT_TRUE(Display.Status.empty());
@@ -799,7 +778,7 @@ TEST_F(CheckTableModelTest, AnOpenedRowShowsItsVerdict) {
 // no Verify since, the verdict gets its room back with the emptied table.
 TEST_F(CheckTableModelTest, ClearLeavesARunningCheckAloneAndAfterItGivesTheVerdictItsRoom) {
   std::optional<core::form::TArrangement> during;
-  View.OnDispatch = [&] {
+  View.OnDispatch = [&](int) {
     if (!during) {
       Model.Click(TId::ButtonClear);
       during = Model.Arrangement();
@@ -841,7 +820,7 @@ TEST_F(CheckTableModelTest, TwoFilesDroppedOnThePageAreComparedInRoomForBoth) {
 TEST_F(CheckTableModelTest, TheCheckPagesBarIsBusyOnlyWithThePagesOwnWork) {
   const std::string file = Folder.Make("big.bin", std::string(100000, 'x'));
   std::vector<bool> busy;
-  View.OnDispatch = [&] { busy.push_back(Model.CheckPageBusy()); };
+  View.OnDispatch = [&](int) { busy.push_back(Model.CheckPageBusy()); };
   Type(TId::FEdit, file);
   Model.Click(TId::FDigest);
   ASSERT_FALSE(busy.empty());
@@ -861,7 +840,7 @@ TEST_F(CheckTableModelTest, TheCheckPagesBarIsBusyOnlyWithThePagesOwnWork) {
 // Close during a check says why the window is still there.
 TEST_F(CheckTableModelTest, CloseDuringACheckSaysTheWindowClosesAfterIt) {
   std::string status;
-  View.OnDispatch = [&] {
+  View.OnDispatch = [&](int) {
     if (status.empty()) {
       Model.Click(TId::ButtonClose);
       status = Display.Status;
@@ -1007,20 +986,21 @@ TEST_F(FormModelTest, ADropGoesToThePageItWasDroppedOnInTheOrderOfTheDrops) {
   Model.Dropped({});  // nothing to take
   EXPECT_EQ(Binding.DropsPosted, 3);
   // Nothing runs at the drop itself: the dragging program is not held.
-  EXPECT_TRUE(View.Log.empty());
+  EXPECT_TRUE(View.Entries.empty());
   ShowPage(TPage::File);
 
   Model.RunPendingDrop();  // onto the file page: both digested
-  EXPECT_EQ(View.Log, (std::vector<std::string>{a + "\r\n" + AbcDigest, b + "\r\n" + AbcDigest}));
-  View.Log.clear();
+  EXPECT_EQ(View.Entries,
+            (std::vector<std::string>{a + "\r\n" + AbcDigest, b + "\r\n" + AbcDigest}));
+  View.Entries.clear();
   Model.RunPendingDrop();  // onto the check page: the list is checked
   ASSERT_EQ(Display.Rows.size(), 1u);
   EXPECT_EQ(Display.Rows[0].Result, core::TCheckResult::Match);
   Model.RunPendingDrop();  // onto the check page: the first file is the one to verify
   EXPECT_EQ(Display.Path, b);
-  EXPECT_EQ(View.Log.size(), 1u);  // only the list's summary line
+  EXPECT_EQ(View.Entries.size(), 1u);  // only the list's summary line
   Model.RunPendingDrop();          // none left
-  EXPECT_EQ(View.Log.size(), 1u);
+  EXPECT_EQ(View.Entries.size(), 1u);
 }
 
 // ---------------------------------------------------------------------------
@@ -1136,7 +1116,7 @@ TEST_P(StartNamesTest, AreADropOrAListToCheck) {
   }
   Model.OpenNames(given);
   EXPECT_EQ(Binding.DropsPosted, given.empty() ? 0 : 1);
-  EXPECT_TRUE(View.Log.empty()) << "nothing is read before the window runs";
+  EXPECT_TRUE(View.Entries.empty()) << "nothing is read before the window runs";
   Model.RunPendingDrop();
   EXPECT_EQ(Model.Page(), row.Page);
   std::vector<std::string> entries;
@@ -1156,10 +1136,10 @@ TEST_P(StartNamesTest, AreADropOrAListToCheck) {
   if (row.Checked) {
     ASSERT_EQ(Display.Rows.size(), 1u);
     EXPECT_EQ(Display.Rows[0].Result, core::TCheckResult::Match);
-    ASSERT_EQ(View.Log.size(), 1u);
-    EXPECT_TRUE(View.Log[0].starts_with(platform::DisplayName(given[0]))) << View.Log[0];
+    ASSERT_EQ(View.Entries.size(), 1u);
+    EXPECT_TRUE(View.Entries[0].starts_with(platform::DisplayName(given[0]))) << View.Entries[0];
   } else {
-    EXPECT_EQ(View.Log, entries);
+    EXPECT_EQ(View.Entries, entries);
   }
   if (row.Failed == 0) {
     EXPECT_TRUE(View.Failures.empty());
@@ -1221,7 +1201,7 @@ TEST_F(HandedOverNamesTest, JoinTheHeldStartupNamesInTheOrderTheyCame) {
   EXPECT_EQ(Binding.DropsPosted, 1);
   Model.RunPendingDrop();
   EXPECT_EQ(Model.Page(), TPage::File);
-  EXPECT_EQ(View.Log, (std::vector<std::string>{Entry(b), Entry(c), Entry(a)}));
+  EXPECT_EQ(View.Entries, (std::vector<std::string>{Entry(b), Entry(c), Entry(a)}));
   // One summary box for the one drop.
   ASSERT_EQ(View.Failures.size(), 1u);
   EXPECT_TRUE(View.Failures[0].starts_with(core::texts::DropFailuresHeading(4, 1)))
@@ -1237,7 +1217,7 @@ TEST_F(HandedOverNamesTest, AreADropOfTheirOwnOnceTheStartupHasEnded) {
   EXPECT_EQ(Binding.DropsPosted, 2);
   EXPECT_EQ(Model.Page(), TPage::Check) << "a single list opens the check page";
   Model.RunPendingDrop();
-  EXPECT_EQ(View.Log, (std::vector<std::string>{Entry(a)}));
+  EXPECT_EQ(View.Entries, (std::vector<std::string>{Entry(a)}));
   Model.RunPendingDrop();
   ASSERT_EQ(Display.Rows.size(), 1u);
   EXPECT_EQ(Display.Rows[0].Result, core::TCheckResult::Match);
@@ -1252,7 +1232,7 @@ TEST_F(HandedOverNamesTest, MakeAHeldListOneFileAmongOthers) {
   Model.EndStartup();
   Model.RunPendingDrop();
   EXPECT_EQ(Model.Page(), TPage::File);
-  EXPECT_EQ(View.Log, (std::vector<std::string>{Entry(list), Entry(a)}));
+  EXPECT_EQ(View.Entries, (std::vector<std::string>{Entry(list), Entry(a)}));
   EXPECT_TRUE(Display.Rows.empty());
 }
 

@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "core/checksum_list.h"
+#include "core/expected_digest.h"
 #include "core/list_paths.h"
 
 namespace {

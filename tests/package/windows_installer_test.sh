@@ -32,8 +32,9 @@ need xdotool xdotool
 need xclip xclip
 
 base="marlune-md5-$version-win64"
-title=$(sed -n 's/.*ApplicationTitle = "\(.*\)";/\1/p' "$here/../../core/texts.h")
-[ -n "$title" ] || fail "no application title in core/texts.h"
+title=$(sed -n 's/^#define MD5_APPLICATION_TITLE "\(.*\)"$/\1/p' \
+  "$build/core/generated/core/application_title.h")
+[ -n "$title" ] || fail "no application title in the build's core/application_title.h"
 cmake --build "$build" --target windows_package >"$build/windows_package.log" 2>&1 ||
   fail "the packages did not build: $(cat "$build/windows_package.log")"
 readme="$build/packaging/readme/说明.txt"

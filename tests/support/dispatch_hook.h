@@ -10,10 +10,8 @@ namespace md5_test_support {
 
 class TDispatchHook {
  public:
-  explicit TDispatchHook(std::function<void()> hook) {
-    platform::SetBeforeDispatch(std::move(hook));
-  }
-  ~TDispatchHook() { platform::SetBeforeDispatch({}); }
+  explicit TDispatchHook(std::function<void()> hook) { window::SetBeforeDispatch(std::move(hook)); }
+  ~TDispatchHook() { window::SetBeforeDispatch({}); }
   TDispatchHook(const TDispatchHook&) = delete;
   TDispatchHook& operator=(const TDispatchHook&) = delete;
 };

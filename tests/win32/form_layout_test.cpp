@@ -29,6 +29,8 @@ namespace {
 
 namespace form = core::form;
 
+constexpr std::string_view WordJoiner = "\u2060";
+
 struct TUiWidget {
   std::string Class;
   std::string Page;  // the tab page it sits on; empty for the window's own
@@ -160,7 +162,14 @@ TEST_P(QtFormControl, IsTheFormsControl) {
   EXPECT_EQ(widget.Rect.Y, control.Rect.Y);
   EXPECT_EQ(widget.Rect.Width, control.Rect.Width);
   EXPECT_EQ(widget.Rect.Height, control.Rect.Height);
-  EXPECT_EQ(widget.Text, control.Text);
+  // The word joiners that keep Qt from breaking a line inside a word are the
+  // Qt form's own; GDI would draw them as boxes.
+  EXPECT_EQ(control.Text.find(WordJoiner), std::string_view::npos);
+  std::string uiText = widget.Text;
+  for (std::size_t at; (at = uiText.find(WordJoiner)) != std::string::npos;) {
+    uiText.erase(at, WordJoiner.size());
+  }
+  EXPECT_EQ(uiText, control.Text);
   EXPECT_EQ(widget.MaxLength, control.MaxLength);
   EXPECT_EQ(widget.Placeholder, control.Placeholder);
   EXPECT_EQ(widget.Enabled, control.Enabled);

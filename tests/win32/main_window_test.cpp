@@ -25,6 +25,7 @@
 
 #include "core/check_commands.h"
 #include "core/checksum_list.h"
+#include "core/expected_digest.h"
 #include "core/texts.h"
 #include "feeding.h"
 #include "platform/display_name.h"

@@ -108,7 +108,8 @@ locked)
   wait_for_box || fail "no failure box for a file held by another process"
   # Wine's message box has no Ctrl+C to copy its text out; its caption is
   # the application's title.
-  title=$(sed -n 's/.*ApplicationTitle = "\(.*\)";/\1/p' "$here/../../core/texts.h")
+  title=$(sed -n 's/^#define MD5_APPLICATION_TITLE "\(.*\)"$/\1/p' \
+    "$build/core/generated/core/application_title.h")
   [ "$(xdotool getwindowname "$box")" = "$title" ] ||
     fail "the failure box's caption is $(xdotool getwindowname "$box")"
   sleep 0.3

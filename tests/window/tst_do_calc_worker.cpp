@@ -65,7 +65,7 @@ class TDoCalcWorkerTest : public QObject {
 };
 
 void TDoCalcWorkerTest::initTestCase() {
-  platform::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具"));
+  window::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具"));
   // One run first: a runtime that starts a thread of its own with the first
   // one of ours (ThreadSanitizer's) then has it before the tests count.
   TTestFiles files;
@@ -109,7 +109,7 @@ void TDoCalcWorkerTest::readFailureWhileTheWorkerDigests() {
   QCOMPARE(failures.Texts,
            QStringList{"Cannot read file \"" + file.Path + "\". Input/output error."});
   QCOMPARE(window.LogCount(), 0);
-  QCOMPARE(platform::ScreenCursor(), platform::TCursor::crDefault);
+  QCOMPARE(window::ScreenCursor(), window::TCursor::crDefault);
   QVERIFY2(ThreadCountSettlesAt(before), "a worker outlived its failed run");
   // The file is released and the next run digests it whole.
   window.FDigest->click();

@@ -44,7 +44,7 @@ TBoxLook ShowAndLook(const std::string& message) {
     box->accept();
   });
   timer->start(10);
-  platform::ShowFailure(message);
+  window::ShowFailure(message);
   return look;
 }
 
@@ -54,7 +54,7 @@ class TFailureBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { platform::TApplication::SetTitle(Title); }
+  void initTestCase() { window::TApplication::SetTitle(Title); }
   void shortTextLeavesRoomForTheWholeTitle();
   void longPathWrapsInsideTheBox();
 };

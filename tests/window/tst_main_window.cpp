@@ -92,7 +92,7 @@ class TMainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { platform::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具")); }
+  void initTestCase() { window::TApplication::SetTitle(QStringLiteral("MarluneMD5验证工具")); }
 
   void controlsStandWhereTheFormPutsThem_data();
   void controlsStandWhereTheFormPutsThem();
@@ -148,7 +148,8 @@ void TMainWindowTest::controlsStandWhereTheFormPutsThem() {
   if (auto* button = qobject_cast<QPushButton*>(control)) {
     QCOMPARE(button->text(), text);
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    QCOMPARE(label->text(), text);
+    // Less the word joiners that the Qt form adds for its line breaking.
+    QCOMPARE(label->text().remove(QChar(0x2060)), text);
   } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
     QCOMPARE(field->text(), text);
   }
@@ -535,7 +536,7 @@ void TMainWindowTest::platformDialogsSpeakTheUsersLanguage() {
   if (!QLocale::system().name().startsWith("zh")) {
     QSKIP("runs in its own entry with a Chinese locale");
   }
-  QVERIFY(platform::LoadQtTranslations());
+  QVERIFY(window::LoadQtTranslations());
   QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
 }
 

@@ -69,7 +69,7 @@ class TOutOfMemoryTest : public QObject {
 
  private slots:
   void initTestCase() {
-    platform::TApplication::SetTitle(QString::fromUtf8(core::texts::ApplicationTitle.data()));
+    window::TApplication::SetTitle(QString::fromUtf8(core::texts::ApplicationTitle.data()));
   }
   void commandsThatRunOutOfMemoryLeaveTheWindowWorking_data();
   void commandsThatRunOutOfMemoryLeaveTheWindowWorking();

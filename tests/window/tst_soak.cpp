@@ -60,6 +60,7 @@
 
 #include "core/check_commands.h"
 #include "core/checksum_list.h"
+#include "core/expected_digest.h"
 #include "core/list_paths.h"
 #include "core/self_test.h"
 #include "core/texts.h"
@@ -415,7 +416,7 @@ class TSoakTest : public QObject {
 };
 
 void TSoakTest::initTestCase() {
-  platform::TApplication::SetTitle(Q(std::string(core::texts::ApplicationTitle)));
+  window::TApplication::SetTitle(Q(std::string(core::texts::ApplicationTitle)));
   const QByteArray seedText = qgetenv("SOAK_SEED");
   const std::uint64_t seed = seedText.isEmpty() ? std::random_device{}() : seedText.toULongLong();
   qInfo("soak seed %llu (SOAK_SEED=%llu replays this run)", static_cast<unsigned long long>(seed),

@@ -79,7 +79,7 @@ void TViewTest::clickOnVerifyLogsTheDigestAndShowsFailuresInTheBox() {
   QCOMPARE(written.size(), 4);
   QCOMPARE(written.last().at(0).toInt(), 100);
   QCOMPARE(window.ProgressBarCurrent->value(), 100);
-  QCOMPARE(platform::ScreenCursor(), platform::TCursor::crDefault);
+  QCOMPARE(window::ScreenCursor(), window::TCursor::crDefault);
   QVERIFY(failures.Texts.isEmpty());
 
   // The box has the application's title and gives the text its full stop.
@@ -89,7 +89,7 @@ void TViewTest::clickOnVerifyLogsTheDigestAndShowsFailuresInTheBox() {
   QCOMPARE(failures.Texts, QStringList{"无法验证 \"" + files.Folder() + "/missing.bin\"：" +
                                        FromUtf8(core::texts::NoSuchFile) + "."});
   QCOMPARE(window.LogCount(), 2);
-  QCOMPARE(platform::ScreenCursor(), platform::TCursor::crDefault);
+  QCOMPARE(window::ScreenCursor(), window::TCursor::crDefault);
 }
 
 void TViewTest::dropIsDigestedFromTheEventQueue() {

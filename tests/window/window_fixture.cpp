@@ -1,3 +1,4 @@
+// What the window's tests share: files, drops, the dialogs' answers.
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ void AnswerFileDialog(std::function<void(QFileDialog&)> answer) {
 
 void SetApplicationTitle() {
   const std::string_view title = core::texts::ApplicationTitle;
-  platform::TApplication::SetTitle(
+  window::TApplication::SetTitle(
       QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
