@@ -59,8 +59,9 @@ class TFakeView : public core::TView {
   void Quit() override {}
 };
 
-// The check page, as far as its commands see it.
-class TFakeCheckView : public core::TCheckView {
+// The check page, as far as its commands see it: what they draw and what
+// they tell of its state.
+class TFakeCheckView : public core::TCheckDisplay, public core::TCheckState {
  public:
   std::string Problem;
   bool VerifyEnabled = false;
@@ -76,6 +77,9 @@ class TFakeCheckView : public core::TCheckView {
   void SetVerifyEnabled(bool enabled) override { VerifyEnabled = enabled; }
   void SetPath(const std::string& path) override { Path = path; }
   void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
+  void ClearVerdict() override {}
+  void ShowRows(const core::TCheckTable&, core::TRowsChange) override {}
+  void Arrange(core::form::TArrangement) override {}
   void ClearRows() override { Rows.clear(); }
   void AddRows(std::vector<core::TCheckRow> rows) override {
     if (!rows.empty()) {
@@ -191,7 +195,7 @@ class CheckCommandsTest : public ::testing::Test {
   TFakeView View;
   TFakeCheckView Page;
   core::TCommands Commands{View};
-  core::TCheckCommands Check{Commands, View, Page, core::TPathStyle::Posix};
+  core::TCheckCommands Check{Commands, View, Page, Page, core::TPathStyle::Posix};
   TempFolder Folder;
 
   // A command as the window runs it: a failure goes to the failure box.
