@@ -9,6 +9,7 @@
 
 #include "core/busy_cursor.h"
 #include "core/checksum_list.h"
+#include "core/commands.h"
 #include "core/file_pool.h"
 #include "core/path_box.h"
 #include "core/texts.h"

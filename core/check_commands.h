@@ -15,13 +15,16 @@
 #include "core/check_display.h"
 #include "core/check_result.h"
 #include "core/checksum_list.h"
-#include "core/commands.h"
-#include "core/file_pool.h"
 #include "core/list_paths.h"
 #include "core/view.h"
 #include "digest/md5.h"
 
 namespace core {
+
+// The file command and the pool's outcome stay in the unit: a window that
+// draws the page needs neither, nor the pool's threads.
+class TCommands;
+struct TFileOutcome;
 
 struct TCheckCounts {
   std::size_t Match = 0;

@@ -273,13 +273,13 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
 }
 
 void TCheckPage::DrawDigests(HDC dc, const RECT& area) const {
-  // Lines of one height, top to bottom; the last one down to the bottom.
+  // Lines of one height, top to bottom; what does not divide is left below.
   const int count = static_cast<int>(Looks.Lines.size());
   const int height = count > 0 ? (area.bottom - area.top) / count : 0;
   RECT line = area;
   for (int at = 0; at < count; ++at) {
     line.top = area.top + at * height;
-    line.bottom = at + 1 < count ? line.top + height : area.bottom;
+    line.bottom = line.top + height;
     DrawDigestLine(dc, line, Looks.Lines[static_cast<std::size_t>(at)]);
   }
 }

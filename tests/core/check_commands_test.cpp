@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "core/checksum_list.h"
+#include "core/commands.h"
+#include "core/file_pool.h"
 #include "core/texts.h"
 #include "failing_device.h"
 #include "feeding.h"
