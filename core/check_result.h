@@ -33,6 +33,10 @@ struct TColour {
   std::uint8_t Blue = 0;
 };
 TColour ResultColour(TCheckResult result);
+// What is wrong with the expected-digest field is said in a mismatch's colour.
+inline TColour ProblemColour() {
+  return ResultColour(TCheckResult::Mismatch);
+}
 
 // The ground of the first digit where two digests part; the digit is bold
 // and underlined as well, so it stands out without its colour.

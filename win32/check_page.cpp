@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/texts.h"
 #include "platform/win32/wide_path.h"
 
 namespace win32 {
@@ -199,8 +198,7 @@ void TCheckPage::ShowStatus(const std::string& status) {
 }
 
 COLORREF TCheckPage::LabelColour(HWND label) const {
-  // The field's problem in the colour of a mismatch, as on the Qt page.
-  return label == CExpectedProblem ? ResultColorRef(core::TCheckResult::Mismatch) : CLR_INVALID;
+  return label == CExpectedProblem ? ColorRef(core::ProblemColour()) : CLR_INVALID;
 }
 
 bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {

@@ -77,9 +77,9 @@ TCheckPage::TCheckPage(QWidget* page)
   large.setPixelSize(core::VerdictPixels);
   large.setBold(true);
   CVerdict->setFont(large);
-  // The field's problem in the colour of a mismatch.
+  const core::TColour problem = core::ProblemColour();
   CExpectedProblem->setStyleSheet(
-      QStringLiteral("color:%1").arg(ResultQColor(core::TCheckResult::Mismatch).name()));
+      QStringLiteral("color:%1").arg(QColor(problem.Red, problem.Green, problem.Blue).name()));
 
   CTable->setModel(Model);
   CTable->verticalHeader()->hide();

@@ -96,6 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {TKind::Digits, "", Left, -1},
                     {TKind::Name, "", "second.bin", -1},
                     {TKind::Reason, "", "locked", -1}}}),
-    [](const ::testing::TestParamInfo<TLooksCase>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TLooksCase>& row) { return row.param.Name; });
 
 }  // namespace
