@@ -13,6 +13,7 @@
 #include "core/checksum_list.h"
 #include "core/dispatch_clock.h"
 #include "core/expected_digest.h"
+#include "core/commands.h"
 #include "core/file_pool.h"
 #include "core/path_box.h"
 #include "core/texts.h"
@@ -72,95 +73,6 @@ std::string ReadList(const std::string& listPath) {
 }
 
 }  // namespace
-
-std::string_view ResultWord(TCheckResult result) {
-  switch (result) {
-    case TCheckResult::Match:
-      return texts::MatchWord;
-    case TCheckResult::Mismatch:
-      return texts::MismatchWord;
-    case TCheckResult::Missing:
-      return texts::MissingWord;
-    case TCheckResult::Unreadable:
-      return texts::UnreadableWord;
-    case TCheckResult::Malformed:
-      break;
-  }
-  return texts::MalformedWord;
-}
-
-std::string_view ResultMark(TCheckResult result) {
-  switch (result) {
-    case TCheckResult::Match:
-      return texts::MatchMark;
-    case TCheckResult::Mismatch:
-      return texts::MismatchMark;
-    case TCheckResult::Missing:
-      return texts::MissingMark;
-    case TCheckResult::Unreadable:
-    case TCheckResult::Malformed:
-      break;
-  }
-  return texts::UnreadableMark;
-}
-
-TColour ResultColour(TCheckResult result) {
-  switch (result) {
-    case TCheckResult::Match:
-      return {0x1b, 0x7a, 0x2e};
-    case TCheckResult::Mismatch:
-      return {0xc0, 0x1c, 0x28};
-    case TCheckResult::Missing:
-    case TCheckResult::Unreadable:
-    case TCheckResult::Malformed:
-      break;
-  }
-  return {0xa3, 0x55, 0x00};
-}
-
-int FirstDifference(std::string_view expected, std::string_view computed) {
-  const auto [left, right] =
-      std::mismatch(expected.begin(), expected.end(), computed.begin(), computed.end());
-  if (left == expected.end() && right == computed.end()) {
-    return -1;
-  }
-  return static_cast<int>(left - expected.begin());
-}
-
-std::string VerdictDescription(const TVerdict& verdict) {
-  if (!verdict.SecondPath.empty()) {
-    // Two files: each digest named by its file, where the file was read.
-    std::string text = texts::PairOpening(ResultWord(verdict.Result), verdict.Path,
-                                          verdict.SecondPath);
-    if (!verdict.Expected.empty()) {
-      text += texts::PairDigestClause(verdict.Path, verdict.Expected);
-    }
-    if (!verdict.Computed.empty()) {  // read after the first
-      text += texts::PairSecondDigestClause(verdict.SecondPath, verdict.Computed);
-    }
-    if (verdict.FirstDifference >= 0 && !verdict.Computed.empty()) {
-      text += texts::FirstDifferenceClause(static_cast<std::size_t>(verdict.FirstDifference) + 1);
-    }
-    if (!verdict.Reason.empty()) {
-      // The files are read in turn: the first one not read is the one.
-      const std::string& unread = verdict.Expected.empty() ? verdict.Path : verdict.SecondPath;
-      text += texts::ReasonSentence(texts::NamedReason(unread, verdict.Reason));
-    }
-    return text;
-  }
-  std::string text =
-      texts::VerdictOpening(ResultWord(verdict.Result), verdict.Path, verdict.Expected);
-  if (!verdict.Computed.empty()) {
-    text += texts::ComputedClause(verdict.Computed);
-  }
-  if (verdict.FirstDifference >= 0 && !verdict.Computed.empty()) {
-    text += texts::FirstDifferenceClause(static_cast<std::size_t>(verdict.FirstDifference) + 1);
-  }
-  if (!verdict.Reason.empty()) {
-    text += texts::ReasonSentence(verdict.Reason);
-  }
-  return text;
-}
 
 void TCheckCounts::Add(TCheckResult result) {
   switch (result) {
@@ -222,7 +134,7 @@ void TCheckCommands::FieldsChanged(const std::string& field, const std::string& 
   ShownField = field;
   ShownPath = file;
   ++FieldReports;
-  Page.SetVerifyEnabled(expected.Digest.has_value() && !PathBoxText(file).empty() && !Running);
+  State.SetVerifyEnabled(expected.Digest.has_value() && !PathBoxText(file).empty() && !Running);
 }
 
 std::string TCheckCommands::FindNamed(const std::string& name) const {
@@ -257,7 +169,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   const std::uint64_t reports = FieldReports;
   const auto show = [&](const TVerdict& verdict) {
     if (FieldReports == reports || (ShownField == field && ShownPath == pathText)) {
-      Page.ShowVerdict(verdict);
+      ShowVerdict(verdict);
     }
   };
   TVerdict verdict;
@@ -315,27 +227,33 @@ std::optional<md5::TDigest> TCheckCommands::DigestForCheck(const std::string& pa
   return std::nullopt;
 }
 
+void TCheckCommands::ShowVerdict(const TVerdict& verdict) {
+  State.Arrange(verdict.SecondPath.empty() ? form::TArrangement::Verdict
+                                           : form::TArrangement::Pair);
+  Page.ShowVerdict(verdict);
+}
+
 void TCheckCommands::ComparePair(const std::string& first, const std::string& second) {
   const TBusyCursor busy(View);
   TVerdict verdict;
   verdict.Path = platform::DisplayName(first, Style);
   verdict.SecondPath = platform::DisplayName(second, Style);
-  const auto failing = [&] { Page.ShowVerdict(verdict); };
+  const auto failing = [&] { ShowVerdict(verdict); };
   const std::optional<md5::TDigest> one = DigestForCheck(first, verdict, failing);
   if (!one) {
-    Page.ShowVerdict(verdict);
+    ShowVerdict(verdict);
     return;
   }
   verdict.Expected = md5::DigestToHex(*one);
   const std::optional<md5::TDigest> other = DigestForCheck(second, verdict, failing);
   if (!other) {
-    Page.ShowVerdict(verdict);
+    ShowVerdict(verdict);
     return;
   }
   verdict.Computed = md5::DigestToHex(*other);
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
-  Page.ShowVerdict(verdict);
+  ShowVerdict(verdict);
   View.LogAdd(texts::PairLogLine(ResultMark(verdict.Result), ResultWord(verdict.Result)));
 }
 
@@ -560,7 +478,7 @@ bool TCheckCommands::TListCheck::AwaitRow(TItem& item) {
 // with the counts so far and the bar; the status line names `next`, the
 // entry whose row the table waits for.
 void TCheckCommands::TListCheck::Flush(const TItem& next) {
-  Check.Page.AddRows(std::move(Pending));
+  Check.State.AddRows(std::move(Pending));
   Pending.clear();
   Check.Page.ShowSummary(CountsText(Counts));
   if (!Stopping()) {
@@ -586,7 +504,7 @@ void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {
   if (Stopped) {
     summary += texts::StoppedRemark();
   }
-  Check.Page.AddRows(std::move(Pending));
+  Check.State.AddRows(std::move(Pending));
   Check.Page.ShowSummary(summary);
   Check.Page.ShowStatus(texts::CheckedStatus(Done, Items.size(), Stopped));
   Check.View.SetPosition(!Stopped ? 100 : Position());
@@ -610,16 +528,16 @@ void TCheckCommands::CheckList(const std::string& listPath) {
       Check.StopRequested = false;
       Check.Commands.SetFileProgress(false);
       Check.View.SetPosition(0);
-      Check.Page.SetChecking(true);
+      Check.State.SetChecking(true);
     }
     ~TRunning() {
       Check.Running = false;
       Check.Commands.SetFileProgress(true);
-      Check.Page.SetChecking(false);
+      Check.State.SetChecking(false);
     }
   } running(*this);
 
-  Page.ClearRows();
+  State.ClearRows();
   Page.ShowStatus(std::string(texts::ReadingListStatus));
   // Parsing a long list takes a while: show that the check has begun first.
   View.ProcessMessages();

@@ -1,4 +1,4 @@
-// The check page's commands, on any window that implements TCheckView: one
+// The check page's commands, drawn on any window's TCheckDisplay: one
 // file against one expected digest, a checksum list checked name by name, and
 // the digests of this run saved as a list that md5sum checks.
 #pragma once
@@ -12,63 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/check_display.h"
+#include "core/check_result.h"
 #include "core/checksum_list.h"
-#include "core/commands.h"
-#include "core/file_pool.h"
-#include "digest/md5.h"
 #include "core/list_paths.h"
 #include "core/view.h"
+#include "digest/md5.h"
 
 namespace core {
 
-// How one file stood against its digest, or what kept a list's line from
-// being checked.
-enum class TCheckResult { Match, Mismatch, Missing, Unreadable, Malformed };
-
-// The word the page shows, and a mark beside it that tells the results apart
-// without their colours.
-std::string_view ResultWord(TCheckResult result);
-std::string_view ResultMark(TCheckResult result);
-
-// The colour a result is drawn in, the same in every window: green, red, and
-// amber for what could not be checked; with the mark beside it, never alone.
-struct TColour {
-  std::uint8_t Red = 0;
-  std::uint8_t Green = 0;
-  std::uint8_t Blue = 0;
-};
-TColour ResultColour(TCheckResult result);
-
-// One file against one digest, as the page's verdict shows it.
-struct TVerdict {
-  TCheckResult Result = TCheckResult::Match;
-  std::string Path;          // the file as shown: escaped where it must be
-  std::string Expected;      // 32 lowercase hex digits
-  std::string Computed;      // 32 lowercase hex digits; empty when the file was not read
-  int FirstDifference = -1;  // the first digit, from 0, where the two differ; -1 if none
-  std::string Reason;        // why the file was not read
-  // Two files compared: the second, shown as Path is; Expected is then the
-  // first one's digest, Computed the second's.
-  std::string SecondPath;
-};
-
-// What a screen reader says of the verdict: the result, the file and both
-// digests, and where they part.
-std::string VerdictDescription(const TVerdict& verdict);
-
-// The first digit, from 0, where two digests differ; -1 when they are equal.
-int FirstDifference(std::string_view expected, std::string_view computed);
-
-// One line of the page's table: a listed name and how it stood.
-struct TCheckRow {
-  std::string Name;  // as listed, shown escaped; "第 N 行" for a malformed line
-  TCheckResult Result = TCheckResult::Match;
-  std::string Reason;  // why not read, the digest found, or what is wrong with the line
-  // The listed digest and the file's; none where the line has none or the
-  // file was not read. Kept as bytes: a list may have millions of rows.
-  std::optional<md5::TDigest> Expected;
-  std::optional<md5::TDigest> Computed;
-};
+// The file command and the pool's outcome stay in the unit: a window that
+// draws the page needs neither, nor the pool's threads.
+class TCommands;
+struct TFileOutcome;
 
 struct TCheckCounts {
   std::size_t Match = 0;
@@ -88,37 +44,13 @@ std::string CountsText(const TCheckCounts& counts);
 void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
                const TFileOutcome& outcome);
 
-// What the check page's commands draw, and what they tell of the page's
-// state, from which the form decides what is enabled and how the page is laid
-// out.
-class TCheckView {
- public:
-  virtual ~TCheckView() = default;
-
-  // Under the expected-digest field: what is wrong with it; empty to clear.
-  virtual void ShowExpectedProblem(const std::string& problem) = 0;
-  // Puts a path into the page's path box (bytes, as the file system has it).
-  virtual void SetPath(const std::string& path) = 0;
-  virtual void ShowVerdict(const TVerdict& verdict) = 0;
-  // Empties the table before a list is checked.
-  virtual void ClearRows() = 0;
-  // Appends rows to the table; called with batches, not row by row.
-  virtual void AddRows(std::vector<TCheckRow> rows) = 0;
-  virtual void ShowSummary(const std::string& summary) = 0;
-  // The line under the bar while a list is shown: what the check reads and
-  // how far it is.
-  virtual void ShowStatus(const std::string& status) = 0;
-  // Whether the fields hold a digest and a file, while no list is checked.
-  virtual void SetVerifyEnabled(bool enabled) = 0;
-  // While a list is checked only Stop is offered.
-  virtual void SetChecking(bool checking) = 0;
-};
-
 class TCheckCommands {
  public:
-  TCheckCommands(TCommands& commands, TView& view, TCheckView& page,
+  // `page` is what the commands draw on, `state` hears what they do to the
+  // page's state.
+  TCheckCommands(TCommands& commands, TView& view, TCheckDisplay& page, TCheckState& state,
                  TPathStyle style = NativePathStyle)
-      : Commands(commands), View(view), Page(page), Style(style) {}
+      : Commands(commands), View(view), Page(page), State(state), Style(style) {}
   TCheckCommands(const TCheckCommands&) = delete;
   TCheckCommands& operator=(const TCheckCommands&) = delete;
 
@@ -171,6 +103,8 @@ class TCheckCommands {
   // verdict filled in, `failing` called and the failure thrown.
   std::optional<md5::TDigest> DigestForCheck(const std::string& path, TVerdict& verdict,
                                              const std::function<void()>& failing);
+  // The verdict in the page's arrangement for it: one file's, or two files'.
+  void ShowVerdict(const TVerdict& verdict);
   // Two files dropped together, digested and logged as a drop's are, and
   // the pair's verdict: whether their digests are the same.
   void ComparePair(const std::string& first, const std::string& second);
@@ -190,7 +124,8 @@ class TCheckCommands {
 
   TCommands& Commands;
   TView& View;
-  TCheckView& Page;
+  TCheckDisplay& Page;
+  TCheckState& State;
   // The fields as FieldsChanged last heard of them, and how often it has.
   std::string ShownField;
   std::string ShownPath;

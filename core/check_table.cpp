@@ -114,7 +114,7 @@ std::string TCheckTable::Cell(std::size_t visible, TCheckColumn column) const {
   const TCheckRow& row = Row(visible);
   switch (column) {
     case TCheckColumn::Result:
-      return std::string(ResultMark(row.Result)) + " " + std::string(ResultWord(row.Result));
+      return ResultText(row.Result);
     case TCheckColumn::Name:
       return row.Name;
     case TCheckColumn::Reason:

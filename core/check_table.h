@@ -4,18 +4,48 @@
 // order and the filter to it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/check_commands.h"
+#include "core/check_result.h"
+#include "core/texts.h"
 
 namespace core {
 
 enum class TCheckColumn { Result, Name, Reason };
-inline constexpr std::size_t CheckColumnCount = 3;
+
+// A column as every window draws it. The last one stretches over the rest of
+// the table; its Width is then the least a window that sizes it by hand
+// leaves it.
+struct TCheckColumnLooks {
+  TCheckColumn Id;
+  std::string_view Heading;
+  int Width;            // pixels at 96 dots per inch
+  bool ResultColoured;  // its text drawn in the row's result's colour
+};
+// The columns, left to right, in the order of TCheckColumn.
+inline constexpr std::array CheckColumns{
+    TCheckColumnLooks{TCheckColumn::Result, texts::ResultHeading, 76, true},
+    TCheckColumnLooks{TCheckColumn::Name, texts::NameHeading, 160, false},
+    TCheckColumnLooks{TCheckColumn::Reason, texts::ReasonHeading, 40, false},
+};
+inline constexpr std::size_t CheckColumnCount = CheckColumns.size();
+static_assert(CheckColumnCount == static_cast<std::size_t>(TCheckColumn::Reason) + 1,
+              "a column for every TCheckColumn");
+static_assert(
+    [] {
+      for (std::size_t place = 0; place < CheckColumnCount; ++place) {
+        if (static_cast<std::size_t>(CheckColumns[place].Id) != place) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "the columns in the order of TCheckColumn, so that a column's place is its id");
 
 struct TCheckSort {
   TCheckColumn Column = TCheckColumn::Result;

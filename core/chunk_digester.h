@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/chunk_size.h"
 #include "digest/md5.h"
 
 namespace core {
@@ -60,7 +61,7 @@ class alignas(64) TWakeWord {
 
 class TChunkDigester {
  public:
-  static constexpr std::uint32_t ChunkSize = 16384;
+  static constexpr auto ChunkSize = static_cast<std::uint32_t>(core::ChunkSize);
 
   // Starting a thread, and its first chunk on a cold core, cost more than
   // handing a short run's chunks over saves the caller, so shorter runs are

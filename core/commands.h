@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/chunk_digester.h"
+#include "core/chunk_size.h"
 #include "core/view.h"
 #include "digest/md5.h"
 #include "platform/file_exists.h"
@@ -19,10 +19,6 @@
 #include "platform/number_format.h"
 
 namespace core {
-
-// A file is read and digested this many bytes at a time, with a dispatch
-// before every read but the last.
-inline constexpr std::int64_t ChunkSize = TChunkDigester::ChunkSize;
 
 // Byte `index` of the time trial's block: it counts from 0 and wraps at 256.
 constexpr std::uint8_t TrialByte(std::size_t index) {

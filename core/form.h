@@ -86,7 +86,7 @@ inline constexpr int ClientHeight = 369;
 
 // The pages, in the order of their tabs.
 enum class TPage { File, TestSuite, TimeTrial, Check };
-inline constexpr std::size_t PageCount = 4;
+inline constexpr std::size_t PageCount = static_cast<std::size_t>(TPage::Check) + 1;
 
 struct TPageInfo {
   TPage Page;
@@ -100,6 +100,18 @@ inline constexpr TPageInfo Pages[] = {
     {TPage::TimeTrial, "TabTimeTrial", TParent::TabTimeTrial, "速度测试"},
     {TPage::Check, "TabCheck", TParent::TabCheck, "校验"},
 };
+// A tab for every page, indexed by it.
+static_assert(std::size(Pages) == PageCount);
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < PageCount; ++i) {
+        if (Pages[i].Page != static_cast<TPage>(i)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "the tabs in the order of TPage");
 
 inline constexpr TControl Controls[] = {
     {TId::Pages, "Pages", TKind::Tabs, TParent::Window, {8, 8, 401, 322}, ""},

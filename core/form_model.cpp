@@ -42,7 +42,7 @@ TFormModel::TFormModel(TView& view, TFormBinding& binding, TCheckDisplay& displa
       Display(display),
       Style(style),
       WindowCommands(view),
-      CheckCommands(WindowCommands, view, *this, style) {
+      CheckCommands(WindowCommands, view, display, *this, style) {
   for (const form::TControl& control : form::Controls) {
     EnabledStates[Index(control.Id)] = control.Enabled;
   }
@@ -389,7 +389,8 @@ void TFormModel::RowActivated(std::size_t visible) {
   } else {
     verdict.Reason = row.Reason;
   }
-  ShowVerdict(verdict);
+  Arrange(form::TArrangement::Verdict);
+  Display.ShowVerdict(verdict);
 }
 
 void TFormModel::Deactivated(std::optional<TId> focus) {
@@ -482,22 +483,9 @@ void TFormModel::OfferSave() {
   SetEnabledState(TId::CSave, !Checking && WindowCommands.SavableCount() > 0);
 }
 
-void TFormModel::ShowExpectedProblem(const std::string& problem) {
-  Display.ShowExpectedProblem(problem);
-}
-
 void TFormModel::SetVerifyEnabled(bool enabled) {
   VerifyAllowed = enabled;
   SetEnabledState(TId::CVerify, VerifyAllowed && !Checking && !Verifying);
-}
-
-void TFormModel::SetPath(const std::string& path) {
-  Display.SetPath(path);
-}
-
-void TFormModel::ShowVerdict(const TVerdict& verdict) {
-  Arrange(verdict.SecondPath.empty() ? form::TArrangement::Verdict : form::TArrangement::Pair);
-  Display.ShowVerdict(verdict);
 }
 
 void TFormModel::ClearRows() {
@@ -512,14 +500,6 @@ void TFormModel::AddRows(std::vector<TCheckRow> rows) {
     return;
   }
   Display.ShowRows(Rows, Rows.Append(std::move(rows)));
-}
-
-void TFormModel::ShowSummary(const std::string& summary) {
-  Display.ShowSummary(summary);
-}
-
-void TFormModel::ShowStatus(const std::string& status) {
-  Display.ShowStatus(status);
 }
 
 void TFormModel::Arrange(form::TArrangement arrangement) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/check_commands.h"
+#include "core/check_display.h"
 #include "core/check_table.h"
 #include "core/commands.h"
 #include "core/form.h"
@@ -34,24 +35,6 @@ enum class TDialog {
 // nothing for a cancel), and what a failure box would show.
 using TDialogAnswer = std::function<std::optional<std::string>(TDialog dialog)>;
 using TFailureDisplay = std::function<void(const std::string& caption, const std::string& text)>;
-
-// What the check page draws: a front end's part of the page.
-class TCheckDisplay {
- public:
-  virtual ~TCheckDisplay() = default;
-
-  // Under the expected-digest field: what is wrong with it; empty to clear.
-  virtual void ShowExpectedProblem(const std::string& problem) = 0;
-  // Puts a path into the page's path box (bytes, as the file system has it).
-  virtual void SetPath(const std::string& path) = 0;
-  virtual void ShowVerdict(const TVerdict& verdict) = 0;
-  // Empties the verdict and the digests.
-  virtual void ClearVerdict() = 0;
-  // The table's visible rows changed; the table draws them by index.
-  virtual void ShowRows(const TCheckTable& table, TRowsChange change) = 0;
-  virtual void ShowSummary(const std::string& summary) = 0;
-  virtual void ShowStatus(const std::string& status) = 0;
-};
 
 // What a front end does for the model.
 class TFormBinding {
@@ -103,7 +86,7 @@ struct TKeyPress {
   bool Shift = false;
 };
 
-class TFormModel : private TCheckView {
+class TFormModel : private TCheckState {
  public:
   // `view` is the window, `binding` its controls, `display` the check page's
   // verdict, table and summary.
@@ -203,18 +186,13 @@ class TFormModel : private TCheckView {
   void Press(form::TId button);
   form::TId FirstStop() const;
 
-  // The check page's commands report here; what they draw goes on to the
-  // display, the enabled states are the model's.
-  void ShowExpectedProblem(const std::string& problem) override;
+  // The check page's commands tell the page's state here; they draw on the
+  // display themselves.
   void SetVerifyEnabled(bool enabled) override;
-  void SetPath(const std::string& path) override;
-  void ShowVerdict(const TVerdict& verdict) override;
   void ClearRows() override;
   void AddRows(std::vector<TCheckRow> rows) override;
-  void ShowSummary(const std::string& summary) override;
-  void ShowStatus(const std::string& status) override;
   void SetChecking(bool checking) override;
-  void Arrange(form::TArrangement arrangement);
+  void Arrange(form::TArrangement arrangement) override;
   // With the check page shown and 应为 empty: a digest on the clipboard
   // fills the field, once for each text the clipboard holds.
   void OfferClipboard();

@@ -5,20 +5,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/texts.h"
 #include "platform/win32/wide_path.h"
 
 namespace win32 {
 namespace {
 
-constexpr int ResultColumn = static_cast<int>(core::TCheckColumn::Result);
-constexpr int NameColumn = static_cast<int>(core::TCheckColumn::Name);
-constexpr int ReasonColumn = static_cast<int>(core::TCheckColumn::Reason);
-
-// The mark and the word of a result, "✔ 一致".
-std::wstring ResultText(core::TCheckResult result) {
-  return platform::Widen(core::ResultMark(result)) + L" " +
-         platform::Widen(core::ResultWord(result));
+COLORREF ColorRef(core::TColour colour) {
+  return RGB(colour.Red, colour.Green, colour.Blue);
 }
 
 std::wstring WindowText(HWND window) {
@@ -37,8 +30,7 @@ int TextWidth(HDC dc, std::wstring_view text) {
 }  // namespace
 
 COLORREF ResultColorRef(core::TCheckResult result) {
-  const core::TColour colour = core::ResultColour(result);
-  return RGB(colour.Red, colour.Green, colour.Blue);
+  return ColorRef(core::ResultColour(result));
 }
 
 TCheckPage::~TCheckPage() {
@@ -57,10 +49,9 @@ void TCheckPage::DeleteFonts() {
 
 void TCheckPage::Created() {
   ListView_SetExtendedListViewStyle(CTable, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  const std::string_view headings[] = {core::texts::ResultHeading, core::texts::NameHeading,
-                                       core::texts::ReasonHeading};
-  for (int column = 0; column < static_cast<int>(std::size(headings)); ++column) {
-    std::wstring heading = platform::Widen(headings[column]);
+  for (int column = 0; column < static_cast<int>(core::CheckColumnCount); ++column) {
+    std::wstring heading =
+        platform::Widen(core::CheckColumns[static_cast<std::size_t>(column)].Heading);
     LVCOLUMNW entry{};
     entry.mask = LVCF_TEXT | LVCF_SUBITEM;
     entry.pszText = heading.data();
@@ -76,8 +67,7 @@ void TCheckPage::ApplyFonts(HFONT message, HFONT fixed, UINT dpi) {
   DeleteFonts();
   LOGFONTW font{};
   GetObjectW(message, sizeof font, &font);
-  // Large enough to read at a glance, as the Qt window's 24 pixels.
-  font.lfHeight = -MulDiv(24, static_cast<int>(dpi), 96);
+  font.lfHeight = -MulDiv(core::VerdictPixels, static_cast<int>(dpi), 96);
   font.lfWidth = 0;
   font.lfWeight = FW_BOLD;
   VerdictFont = CreateFontIndirectW(&font);
@@ -91,13 +81,18 @@ void TCheckPage::ApplyFonts(HFONT message, HFONT fixed, UINT dpi) {
 
 void TCheckPage::Layout(UINT dpi) {
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
-  ListView_SetColumnWidth(CTable, ResultColumn, scale(76));
-  ListView_SetColumnWidth(CTable, NameColumn, scale(160));
-  // The reasons take the rest of the table, less the room of its scroll bar.
+  // The last column takes the rest of the table, less the room of its scroll
+  // bar, and never less than its own width.
   RECT table;
   GetClientRect(CTable, &table);
-  const int rest = table.right - scale(76) - scale(160) - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
-  ListView_SetColumnWidth(CTable, ReasonColumn, std::max(rest, scale(40)));
+  int rest = table.right - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
+  constexpr int last = static_cast<int>(core::CheckColumnCount) - 1;
+  for (int column = 0; column < last; ++column) {
+    const int width = scale(core::CheckColumns[static_cast<std::size_t>(column)].Width);
+    ListView_SetColumnWidth(CTable, column, width);
+    rest -= width;
+  }
+  ListView_SetColumnWidth(CTable, last, std::max(rest, scale(core::CheckColumns[last].Width)));
 }
 
 void TCheckPage::ClearVerdict() {
@@ -121,17 +116,21 @@ void TCheckPage::SetPath(const std::string& path) {
 
 void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   Verdict = verdict;
+  Looks = core::VerdictLooks(verdict);
   // The static's own text is what a screen reader says of it; the drawing
   // shows the mark and the word. The text's own name change is spoken of the
   // focus only; a live region's change is spoken wherever the focus is.
   SetWindowTextW(CVerdict, platform::Widen(core::VerdictDescription(verdict)).c_str());
   NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, CVerdict, OBJID_CLIENT, CHILDID_SELF);
-  const std::string computed = verdict.Computed.empty() ? verdict.Reason : verdict.Computed;
-  const std::string digests =
-      !verdict.SecondPath.empty()
-          ? core::VerdictDescription(verdict)
-          : std::string(core::texts::ExpectedLabel) + " " + verdict.Expected + "\r\n" +
-                std::string(core::texts::ComputedLabel) + " " + computed;
+  // The digests' own text: two files as a screen reader hears them, one
+  // file's lines as drawn.
+  std::string digests = core::VerdictDescription(verdict);
+  if (verdict.SecondPath.empty()) {
+    digests.clear();
+    for (const core::TVerdictLine& line : Looks.Lines) {
+      digests += (digests.empty() ? "" : "\r\n") + std::string(line.Label) + " " + line.Text;
+    }
+  }
   SetWindowTextW(CDigests, platform::Widen(digests).c_str());
   InvalidateRect(CVerdict, nullptr, TRUE);
   InvalidateRect(CDigests, nullptr, TRUE);
@@ -199,8 +198,7 @@ void TCheckPage::ShowStatus(const std::string& status) {
 }
 
 COLORREF TCheckPage::LabelColour(HWND label) const {
-  // The field's problem in the colour of a mismatch, as on the Qt page.
-  return label == CExpectedProblem ? ResultColorRef(core::TCheckResult::Mismatch) : CLR_INVALID;
+  return label == CExpectedProblem ? ColorRef(core::ProblemColour()) : CLR_INVALID;
 }
 
 bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
@@ -230,7 +228,10 @@ bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
         return true;
       case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-        draw.clrText = draw.iSubItem == ResultColumn && Table != nullptr && row < Shown
+        const bool coloured =
+            draw.iSubItem >= 0 && draw.iSubItem < static_cast<int>(core::CheckColumnCount) &&
+            core::CheckColumns[static_cast<std::size_t>(draw.iSubItem)].ResultColoured;
+        draw.clrText = coloured && Table != nullptr && row < Shown
                            ? ResultColorRef(Table->Row(row).Result)
                            : GetSysColor(COLOR_WINDOWTEXT);
         result = CDRF_NEWFONT;
@@ -258,8 +259,8 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
   SetBkMode(dc, TRANSPARENT);
   if (item.hwndItem == CVerdict) {
     SelectObject(dc, VerdictFont);
-    SetTextColor(dc, ResultColorRef(Verdict->Result));
-    const std::wstring text = ResultText(Verdict->Result);
+    SetTextColor(dc, ColorRef(Looks.Colour));
+    const std::wstring text = platform::Widen(Looks.Heading);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   } else {
@@ -270,54 +271,35 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
 }
 
 void TCheckPage::DrawDigests(HDC dc, const RECT& area) const {
-  if (!Verdict->SecondPath.empty()) {
-    // Two files: each name above its digest, or above why it was not read.
-    const int quarter = (area.bottom - area.top) / 4;
-    const bool firstRead = !Verdict->Expected.empty();
-    const std::pair<const std::string*, const std::string*> files[] = {
-        {&Verdict->Path, &Verdict->Expected}, {&Verdict->SecondPath, &Verdict->Computed}};
-    RECT line = area;
-    for (std::size_t file = 0; file < std::size(files); ++file) {
-      line.bottom = line.top + quarter;
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SelectObject(dc, MessageFont);
-      const std::wstring name = platform::Widen(*files[file].first);
-      DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &line,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS);
-      line.top = line.bottom;
-      line.bottom = line.top + quarter;
-      const bool read = file == 0 || firstRead;
-      DrawDigestLine(dc, line, {}, *files[file].second, Verdict->FirstDifference,
-                     read ? Verdict->Reason : std::string());
-      line.top = line.bottom;
-    }
-    return;
-  }
-  const int half = (area.bottom - area.top) / 2;
+  // Lines of one height, top to bottom; what does not divide is left below.
+  const int count = static_cast<int>(Looks.Lines.size());
+  const int height = count > 0 ? (area.bottom - area.top) / count : 0;
   RECT line = area;
-  line.bottom = area.top + half;
-  DrawDigestLine(dc, line, core::texts::ExpectedLabel, Verdict->Expected, Verdict->FirstDifference,
-                 {});
-  line.top = line.bottom;
-  line.bottom = area.bottom;
-  DrawDigestLine(dc, line, core::texts::ComputedLabel, Verdict->Computed, Verdict->FirstDifference,
-                 Verdict->Reason);
+  for (int at = 0; at < count; ++at) {
+    line.top = area.top + at * height;
+    line.bottom = line.top + height;
+    DrawDigestLine(dc, line, Looks.Lines[static_cast<std::size_t>(at)]);
+  }
 }
 
-void TCheckPage::DrawDigestLine(HDC dc, RECT line, std::string_view label, const std::string& hex,
-                                int marked, const std::string& reason) const {
+void TCheckPage::DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& text) const {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SelectObject(dc, MessageFont);
-  const std::wstring caption = label.empty() ? std::wstring() : platform::Widen(label) + L" ";
+  const std::wstring caption =
+      text.Label.empty() ? std::wstring() : platform::Widen(text.Label) + L" ";
   DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &line,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   line.left += TextWidth(dc, caption);
-  if (hex.empty()) {
-    const std::wstring text = platform::Widen(reason);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if (text.Kind != core::TVerdictLine::TKind::Digits) {
+    const std::wstring words = platform::Widen(text.Text);
+    const UINT cut =
+        text.Kind == core::TVerdictLine::TKind::Name ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
+    DrawTextW(dc, words.c_str(), static_cast<int>(words.size()), &line,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | cut);
     return;
   }
+  const int marked = text.Marked;
+  const std::string& hex = text.Text;
   // Three runs: before the marked digit, the digit, after it. The digit is
   // bold and underlined on a light ground, so it stands out without colour.
   const std::wstring digits = platform::Widen(hex);
@@ -334,7 +316,7 @@ void TCheckPage::DrawDigestLine(HDC dc, RECT line, std::string_view label, const
     const bool mark = run == 1;
     SelectObject(dc, mark ? MarkFont : FixedFont);
     SetBkMode(dc, mark ? OPAQUE : TRANSPARENT);
-    SetBkColor(dc, MarkedDigitGround);
+    SetBkColor(dc, ColorRef(core::MarkedDigitGround));
     RECT piece = line;
     DrawTextW(dc, runs[run].data(), static_cast<int>(runs[run].size()), &piece,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

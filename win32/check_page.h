@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/check_commands.h"
+#include "core/check_display.h"
+#include "core/check_result.h"
 #include "core/form.h"
-#include "core/form_model.h"
 
 namespace win32 {
 
@@ -22,7 +22,8 @@ namespace win32 {
 // mark and the word say the same.
 COLORREF ResultColorRef(core::TCheckResult result);
 // The ground of the first digit where the expected and computed digests part.
-inline constexpr COLORREF MarkedDigitGround = RGB(0xff, 0xd5, 0x4f);
+inline constexpr COLORREF MarkedDigitGround =
+    RGB(core::MarkedDigitGround.Red, core::MarkedDigitGround.Green, core::MarkedDigitGround.Blue);
 
 class TCheckPage : public core::TCheckDisplay {
  public:
@@ -91,10 +92,9 @@ class TCheckPage : public core::TCheckDisplay {
 
  private:
   void DrawDigests(HDC dc, const RECT& area) const;
-  // One line of the digests: the label, then the digits with the one at
-  // `marked` standing out, or `reason` where there are no digits.
-  void DrawDigestLine(HDC dc, RECT line, std::string_view label, const std::string& hex, int marked,
-                      const std::string& reason) const;
+  // One line beside the verdict: its label, then a name, a reason, or the
+  // digits with the marked one standing out.
+  void DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& text) const;
   void DeleteFonts();
 
   // The form model's table, which the control asks for the cells it shows.
@@ -102,6 +102,8 @@ class TCheckPage : public core::TCheckDisplay {
   std::size_t Shown = 0;
   // The verdict shown; none while the fields are being changed.
   std::optional<core::TVerdict> Verdict;
+  // How core has the verdict drawn, while there is one.
+  core::TVerdictLooks Looks;
   // The text of the cell the table asked for last: it reads it after the
   // answer.
   std::wstring Cell;

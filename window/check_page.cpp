@@ -1,17 +1,18 @@
 #include "window/check_page.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QFile>
-#include <QItemSelectionModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
 #include <QWidget>
 
-#include "core/texts.h"
 #include "window/accessible_roles.h"
 #include "window/check_rows_model.h"
 #include "window/log_font.h"
@@ -26,14 +27,16 @@ QString FromUtf8(std::string_view text) {
 // A digest's digits with the one at `marked` standing out by more than its
 // colour: bold and underlined on a light ground.
 QString DigitsHtml(const std::string& hex, int marked) {
+  const core::TColour ground = core::MarkedDigitGround;
+  const QString markedStyle =
+      QStringLiteral(
+          "<span style=\"background-color:%1; font-weight:bold; text-decoration:underline\">")
+          .arg(QColor(ground.Red, ground.Green, ground.Blue).name());
   QString html;
   for (int i = 0; i < static_cast<int>(hex.size()); ++i) {
     const QChar digit = QLatin1Char(hex[static_cast<std::size_t>(i)]);
     if (i == marked) {
-      html += QStringLiteral(
-                  "<span style=\"background-color:#ffd54f; font-weight:bold; "
-                  "text-decoration:underline\">") +
-              digit + QStringLiteral("</span>");
+      html += markedStyle + digit + QStringLiteral("</span>");
     } else {
       html += digit;
     }
@@ -71,12 +74,12 @@ TCheckPage::TCheckPage(QWidget* page)
   // paths and digests do.
   CDigests->setFont(LogFont(12));
   QFont large = CVerdict->font();
-  large.setPixelSize(24);
+  large.setPixelSize(core::VerdictPixels);
   large.setBold(true);
   CVerdict->setFont(large);
-  // The field's problem in the colour of a mismatch.
+  const core::TColour problem = core::ProblemColour();
   CExpectedProblem->setStyleSheet(
-      QStringLiteral("color:%1").arg(ResultQColor(core::TCheckResult::Mismatch).name()));
+      QStringLiteral("color:%1").arg(QColor(problem.Red, problem.Green, problem.Blue).name()));
 
   CTable->setModel(Model);
   CTable->verticalHeader()->hide();
@@ -85,8 +88,10 @@ TCheckPage::TCheckPage(QWidget* page)
   CTable->verticalHeader()->setDefaultSectionSize(CTable->fontMetrics().height() + 4);
   QHeaderView* header = CTable->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
-  header->resizeSection(static_cast<int>(core::TCheckColumn::Result), 76);
-  header->resizeSection(static_cast<int>(core::TCheckColumn::Name), 160);
+  // Every column but the last as wide as core has it; the last takes the rest.
+  for (std::size_t column = 0; column + 1 < core::CheckColumnCount; ++column) {
+    header->resizeSection(static_cast<int>(column), core::CheckColumns[column].Width);
+  }
   header->setStretchLastSection(true);
   // A click of a heading sorts; the order itself is the form model's.
   header->setSectionsClickable(true);
@@ -120,47 +125,41 @@ void TCheckPage::SetPath(const std::string& path) {
 }
 
 void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
-  CVerdict->setText(ResultText(verdict.Result));
+  const core::TVerdictLooks looks = core::VerdictLooks(verdict);
+  CVerdict->setText(FromUtf8(looks.Heading));
   QPalette palette = CVerdict->palette();
-  palette.setColor(QPalette::WindowText, ResultQColor(verdict.Result));
+  palette.setColor(QPalette::WindowText,
+                   QColor(looks.Colour.Red, looks.Colour.Green, looks.Colour.Blue));
   CVerdict->setPalette(palette);
   const QString description = FromUtf8(core::VerdictDescription(verdict));
   CVerdict->setAccessibleDescription(description);
   CVerdict->setToolTip(description);
 
-  if (!verdict.SecondPath.empty()) {
-    // Two files: each name above its digest, or above why it was not read.
-    const QFontMetrics metrics(CDigests->font());
-    const auto name = [&](const std::string& path) {
-      return metrics
-          .elidedText(QFile::decodeName(QByteArray::fromStdString(path)), Qt::ElideMiddle,
-                      CDigests->width())
-          .toHtmlEscaped();
-    };
-    const auto digits = [&](const std::string& hex, bool read) {
-      return !hex.empty() ? DigitsHtml(hex, verdict.FirstDifference)
-             : read       ? FromUtf8(verdict.Reason).toHtmlEscaped()
-                          : QString();
-    };
-    const bool firstRead = !verdict.Expected.empty();
-    CDigests->setText(name(verdict.Path) + QStringLiteral("<br>") +
-                      digits(verdict.Expected, true) + QStringLiteral("<br>") +
-                      name(verdict.SecondPath) + QStringLiteral("<br>") +
-                      digits(verdict.Computed, firstRead));
-    CDigests->setToolTip(description);
-    return;
+  const QFontMetrics metrics(CDigests->font());
+  QStringList lines;
+  for (const core::TVerdictLine& line : looks.Lines) {
+    QString html = line.Label.empty() ? QString() : FromUtf8(line.Label) + QStringLiteral("&nbsp;");
+    switch (line.Kind) {
+      case core::TVerdictLine::TKind::Name:
+        html += metrics
+                    .elidedText(QFile::decodeName(QByteArray::fromStdString(line.Text)),
+                                Qt::ElideMiddle, CDigests->width())
+                    .toHtmlEscaped();
+        break;
+      case core::TVerdictLine::TKind::Digits:
+        html += DigitsHtml(line.Text, line.Marked);
+        break;
+      case core::TVerdictLine::TKind::Reason:
+        html += FromUtf8(line.Text).toHtmlEscaped();
+        break;
+    }
+    lines.append(html);
   }
-  const QString expected = FromUtf8(core::texts::ExpectedLabel) + QStringLiteral("&nbsp;") +
-                           DigitsHtml(verdict.Expected, verdict.FirstDifference);
-  QString computed = FromUtf8(core::texts::ComputedLabel) + QStringLiteral("&nbsp;");
-  if (verdict.Computed.empty()) {
-    computed += FromUtf8(verdict.Reason).toHtmlEscaped();
-  } else {
-    computed += DigitsHtml(verdict.Computed, verdict.FirstDifference);
-  }
-  CDigests->setText(expected + QStringLiteral("<br>") + computed);
+  CDigests->setText(lines.join(QStringLiteral("<br>")));
   CDigests->setToolTip(description);
-  AnnounceVerdict(CVerdict);
+  if (verdict.SecondPath.empty()) {
+    AnnounceVerdict(CVerdict);
+  }
 }
 
 void TCheckPage::ShowRows(const core::TCheckTable& table, core::TRowsChange change) {

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/check_commands.h"
-#include "core/form_model.h"
+#include "core/check_display.h"
 
 class QCheckBox;
 class QLabel;

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/texts.h"
-
 namespace {
 
 QString FromUtf8(std::string_view text) {
@@ -15,10 +13,6 @@ QString FromUtf8(std::string_view text) {
 QColor ResultQColor(core::TCheckResult result) {
   const core::TColour colour = core::ResultColour(result);
   return QColor(colour.Red, colour.Green, colour.Blue);
-}
-
-QString ResultText(core::TCheckResult result) {
-  return FromUtf8(core::ResultMark(result)) + QLatin1Char(' ') + FromUtf8(core::ResultWord(result));
 }
 
 int TCheckRowsModel::rowCount(const QModelIndex& parent) const {
@@ -33,14 +27,15 @@ QVariant TCheckRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) {
     return {};
   }
-  const auto column = static_cast<core::TCheckColumn>(index.column());
+  const core::TCheckColumnLooks& column =
+      core::CheckColumns[static_cast<std::size_t>(index.column())];
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
-      return FromUtf8(Table->Cell(static_cast<std::size_t>(index.row()), column));
+      return FromUtf8(Table->Cell(static_cast<std::size_t>(index.row()), column.Id));
     case Qt::ForegroundRole:
-      if (column == core::TCheckColumn::Result) {
+      if (column.ResultColoured) {
         return ResultQColor(Row(index.row()).Result);
       }
       return {};
@@ -50,18 +45,11 @@ QVariant TCheckRowsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TCheckRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= columnCount()) {
     return {};
   }
-  switch (static_cast<core::TCheckColumn>(section)) {
-    case core::TCheckColumn::Result:
-      return FromUtf8(core::texts::ResultHeading);
-    case core::TCheckColumn::Name:
-      return FromUtf8(core::texts::NameHeading);
-    case core::TCheckColumn::Reason:
-      break;
-  }
-  return FromUtf8(core::texts::ReasonHeading);
+  return FromUtf8(core::CheckColumns[static_cast<std::size_t>(section)].Heading);
 }
 
 void TCheckRowsModel::Show(const core::TCheckTable& table, core::TRowsChange change) {

@@ -4,15 +4,12 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
-#include "core/check_commands.h"
+#include "core/check_result.h"
 #include "core/check_table.h"
 
 // The colour of a result on the page. Never alone: the mark and the word say
 // the same.
 QColor ResultQColor(core::TCheckResult result);
-
-// The mark and the word of a result, "✔ 一致".
-QString ResultText(core::TCheckResult result);
 
 // The check page's table: the visible rows of the form model's table, in its
 // order; the sort and the filter are the model's.

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "core/checksum_list.h"
+#include "core/commands.h"
+#include "core/file_pool.h"
 #include "core/texts.h"
 #include "failing_device.h"
 #include "fake_view.h"
@@ -38,8 +40,9 @@ namespace {
 using core::TCheckResult;
 using md5_core_test::TFakeView;
 
-// The check page, as far as its commands see it.
-class TFakeCheckView : public core::TCheckView {
+// The check page, as far as its commands see it: what they draw and what
+// they tell of its state.
+class TFakeCheckView : public core::TCheckDisplay, public core::TCheckState {
  public:
   std::string Problem;
   bool VerifyEnabled = false;
@@ -55,6 +58,9 @@ class TFakeCheckView : public core::TCheckView {
   void SetVerifyEnabled(bool enabled) override { VerifyEnabled = enabled; }
   void SetPath(const std::string& path) override { Path = path; }
   void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
+  void ClearVerdict() override {}
+  void ShowRows(const core::TCheckTable&, core::TRowsChange) override {}
+  void Arrange(core::form::TArrangement) override {}
   void ClearRows() override { Rows.clear(); }
   void AddRows(std::vector<core::TCheckRow> rows) override {
     if (!rows.empty()) {
@@ -170,7 +176,7 @@ class CheckCommandsTest : public ::testing::Test {
   TFakeView View;
   TFakeCheckView Page;
   core::TCommands Commands{View};
-  core::TCheckCommands Check{Commands, View, Page, core::TPathStyle::Posix};
+  core::TCheckCommands Check{Commands, View, Page, Page, core::TPathStyle::Posix};
   TempFolder Folder;
 
   // A command as the window runs it: a failure goes to the failure box.

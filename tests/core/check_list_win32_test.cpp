@@ -19,13 +19,16 @@ namespace {
 
 using core::TCheckResult;
 
-class TRowsView : public core::TCheckView {
+class TRowsView : public core::TCheckDisplay, public core::TCheckState {
  public:
   std::vector<core::TCheckRow> Rows;
   std::string Summary;
   void ShowExpectedProblem(const std::string&) override {}
   void SetPath(const std::string&) override {}
   void ShowVerdict(const core::TVerdict&) override {}
+  void ClearVerdict() override {}
+  void ShowRows(const core::TCheckTable&, core::TRowsChange) override {}
+  void Arrange(core::form::TArrangement) override {}
   void ClearRows() override { Rows.clear(); }
   void AddRows(std::vector<core::TCheckRow> rows) override {
     Rows.insert(Rows.end(), rows.begin(), rows.end());
@@ -86,7 +89,7 @@ TEST_F(CheckListWin32Test, EverySpellingOfOneFileIsAMatchAndOnlyAnotherHoldersFi
   md5_core_test::TFakeView view;
   TRowsView page;
   core::TCommands commands(view);
-  core::TCheckCommands check(commands, view, page, core::TPathStyle::Windows);
+  core::TCheckCommands check(commands, view, page, page, core::TPathStyle::Windows);
   // Each read takes longer than a worker would wait for a file it found held.
   platform::SetReadFunction(
       [](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {

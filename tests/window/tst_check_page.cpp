@@ -412,7 +412,7 @@ void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
   QTest::mouseClick(page.CTable->viewport(), Qt::LeftButton, {}, badRow.center());
   QTest::mouseDClick(page.CTable->viewport(), Qt::LeftButton, {}, badRow.center());
   QVERIFY(!page.CVerdict->isHidden());
-  QCOMPARE(page.CVerdict->text(), ResultText(core::TCheckResult::Mismatch));
+  QCOMPARE(page.CVerdict->text(), Text(core::ResultText(core::TCheckResult::Mismatch)));
   QVERIFY(page.CDigests->text().contains(QStringLiteral("<span")));
   QCOMPARE(page.CTable->geometry(), rect(core::form::TId::CTable, false));
 

@@ -1,0 +1,104 @@
+// The check page's words: how a file stood against its digest, the row of a
+// checked list, a verdict, and how the page shows them (the word, the mark,
+// the colour, the verdict's lines), the same in every window. A front end
+// draws these; it decides none of them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "digest/md5.h"
+
+namespace core {
+
+// How one file stood against its digest, or what kept a list's line from
+// being checked.
+enum class TCheckResult { Match, Mismatch, Missing, Unreadable, Malformed };
+
+// The word the page shows, and a mark beside it that tells the results apart
+// without their colours.
+std::string_view ResultWord(TCheckResult result);
+std::string_view ResultMark(TCheckResult result);
+// The two as the table's cell and the verdict show them: "✔ 一致".
+std::string ResultText(TCheckResult result);
+
+// The colour a result is drawn in, the same in every window: green, red, and
+// amber for what could not be checked; with the mark beside it, never alone.
+struct TColour {
+  std::uint8_t Red = 0;
+  std::uint8_t Green = 0;
+  std::uint8_t Blue = 0;
+};
+TColour ResultColour(TCheckResult result);
+// What is wrong with the expected-digest field is said in a mismatch's colour.
+inline TColour ProblemColour() {
+  return ResultColour(TCheckResult::Mismatch);
+}
+
+// The ground of the first digit where two digests part; the digit is bold
+// and underlined as well, so it stands out without its colour.
+inline constexpr TColour MarkedDigitGround{0xff, 0xd5, 0x4f};
+// The verdict's type, in pixels at 96 dots per inch: large enough to read at
+// a glance. Bold.
+inline constexpr int VerdictPixels = 24;
+
+// One file against one digest, as the page's verdict shows it.
+struct TVerdict {
+  TCheckResult Result = TCheckResult::Match;
+  std::string Path;          // the file as shown: escaped where it must be
+  std::string Expected;      // 32 lowercase hex digits
+  std::string Computed;      // 32 lowercase hex digits; empty when the file was not read
+  int FirstDifference = -1;  // the first digit, from 0, where the two differ; -1 if none
+  std::string Reason;        // why the file was not read
+  // Two files compared: the second, shown as Path is; Expected is then the
+  // first one's digest, Computed the second's.
+  std::string SecondPath;
+};
+
+// What a screen reader says of the verdict: the result, the file and both
+// digests, and where they part.
+std::string VerdictDescription(const TVerdict& verdict);
+
+// The first digit, from 0, where two digests differ; -1 when they are equal.
+int FirstDifference(std::string_view expected, std::string_view computed);
+
+// One line beside the verdict, in the font of the log where it holds digits.
+struct TVerdictLine {
+  enum class TKind {
+    Name,    // a file's name, cut in its middle where it does not fit
+    Digits,  // a digest's digits, the one at Marked standing out
+    Reason,  // why a file was not read, cut at its end where it does not fit
+  };
+  TKind Kind = TKind::Digits;
+  std::string_view Label;  // before the text, a space apart; may be empty
+  std::string Text;
+  int Marked = -1;  // the digit that stands out, from 0; -1 for none
+};
+
+// The verdict as the page draws it: the mark and the word in large type and
+// the result's colour, and beside them the lines, top to bottom, each as
+// high as the others. One file: the expected digest over the computed one
+// (or the reason it was not read). Two files: each name over its digest, the
+// reason on the line of the first one not read.
+struct TVerdictLooks {
+  std::string Heading;
+  TColour Colour;
+  std::vector<TVerdictLine> Lines;
+};
+TVerdictLooks VerdictLooks(const TVerdict& verdict);
+
+// One line of the page's table: a listed name and how it stood.
+struct TCheckRow {
+  std::string Name;  // as listed, shown escaped; "第 N 行" for a malformed line
+  TCheckResult Result = TCheckResult::Match;
+  std::string Reason;  // why not read, the digest found, or what is wrong with the line
+  // The listed digest and the file's; none where the line has none or the
+  // file was not read. Kept as bytes: a list may have millions of rows.
+  std::optional<md5::TDigest> Expected;
+  std::optional<md5::TDigest> Computed;
+};
+
+}  // namespace core
