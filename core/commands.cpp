@@ -273,6 +273,14 @@ void TCommands::DoCalc(const std::string& path) {
   DigestFile(path, true);
 }
 
+void TCommands::ButtonClearClick() {
+  View.LogClear();
+  DigestedFiles.clear();
+  DigestedByPath.clear();
+  DigestedByIdentity.clear();
+  SetSavable(0);
+}
+
 void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest,
                              const platform::TFileIdentity& identity) {
   // Absolute, so a list saved later names the same file whatever folder it is

@@ -62,7 +62,10 @@ class TCommands {
   void TTStartClick(std::int32_t blockLength, std::int32_t blockCount);
   // The trial with the figures as typed into its two fields.
   void TTStartFromFields(const std::string& blockLength, const std::string& blockCount);
-  void ButtonClearClick() { View.LogClear(); }
+  // Clears the log, and with it what a saved list would hold: a list saved
+  // afterwards names only what is digested since. A failed check still holds,
+  // so a file that failed before is left out until a check of it passes.
+  void ButtonClearClick();
   // Digests each dropped name in turn, in the order the drop listed them,
   // whatever fails in between; then one box lists every name that was not
   // digested, with its reason.
