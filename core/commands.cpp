@@ -284,8 +284,10 @@ void TCommands::ButtonClearClick() {
 void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest,
                              const platform::TFileIdentity& identity) {
   // Absolute, so a list saved later names the same file whatever folder it is
-  // saved in.
-  std::string absolute = platform::AbsolutePath(path);
+  // saved in; and spelt as the file system holds it, so that one file has one
+  // name where case does not tell names apart, and the list works where it
+  // does.
+  std::string absolute = platform::StoredSpelling(platform::AbsolutePath(path));
   // One file is listed once, however it was spelled; and one name once, with
   // what it names now, should another file have been renamed over it.
   std::string key = identity.Known
@@ -354,7 +356,8 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
 }
 
 void TCommands::RecordCheck(const std::string& path, TCheck check) {
-  const std::string absolute = platform::AbsolutePath(path);
+  // Spelt as the digests are recorded: the check holds for every spelling.
+  const std::string absolute = platform::StoredSpelling(platform::AbsolutePath(path));
   const auto found = DigestedByPath.find(absolute);
   TDigested* entry = found == DigestedByPath.end() ? nullptr : &DigestedFiles[found->second];
   const bool identified = entry != nullptr && !entry->Identity.empty();
