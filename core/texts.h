@@ -325,6 +325,11 @@ inline constexpr std::string_view ListFileFilter =
     "MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)";
 inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)";
 // The choices of the dialog that saves a list: a list is saved as "*.md5".
+// The save dialog's question before a list is replaced: it names the file
+// that will be replaced, the link's target when a link was chosen.
+inline std::string ReplaceListQuestion(std::string_view target) {
+  return detail::Joined({"“", target, "”已存在。要替换它吗？"});
+}
 inline constexpr std::string_view SavedListFilter = "MD5 校验文件 (*.md5)";
 
 }  // namespace core::texts
