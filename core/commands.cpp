@@ -302,6 +302,9 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
   if (!key.empty() && FailedPaths.erase(absolute) > 0) {
     FailedIdentities.insert(key);
   }
+  if (!key.empty()) {
+    IdentityByPath[absolute] = key;
+  }
   const std::optional<std::size_t> byPath = placeOf(DigestedByPath, absolute);
   const std::optional<std::size_t> byIdentity =
       key.empty() ? std::nullopt : placeOf(DigestedByIdentity, key);
@@ -360,18 +363,25 @@ void TCommands::RecordCheck(const std::string& path, TCheck check) {
   const std::string absolute = platform::StoredSpelling(platform::AbsolutePath(path));
   const auto found = DigestedByPath.find(absolute);
   TDigested* entry = found == DigestedByPath.end() ? nullptr : &DigestedFiles[found->second];
-  const bool identified = entry != nullptr && !entry->Identity.empty();
+  // A check's digest may have been recorded before a 清除 that came while
+  // the check went on: the file is still the one last digested by the name.
+  std::string identity = entry != nullptr ? entry->Identity : std::string();
+  if (entry == nullptr) {
+    const auto known = IdentityByPath.find(absolute);
+    identity = known == IdentityByPath.end() ? std::string() : known->second;
+  }
+  const bool identified = !identity.empty();
   switch (check) {
     case TCheck::Passed:
       FailedPaths.erase(absolute);
       if (identified) {
-        FailedIdentities.erase(entry->Identity);
+        FailedIdentities.erase(identity);
       }
       break;
     case TCheck::Failed:
       // Just read, so the entry is the file the name holds now.
       if (identified) {
-        FailedIdentities.insert(entry->Identity);
+        FailedIdentities.insert(identity);
       } else {
         FailedPaths.insert(absolute);
       }
@@ -380,7 +390,7 @@ void TCommands::RecordCheck(const std::string& path, TCheck check) {
       // The entry may be of a file since replaced under the name; both are
       // left out.
       if (identified) {
-        FailedIdentities.insert(entry->Identity);
+        FailedIdentities.insert(identity);
       }
       FailedPaths.insert(absolute);
       break;

@@ -159,6 +159,9 @@ class TCommands {
   // identity, a name where the file could not be opened to tell which it is.
   std::unordered_set<std::string> FailedIdentities;
   std::unordered_set<std::string> FailedPaths;
+  // The file each name held when it was last digested, kept through 清除 for
+  // the checks that end after it.
+  std::unordered_map<std::string, std::string> IdentityByPath;
   std::size_t Savable = 0;
   std::function<void()> SavableChanged;
   platform::NumberSeparators TrialSeparators;

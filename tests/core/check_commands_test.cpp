@@ -1020,6 +1020,21 @@ TEST_F(CheckCommandsTest, ClearLeavesNothingFromBeforeToSave) {
   EXPECT_EQ(View.Failures.size(), 1u);
 }
 
+// A check whose file was digested before 清除 and whose verdict came after
+// it still speaks for that file: a pass takes back an earlier failure, so the
+// file is saved once digested again.
+TEST_F(CheckCommandsTest, ACheckEndedAfterClearStillSpeaksForItsFile) {
+  const std::string digest = Folder.Make("file.bin", 20);
+  WriteList("file.md5", LastDigitChanged(digest) + "  file.bin\n");
+  Run([&] { Check.CheckList(Folder / "file.md5"); });
+  ASSERT_EQ(Commands.SavableCount(), 0u);
+  Commands.DoCalc(Folder / "file.bin");  // the read of a check that 清除 interrupts
+  Commands.ButtonClearClick();
+  Commands.RecordCheck(Folder / "file.bin", core::TCommands::TCheck::Passed);
+  Commands.DoCalc(Folder / "file.bin");
+  EXPECT_EQ(Commands.SavableCount(), 1u);
+}
+
 // A name no list can hold (one with a NUL byte) is left out and counted; the
 // others are saved all the same, and nothing but such names is a failure.
 TEST_F(CheckCommandsTest, ANameNoListCanHoldDoesNotKeepTheOthersFromBeingSaved) {
