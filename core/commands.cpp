@@ -287,7 +287,9 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
   // saved in; and spelt as the file system holds it, so that one file has one
   // name where case does not tell names apart, and the list works where it
   // does.
-  std::string absolute = platform::StoredSpelling(platform::AbsolutePath(path));
+  const std::string typed = platform::AbsolutePath(path);
+  std::string absolute = platform::StoredSpelling(typed);
+  LastSpelling = {typed, absolute};
   // One file is listed once, however it was spelled; and one name once, with
   // what it names now, should another file have been renamed over it.
   std::string key = identity.Known
@@ -360,7 +362,11 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
 
 void TCommands::RecordCheck(const std::string& path, TCheck check) {
   // Spelt as the digests are recorded: the check holds for every spelling.
-  const std::string absolute = platform::StoredSpelling(platform::AbsolutePath(path));
+  // A check follows the digest of its file, mostly at once: the spelling
+  // just asked for need not be asked for again.
+  const std::string typed = platform::AbsolutePath(path);
+  const std::string absolute =
+      typed == LastSpelling.first ? LastSpelling.second : platform::StoredSpelling(typed);
   const auto found = DigestedByPath.find(absolute);
   TDigested* entry = found == DigestedByPath.end() ? nullptr : &DigestedFiles[found->second];
   // A check's digest may have been recorded before a 清除 that came while

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/chunk_digester.h"
@@ -162,6 +163,8 @@ class TCommands {
   // The file each name held when it was last digested, kept through 清除 for
   // the checks that end after it.
   std::unordered_map<std::string, std::string> IdentityByPath;
+  // The name last digested, as given and as the file system spells it.
+  std::pair<std::string, std::string> LastSpelling;
   std::size_t Savable = 0;
   std::function<void()> SavableChanged;
   platform::NumberSeparators TrialSeparators;
