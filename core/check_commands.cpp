@@ -586,18 +586,30 @@ void TCheckCommands::SaveList(const std::string& path) {
   const std::string folder = FolderOf(platform::AbsolutePath(path), Style);
   std::vector<TChecksumEntry> entries;
   entries.reserve(Commands.SavableCount());
+  std::size_t leftOut = 0;
+  std::size_t unlisted = 0;
   for (const TCommands::TDigested& file : digested) {
     if (file.LeftOut) {
+      ++leftOut;
       continue;
     }
     TChecksumEntry entry;
     entry.Name = RelativeToFolder(folder, file.Path, Style);
+    // A name no list can hold is left out, so that it does not keep the
+    // others from being saved.
+    if (!UnlistableReason(entry.Name).empty()) {
+      ++unlisted;
+      continue;
+    }
     entry.Digest = file.Digest;
     entries.push_back(std::move(entry));
   }
+  if (entries.empty()) {
+    throw std::runtime_error(std::string(texts::NothingListable));
+  }
   platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
-  View.LogAdd(texts::SavedList(entries.size(), digested.size() - entries.size(),
-                               platform::DisplayName(path, Style)));
+  View.LogAdd(
+      texts::SavedList(entries.size(), leftOut, platform::DisplayName(path, Style), unlisted));
 }
 
 }  // namespace core

@@ -313,19 +313,26 @@ std::string ListTextAsUtf8(std::string_view bytes, const TCodePageDecoder& fromC
   return text;
 }
 
+std::string UnlistableReason(std::string_view name) {
+  if (name.empty()) {
+    return std::string(texts::EmptyName);
+  }
+  if (name.find('\0') != std::string_view::npos) {
+    return texts::NameHoldsNul();
+  }
+  if (name.size() > MaxNameLength) {
+    return texts::NameTooLong(MaxNameLength);
+  }
+  return {};
+}
+
 std::string WriteChecksumList(std::span<const TChecksumEntry> entries, TPathStyle style) {
   const std::string_view escapedBy = style == TPathStyle::Windows ? "\n\r" : "\\\n\r";
   std::string bytes;
   for (const TChecksumEntry& entry : entries) {
     const std::string_view name = entry.Name;
-    if (name.empty()) {
-      throw std::invalid_argument(texts::CannotWriteList(texts::EmptyName));
-    }
-    if (name.find('\0') != std::string_view::npos) {
-      throw std::invalid_argument(texts::CannotWriteList(texts::NameHoldsNul()));
-    }
-    if (name.size() > MaxNameLength) {
-      throw std::invalid_argument(texts::CannotWriteList(texts::NameTooLong(MaxNameLength)));
+    if (const std::string reason = UnlistableReason(name); !reason.empty()) {
+      throw std::invalid_argument(texts::CannotWriteList(reason));
     }
     const bool escaped = name.find_first_of(escapedBy) != std::string_view::npos;
     if (escaped) {

@@ -101,6 +101,10 @@ using TCodePageDecoder = std::function<std::string(std::string_view)>;
 // `fromCodePage`. Line ends are kept.
 std::string ListTextAsUtf8(std::string_view bytes, const TCodePageDecoder& fromCodePage);
 
+// Why no list can hold `name`: it is empty, holds a NUL byte or is longer
+// than MaxNameLength. Empty when a list can hold it.
+std::string UnlistableReason(std::string_view name);
+
 // The list as md5sum writes it in text mode: "digest  name\n" with lowercase
 // digits, and a name holding a backslash, a line feed or a carriage return
 // written escaped behind a leading backslash. A Windows list writes its

@@ -269,11 +269,23 @@ void TCommands::DoCalc(const std::string& path) {
   DigestFile(path, true);
 }
 
+void TCommands::ButtonClearClick() {
+  View.LogClear();
+  DigestedFiles.clear();
+  DigestedByPath.clear();
+  DigestedByIdentity.clear();
+  SetSavable(0);
+}
+
 void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest,
                              const platform::TFileIdentity& identity) {
   // Absolute, so a list saved later names the same file whatever folder it is
-  // saved in.
-  std::string absolute = platform::AbsolutePath(path);
+  // saved in; and spelt as the file system holds it, so that one file has one
+  // name where case does not tell names apart, and the list works where it
+  // does.
+  const std::string typed = platform::AbsolutePath(path);
+  std::string absolute = platform::StoredSpelling(typed);
+  LastSpelling = {typed, absolute};
   // One file is listed once, however it was spelled; and one name once, with
   // what it names now, should another file have been renamed over it.
   std::string key = identity.Known
@@ -287,6 +299,9 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
   // A name that failed a check unread is held against the file found there.
   if (!key.empty() && FailedPaths.erase(absolute) > 0) {
     FailedIdentities.insert(key);
+  }
+  if (!key.empty()) {
+    IdentityByPath[absolute] = key;
   }
   const std::optional<std::size_t> byPath = placeOf(DigestedByPath, absolute);
   const std::optional<std::size_t> byIdentity =
@@ -342,21 +357,33 @@ void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest
 }
 
 void TCommands::RecordCheck(const std::string& path, TCheck check) {
-  const std::string absolute = platform::AbsolutePath(path);
+  // Spelt as the digests are recorded: the check holds for every spelling.
+  // A check follows the digest of its file, mostly at once: the spelling
+  // just asked for need not be asked for again.
+  const std::string typed = platform::AbsolutePath(path);
+  const std::string absolute =
+      typed == LastSpelling.first ? LastSpelling.second : platform::StoredSpelling(typed);
   const auto found = DigestedByPath.find(absolute);
   TDigested* entry = found == DigestedByPath.end() ? nullptr : &DigestedFiles[found->second];
-  const bool identified = entry != nullptr && !entry->Identity.empty();
+  // A check's digest may have been recorded before a 清除 that came while
+  // the check went on: the file is still the one last digested by the name.
+  std::string identity = entry != nullptr ? entry->Identity : std::string();
+  if (entry == nullptr) {
+    const auto known = IdentityByPath.find(absolute);
+    identity = known == IdentityByPath.end() ? std::string() : known->second;
+  }
+  const bool identified = !identity.empty();
   switch (check) {
     case TCheck::Passed:
       FailedPaths.erase(absolute);
       if (identified) {
-        FailedIdentities.erase(entry->Identity);
+        FailedIdentities.erase(identity);
       }
       break;
     case TCheck::Failed:
       // Just read, so the entry is the file the name holds now.
       if (identified) {
-        FailedIdentities.insert(entry->Identity);
+        FailedIdentities.insert(identity);
       } else {
         FailedPaths.insert(absolute);
       }
@@ -365,7 +392,7 @@ void TCommands::RecordCheck(const std::string& path, TCheck check) {
       // The entry may be of a file since replaced under the name; both are
       // left out.
       if (identified) {
-        FailedIdentities.insert(entry->Identity);
+        FailedIdentities.insert(identity);
       }
       FailedPaths.insert(absolute);
       break;

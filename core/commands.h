@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/chunk_size.h"
@@ -58,7 +59,10 @@ class TCommands {
   void TTStartClick(std::int32_t blockLength, std::int32_t blockCount);
   // The trial with the figures as typed into its two fields.
   void TTStartFromFields(const std::string& blockLength, const std::string& blockCount);
-  void ButtonClearClick() { View.LogClear(); }
+  // Clears the log, and with it what a saved list would hold: a list saved
+  // afterwards names only what is digested since. A failed check still holds,
+  // so a file that failed before is left out until a check of it passes.
+  void ButtonClearClick();
   // Digests each dropped name in turn, in the order the drop listed them,
   // whatever fails in between; then one box lists every name that was not
   // digested, with its reason.
@@ -152,6 +156,11 @@ class TCommands {
   // identity, a name where the file could not be opened to tell which it is.
   std::unordered_set<std::string> FailedIdentities;
   std::unordered_set<std::string> FailedPaths;
+  // The file each name held when it was last digested, kept through 清除 for
+  // the checks that end after it.
+  std::unordered_map<std::string, std::string> IdentityByPath;
+  // The name last digested, as given and as the file system spells it.
+  std::pair<std::string, std::string> LastSpelling;
   std::size_t Savable = 0;
   std::function<void()> SavableChanged;
   platform::NumberSeparators TrialSeparators;

@@ -124,6 +124,8 @@ inline constexpr std::string_view StoppedNote = "已停止";
 inline constexpr std::string_view NothingDigested = "还没有验证过任何文件，没有可保存的摘要";
 inline constexpr std::string_view NothingSavable =
     "验证过的文件最近一次校验都为不一致或无法读取，没有可保存的摘要";
+inline constexpr std::string_view NothingListable =
+    "可保存的摘要的文件名都不能写入校验清单（含有空字节或太长），没有可保存的摘要";
 inline constexpr std::string_view ListTooLarge = "摘要文件太大，不像是校验清单";
 inline std::string ListTooLargeFailure(std::string_view list) {
   return detail::Joined({list, "：", ListTooLarge});
@@ -234,11 +236,16 @@ inline constexpr std::string_view StoppingStatus = "正在停止，已读完的�
 inline constexpr std::string_view ClosingStatus = "当前的校验结束后，窗口即关闭";
 // `leftOut` counts the files left out because their latest check failed; the
 // line tells of them only when there are some.
-inline std::string SavedList(std::size_t entries, std::size_t leftOut, std::string_view list) {
+// `unlisted`: files whose names no list can hold (a NUL byte in them).
+inline std::string SavedList(std::size_t entries, std::size_t leftOut, std::string_view list,
+                             std::size_t unlisted = 0) {
   std::string line = detail::Joined({"已保存 ", std::to_string(entries), " 项摘要到 ", list});
   if (leftOut > 0) {
     line += detail::Joined(
         {"，略去 ", std::to_string(leftOut), " 项（最近一次校验为不一致或无法读取）"});
+  }
+  if (unlisted > 0) {
+    line += detail::Joined({"，略去 ", std::to_string(unlisted), " 项（文件名不能写入校验清单）"});
   }
   return line;
 }
@@ -331,6 +338,11 @@ inline constexpr std::string_view ListFileFilter =
     "MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)";
 inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)";
 // The choices of the dialog that saves a list: a list is saved as "*.md5".
+// The save dialog's question before a list is replaced: it names the file
+// that will be replaced, the link's target when a link was chosen.
+inline std::string ReplaceListQuestion(std::string_view target) {
+  return detail::Joined({"“", target, "”已存在。要替换它吗？"});
+}
 inline constexpr std::string_view SavedListFilter = "MD5 校验文件 (*.md5)";
 
 }  // namespace core::texts

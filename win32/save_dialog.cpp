@@ -1,6 +1,8 @@
 #include "win32/save_dialog.h"
 
 #include "core/texts.h"
+#include "platform/display_name.h"
+#include "platform/file_write.h"
 #include "platform/win32/wide_path.h"
 #include "win32/open_dialog.h"
 
@@ -43,13 +45,28 @@ bool TSaveDialog::Run(HWND owner, std::wstring& fileName) {
   // A name typed without an ending gets ".md5": dropped later, the page then
   // takes it for a list.
   dialog.lpstrDefExt = L"md5";
-  dialog.Flags =
-      OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
-  if (GetSaveFileNameW(&dialog) == 0) {
-    return false;
+  // The system's own question names the link that was chosen; ours names
+  // the file that the save replaces.
+  dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR;
+  for (;;) {
+    if (GetSaveFileNameW(&dialog) == 0) {
+      return false;
+    }
+    const std::wstring chosen = buffer.data();
+    if (GetFileAttributesW(platform::SystemPath(platform::Narrow(chosen)).c_str()) ==
+        INVALID_FILE_ATTRIBUTES) {
+      fileName = chosen;
+      return true;
+    }
+    const std::string question = core::texts::ReplaceListQuestion(
+        platform::DisplayName(platform::WriteTarget(platform::Narrow(chosen))));
+    if (MessageBoxW(owner, platform::Widen(question).c_str(),
+                    platform::Widen(core::texts::ApplicationTitle).c_str(),
+                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES) {
+      fileName = chosen;
+      return true;
+    }
   }
-  fileName = buffer.data();
-  return true;
 }
 
 }  // namespace win32

@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "core/texts.h"
+#include "platform/display_name.h"
+#include "platform/file_write.h"
 #include "window/dialog_settings.h"
 
 namespace window {
@@ -25,6 +29,9 @@ bool TSaveDialog::Run(QWidget* parent, QString& fileName) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // Qt's own question names the link that was chosen; ours names the file
+  // that the save replaces.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   SetFilters(dialog,
              {QString::fromUtf8(core::texts::SavedListFilter.data(),
                                 static_cast<qsizetype>(core::texts::SavedListFilter.size())),
@@ -38,14 +45,28 @@ bool TSaveDialog::Run(QWidget* parent, QString& fileName) {
   }
   dialog.selectFile(fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("checksums.md5"))
                                        : fileName);
-  const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  bool confirmed = false;
+  while (!confirmed && dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString chosen = dialog.selectedFiles().constFirst();
+    confirmed = !QFileInfo::exists(chosen) || ReplaceConfirmed(&dialog, chosen);
+    if (confirmed) {
+      fileName = chosen;
+    }
+  }
   State = dialog.saveState();
   Geometry = dialog.saveGeometry();
-  if (!confirmed) {
-    return false;
-  }
-  fileName = dialog.selectedFiles().constFirst();
-  return true;
+  return confirmed;
+}
+
+bool TSaveDialog::ReplaceConfirmed(QWidget* parent, const QString& fileName) {
+  const std::string target =
+      platform::DisplayName(platform::WriteTarget(QFile::encodeName(fileName).toStdString()));
+  const std::string question = core::texts::ReplaceListQuestion(target);
+  const std::string_view title = core::texts::ApplicationTitle;
+  return QMessageBox::question(
+             parent, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+             QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace window

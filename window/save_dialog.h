@@ -24,6 +24,9 @@ class TSaveDialog {
   // chosen name and returns true. Writes nothing to disk but what the caller
   // saves.
   virtual bool Run(QWidget* parent, QString& fileName);
+  // Asks whether the existing file a save to `fileName` replaces (a link's
+  // target) may be replaced; the question names that file.
+  static bool ReplaceConfirmed(QWidget* parent, const QString& fileName);
 
  private:
   QString Confirmed;

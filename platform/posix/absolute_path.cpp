@@ -11,4 +11,9 @@ std::string AbsolutePath(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
+// Names here are bytes, told apart as they are: every spelling is its own.
+std::string StoredSpelling(const std::string& path) {
+  return path;
+}
+
 }  // namespace platform

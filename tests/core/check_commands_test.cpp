@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -1122,6 +1123,11 @@ INSTANTIATE_TEST_SUITE_P(
         TSaveCase{"DigestedThenUnreadableThenDigestedByTheOtherName",
                   {TStep::Digest, TStep::VerifyUnreadable, TStep::DigestByLink},
                   false},
+        // Unread, the file told no identity: the name is held against the
+        // file digested by it next, and so against its other names.
+        TSaveCase{"UnreadableInAListThenDigestedThenDigestedByTheOtherName",
+                  {TStep::ListUnreadable, TStep::Digest, TStep::DigestByLink},
+                  false},
         // A check that comes out 一致 takes it back in, by either name.
         TSaveCase{"MismatchedThenMatchedInAList", {TStep::VerifyMismatch, TStep::ListMatch}, true},
         TSaveCase{"MismatchedThenMatchedOnVerify", {TStep::ListMismatch, TStep::VerifyMatch}, true},
@@ -1130,6 +1136,80 @@ INSTANTIATE_TEST_SUITE_P(
                   {TStep::ListMismatch, TStep::ListMatchByLink, TStep::Digest},
                   true}),
     [](const ::testing::TestParamInfo<TSaveCase>& row) { return row.param.Name; });
+
+// After 清除 a saved list holds only what was digested since; a file whose
+// check failed before 清除 stays out when digested again, until a check of it
+// passes.
+TEST_F(CheckCommandsTest, ClearLeavesNothingFromBeforeToSave) {
+  const std::string before = Folder.Make("before.bin", 10);
+  const std::string failed = Folder.Make("failed.bin", 20);
+  const std::string after = Folder.Make("after.bin", 30);
+  int told = 0;
+  Commands.SetSavableListener([&] { ++told; });
+  Commands.DoCalc(Folder / "before.bin");
+  WriteList("failed.md5", LastDigitChanged(failed) + "  failed.bin\n");
+  Run([&] { Check.CheckList(Folder / "failed.md5"); });
+  ASSERT_EQ(Commands.SavableCount(), 1u);
+  const int toldBefore = told;
+  Commands.ButtonClearClick();
+  EXPECT_TRUE(View.Log.empty());
+  EXPECT_EQ(Commands.SavableCount(), 0u);
+  EXPECT_GT(told, toldBefore) << "the button is not told to go grey";
+  Run([&] { Check.SaveList(Folder / "saved.md5"); });
+  ASSERT_EQ(View.Failures.size(), 1u);
+  EXPECT_EQ(View.Failures[0], core::texts::NothingDigested);
+
+  Commands.DoCalc(Folder / "after.bin");
+  Commands.DoCalc(Folder / "failed.bin");
+  EXPECT_EQ(Commands.SavableCount(), 1u);
+  const auto saved = [&] {
+    Run([&] { Check.SaveList(Folder / "saved.md5"); });
+    std::ifstream in(Folder / "saved.md5", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(saved(), after + "  after.bin\n");
+  Run([&] { Check.VerifyClick(failed, Folder / "failed.bin"); });
+  EXPECT_EQ(saved(), after + "  after.bin\n" + failed + "  failed.bin\n");
+  EXPECT_EQ(View.Failures.size(), 1u);
+}
+
+// A check whose file was digested before 清除 and whose verdict came after
+// it still speaks for that file: a pass takes back an earlier failure, so the
+// file is saved once digested again.
+TEST_F(CheckCommandsTest, ACheckEndedAfterClearStillSpeaksForItsFile) {
+  const std::string digest = Folder.Make("file.bin", 20);
+  WriteList("file.md5", LastDigitChanged(digest) + "  file.bin\n");
+  Run([&] { Check.CheckList(Folder / "file.md5"); });
+  ASSERT_EQ(Commands.SavableCount(), 0u);
+  Commands.DoCalc(Folder / "file.bin");  // the read of a check that 清除 interrupts
+  Commands.ButtonClearClick();
+  Commands.RecordCheck(Folder / "file.bin", core::TCommands::TCheck::Passed);
+  Commands.DoCalc(Folder / "file.bin");
+  EXPECT_EQ(Commands.SavableCount(), 1u);
+}
+
+// A name no list can hold (one with a NUL byte) is left out and counted; the
+// others are saved all the same, and nothing but such names is a failure.
+TEST_F(CheckCommandsTest, ANameNoListCanHoldDoesNotKeepTheOthersFromBeingSaved) {
+  const std::string digest = Folder.Make("ok.txt", 10);
+  const std::optional<md5::TDigest> bytes = core::ParseExpectedDigest(digest).Digest;
+  ASSERT_TRUE(bytes);
+  Commands.RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), *bytes, {});
+  const std::string listPath = Folder / "saved.md5";
+  Run([&] { Check.SaveList(listPath); });
+  ASSERT_EQ(View.Failures.size(), 1u);
+  EXPECT_EQ(View.Failures[0], core::texts::NothingListable);
+  EXPECT_FALSE(std::filesystem::exists(listPath));
+
+  Commands.DoCalc(Folder / "ok.txt");
+  Run([&] { Check.SaveList(listPath); });
+  ASSERT_EQ(View.Failures.size(), 1u) << View.Failures.back();
+  std::ifstream in(listPath, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            digest + "  ok.txt\n");
+  EXPECT_EQ(View.Log.back(),
+            "已保存 1 项摘要到 " + listPath + "，略去 1 项（文件名不能写入校验清单）");
+}
 
 TEST_F(CheckCommandsTest, SaveFailsClearly) {
   Run([&] { Check.SaveList(Folder / "empty.md5"); });

@@ -865,6 +865,8 @@ enum class TSaveStep {
   ListMatch,
   ListMismatch,
   ListMissing,
+  ClearOnTheFilePage,
+  ClearOnTheCheckPage,
 };
 
 struct TSaveRow {
@@ -924,6 +926,11 @@ TEST_P(FormSaveTest, SaveIsOfferedWhileADigestMayBeSaved) {
                             (step == TSaveStep::ListMissing ? "  gone.txt\n" : "  abc.txt\n"));
         Model.Click(TId::CListSelect);
         break;
+      case TSaveStep::ClearOnTheFilePage:
+      case TSaveStep::ClearOnTheCheckPage:
+        ShowPage(step == TSaveStep::ClearOnTheFilePage ? TPage::File : TPage::Check);
+        Model.Click(TId::ButtonClear);
+        break;
     }
     EXPECT_EQ(Model.Enabled(TId::CSave), offered) << static_cast<int>(step);
     EXPECT_EQ(Binding.EnabledShown[TId::CSave], offered) << static_cast<int>(step);
@@ -958,7 +965,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {{TSaveStep::VerifyMissing, false},
                   {TSaveStep::ListMissing, false},
                   {TSaveStep::Digest, true},
-                  {TSaveStep::ListMissing, true}}}),
+                  {TSaveStep::ListMissing, true}}},
+        // 清除 leaves nothing from before to save, on any page; a check that
+        // failed before it still keeps its file out.
+        TSaveRow{"ClearedUntilDigestedAgain",
+                 {{TSaveStep::Digest, true},
+                  {TSaveStep::ClearOnTheFilePage, false},
+                  {TSaveStep::DigestOther, true},
+                  {TSaveStep::ClearOnTheCheckPage, false},
+                  {TSaveStep::ListMatch, true}}},
+        TSaveRow{"MismatchedThenClearedThenDigested",
+                 {{TSaveStep::DigestOther, true},
+                  {TSaveStep::ListMismatch, true},
+                  {TSaveStep::ClearOnTheCheckPage, false},
+                  {TSaveStep::Digest, false},
+                  {TSaveStep::VerifyMatch, true}}}),
     [](const ::testing::TestParamInfo<TSaveRow>& row) { return std::string(row.param.Name); });
 
 TEST_F(FormModelTest, AGreyButtonDoesNothingWhateverPressesIt) {

@@ -1357,6 +1357,51 @@ TEST_F(CheckPageTest, ASavedListIsCheckedBackWhenDroppedOnThePage) {
   EXPECT_TRUE(Failures.empty());
 }
 
+// One file named in two spellings is one file: a check that could not read
+// it under one keeps it out of the saved list under the other, and the saved
+// name is the file system's own spelling, not the one last typed.
+TEST_F(CheckPageTest, ASavedListSpellsAFileAsTheFileSystemDoes) {
+  const std::string folder = Folder + "\\x64";
+  ASSERT_TRUE(CreateDirectoryW(platform::Widen(folder).c_str(), nullptr));
+  Folders.push_back(folder);
+  const std::string other = MakeFile("other.bin", "other");
+  const std::string file = MakeFile("x64\\安装包.exe", "setup");
+  const std::string typed = Folder + "\\X64\\安装包.EXE";
+  Commands().DoCalc(other);
+  Commands().DoCalc(typed);
+  const std::string digest = md5_test_support::OpenSslDigest("setup");
+  const std::string list = MakeFile("sums.md5", digest + "  x64\\安装包.exe\r\n");
+  {
+    // Held with no sharing, as another program would: the check cannot read it.
+    const HANDLE held = CreateFileW(platform::Widen(file).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Check().CheckList(list);
+    CloseHandle(held);
+  }
+  ASSERT_EQ(Page().Rows().size(), 1U);
+  EXPECT_EQ(Main.Model().Table().Row(0).Result, core::TCheckResult::Unreadable);
+  const std::string saved = Folder + "\\saved.md5";
+  Files.push_back(saved);
+  AnswerDialogs({{TDialog::SaveList, saved}});
+  const auto save = [&] {
+    SetFocus(Control(TId::CSave));
+    Press(VK_RETURN);
+    const HANDLE handle = CreateFileW(platform::Widen(saved).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    char bytes[256] = {};
+    DWORD got = 0;
+    ReadFile(handle, bytes, sizeof bytes, &got, nullptr);
+    CloseHandle(handle);
+    return std::string(bytes, got);
+  };
+  const std::string otherLine = md5_test_support::OpenSslDigest("other") + "  other.bin\n";
+  EXPECT_EQ(save(), otherLine);
+  Check().VerifyClick(digest, typed);
+  EXPECT_EQ(save(), otherLine + digest + "  x64\\安装包.exe\n");
+  EXPECT_TRUE(Failures.empty()) << Failures.back();
+}
+
 TEST_F(CheckPageTest, AFileDroppedOnThePageBecomesTheFileToVerify) {
   const std::string path = MakeFile("dropped.bin", "dropped");
   Type(Control(TId::CExpected), md5_test_support::OpenSslDigest("dropped"));

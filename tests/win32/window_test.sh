@@ -214,7 +214,8 @@ windows-paths)
   # show single; the same path pasted in quotes as Explorer copies it and in
   # other capitals; a list in the Chinese code page (GBK) naming a file under
   # a Chinese folder, read with code page 936; and the saved list, which
-  # names each file once, with plain backslashes.
+  # names each file once, with plain backslashes, spelt as the file system
+  # holds it, whatever capitals it was last typed in.
   mkdir -p "$work/locale" "$files/x64" "$files/中文目录"
   localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" 2>/dev/null ||
     fail "no zh_CN.UTF-8 locale could be made (the package locales has its sources)"
@@ -253,7 +254,7 @@ windows-paths)
   xdotool key ctrl+Next Tab Tab Tab
   expect_list_line 8 7 "$(windows_name Gbk.md5)：一致 1，不一致 0，缺失 0，无法读取 0，格式错误 0" \
     "the log after the list and the save"
-  saved=$(printf '%s  X64\\APP.EXE\n%s  中文目录\\报告 2024.txt' "$app_digest" "$report_digest")
+  saved=$(printf '%s  x64\\App.exe\n%s  中文目录\\报告 2024.txt' "$app_digest" "$report_digest")
   [ "$(cat "$files/Saved.md5")" = "$saved" ] || fail "the saved list reads
 $(cat "$files/Saved.md5")
 instead of

@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -324,6 +325,7 @@ class TSoakTest : public QObject {
     std::map<int, int> Logged;  // entries logged
     std::map<int, int> Verdicts;
     std::map<int, std::set<std::string>> Digests;  // digests logged or shown in the table
+    std::map<int, std::set<std::string>> Unseen;   // and those a list out of sight may give
     std::map<std::size_t, TSummary> Summaries;     // per list read: its log line's
     std::map<std::size_t, std::string> SummaryTexts;
     std::map<std::size_t, std::size_t> SavedCounts;    // per save read: its log line's count
@@ -409,6 +411,10 @@ class TSoakTest : public QObject {
   // window, whatever the old one's checks said.
   std::map<int, TCheckState> LastCheck;
   std::set<int> ReplacedThisStep;
+  // The read of this step before which 清除 was first pressed, if it was.
+  static constexpr std::size_t NotCleared = std::numeric_limits<std::size_t>::max();
+  std::size_t ClearedAt = NotCleared;
+  bool InStep = false;
 
   int Pick(int n) { return static_cast<int>(Random() % static_cast<unsigned>(n)); }
   std::size_t Pick(std::size_t n) { return static_cast<std::size_t>(Random() % n); }
@@ -600,6 +606,14 @@ void TSoakTest::NewWindow() {
         if (window->Model().Page() == core::form::TPage::Check &&
             !window->Model().Check().Checking()) {
           ++PageClears;
+        }
+        // Whatever was digested before is no longer saved; a digest that
+        // arrives later in the step may have come before it or after.
+        if (InStep) {
+          ClearedAt = std::min(ClearedAt, Reads.size());
+        } else {
+          Sure.clear();
+          Maybe.clear();
         }
         break;
       case TId::CSave: {
@@ -969,6 +983,8 @@ void TSoakTest::Action(int depth) {
 
 void TSoakTest::Step() {
   Reads.clear();
+  ClearedAt = NotCleared;
+  InStep = true;
   NestedThisStep = 0;
   Depth = 0;
   StopAtDispatch = 0;
@@ -982,6 +998,7 @@ void TSoakTest::Step() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::processEvents();
   }
+  InStep = false;
 }
 
 std::vector<core::TCheckResult> TSoakTest::Allowed(const TListLine& line,
@@ -1486,18 +1503,20 @@ void TSoakTest::CheckVerdict(const TTally& tally) {
 }
 
 void TSoakTest::CheckTable(TTally& tally) {
-  // Lists checked out of sight may have digested their files.
-  for (const auto& [r, summary] : tally.Summaries) {
-    if (static_cast<int>(r) == tally.LastList) {
-      continue;
-    }
+  // Lists checked out of sight may have digested their files, and their
+  // rows, if they got any, said what the oracle cannot see.
+  const auto outOfSight = [&](std::size_t r) {
     for (const TListLine& line : Reads[r].Lines) {
       if (line.Pool >= 0 && Readable(Pool[static_cast<std::size_t>(line.Pool)].Kind)) {
         const std::set<std::string>& digests = Pool[static_cast<std::size_t>(line.Pool)].Digests;
-        Maybe[line.Pool].insert(digests.begin(), digests.end());
-        // Its row, if it got one, is out of sight.
+        tally.Unseen[line.Pool].insert(digests.begin(), digests.end());
         tally.Checks[line.Pool].push_back(TCheckState::Unsure);
       }
+    }
+  };
+  for (const auto& [r, summary] : tally.Summaries) {
+    if (static_cast<int>(r) != tally.LastList) {
+      outOfSight(r);
     }
   }
   if (tally.LastList < 0) {
@@ -1508,9 +1527,11 @@ void TSoakTest::CheckTable(TTally& tally) {
   const TRead& read = Reads[r];
   const TCheckPage& page = Window->CheckPage();
   if (page.CSummary->text().isEmpty()) {
-    // Only 清除 on the page empties a checked list's summary, and its table.
+    // Only 清除 on the page empties a checked list's summary, and its table;
+    // the list was checked all the same.
     QVERIFY2(PageClears != read.PageClears, "a checked list left no summary");
     QCOMPARE(page.Rows().rowCount(), 0);
+    outOfSight(r);
     return;
   }
   QCOMPARE(page.CSummary->text(), Q(tally.SummaryTexts.at(r)));
@@ -1601,6 +1622,7 @@ void TSoakTest::CheckSaves(const TTally& tally) {
     const std::string bytes = file.readAll().toStdString();
     QVERIFY2(bytes.ends_with('\n'), qPrintable(file.fileName() + " ends without a line end"));
     const std::string folder = core::FolderOf(path, core::TPathStyle::Posix);
+    const bool afterClear = r >= ClearedAt;
     std::set<int> named;
     std::size_t lines = 0;
     for (std::size_t at = 0; at < bytes.size();) {
@@ -1620,10 +1642,12 @@ void TSoakTest::CheckSaves(const TTally& tally) {
         const auto found = digests.find(index);
         return found != digests.end() && found->second.count(digest) == 1;
       };
-      QVERIFY2(has(Sure) || has(Maybe) || has(tally.Digests) ||
+      // After 清除 only this step's digests may be saved.
+      QVERIFY2((!afterClear && (has(Sure) || has(Maybe))) || has(tally.Digests) ||
                    (tally.TouchCount.count(index) == 1 &&
                     Pool[static_cast<std::size_t>(index)].Digests.count(digest) == 1),
-               qPrintable("a digest this window never gave the file: " + Q(line)));
+               qPrintable(afterClear ? "a digest from before 清除: " + Q(line)
+                                     : "a digest this window never gave the file: " + Q(line)));
       QVERIFY2(Latest(index, tally) != TCheckState::Failed,
                qPrintable("saved though its latest check failed: " + Q(line)));
     }
@@ -1631,7 +1655,7 @@ void TSoakTest::CheckSaves(const TTally& tally) {
     // may have; each one left out is counted, and only those may be.
     std::size_t mustLeaveOut = 0;
     for (const auto& [index, digests] : Sure) {
-      if (named.count(index) == 1) {
+      if (named.count(index) == 1 || afterClear) {
         continue;
       }
       QVERIFY2(Latest(index, tally).has_value() && *Latest(index, tally) != TCheckState::Passed,
@@ -1719,8 +1743,17 @@ void TSoakTest::Check() {
   Written.clear();
   const int bar = Window->ProgressBarCurrent->value();
   QVERIFY(bar >= 0 && bar <= 100);
+  // 清除 this step: what came before it is gone, and what the step gave
+  // may have come before it.
+  if (ClearedAt != NotCleared) {
+    Sure.clear();
+    Maybe.clear();
+  }
   for (const auto& [index, digests] : tally.Digests) {
-    Sure[index].insert(digests.begin(), digests.end());
+    (ClearedAt == NotCleared ? Sure : Maybe)[index].insert(digests.begin(), digests.end());
+  }
+  for (const auto& [index, digests] : tally.Unseen) {
+    Maybe[index].insert(digests.begin(), digests.end());
   }
   // Checks of one file that agree tell its state, in whichever order they came.
   for (const auto& [index, checks] : tally.Checks) {

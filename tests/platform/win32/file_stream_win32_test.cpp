@@ -500,6 +500,82 @@ TEST_F(FileStreamWin32Test, WriteWholeFileFailuresNameTheFileAndTheCause) {
   EXPECT_EQ(ReadWhole(held), "held");
 }
 
+// What the folder holds, so that a file left behind shows.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW((Extended(folder) + L"\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = Narrow(entry.cFileName);
+      if (name != "." && name != "..") {
+        names.push_back(name);
+      }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save the system cannot complete (the disk full at the start or halfway,
+// or the list held by another program) leaves the old list byte for byte and
+// nothing beside it.
+TEST_F(FileStreamWin32Test, WriteWholeFileThatFailsKeepsTheOldList) {
+  const std::string old = "d41d8cd98f00b204e9800998ecf8427e  old\r\n";
+  const std::string list = Write("清单.md5", old);
+  std::string large(1 << 20, 'n');
+  for (const std::uint64_t fullAt : {std::uint64_t{0}, std::uint64_t{1} << 19}) {
+    SCOPED_TRACE(fullAt);
+    platform::SetWriteFault([fullAt](std::uint64_t written) { return written >= fullAt; });
+    try {
+      platform::WriteWholeFile(list, large);
+      ADD_FAILURE() << "written on a full disk";
+    } catch (const platform::EFWriteError& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                platform::WriteFailure(list, platform::SystemErrorText(ERROR_DISK_FULL)));
+    }
+    platform::SetWriteFault({});
+    EXPECT_TRUE(ReadWhole(list) == old) << "the old list is gone";
+    EXPECT_EQ(FolderNames(Folder), std::vector<std::string>{"清单.md5"});
+  }
+  {
+    THolder holder(list);
+    ASSERT_EQ(holder.Said(), "held\n");
+    EXPECT_THROW(platform::WriteWholeFile(list, large), platform::EFWriteError);
+    holder.Release();
+  }
+  EXPECT_TRUE(ReadWhole(list) == old) << "the old list is gone";
+  EXPECT_EQ(FolderNames(Folder), std::vector<std::string>{"清单.md5"});
+  platform::WriteWholeFile(list, "new\r\n");
+  EXPECT_EQ(ReadWhole(list), "new\r\n");
+  EXPECT_EQ(FolderNames(Folder), std::vector<std::string>{"清单.md5"});
+}
+
+// A name typed in another case is given as the file system holds it, each
+// part of it, also while another program holds the file;
+// without the "\\?\" form, which no user types. What is not there stays as
+// typed.
+TEST_F(FileStreamWin32Test, StoredSpellingIsTheFileSystemsOwn) {
+  MakeFolder("x64");
+  const std::string stored = Write("x64\\安装包.exe", "x");
+  const auto upper = [this](const std::string& path) {
+    std::wstring wide = Widen(path.substr(Folder.size()));
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return Folder + Narrow(wide);
+  };
+  EXPECT_EQ(platform::StoredSpelling(upper(stored)), stored);
+  EXPECT_EQ(platform::StoredSpelling(Folder + "\\X64\\安装包.EXE"), stored);
+  EXPECT_EQ(platform::StoredSpelling(stored), stored);
+  EXPECT_EQ(platform::StoredSpelling(Folder + "\\X64"), Folder + "\\x64");
+  {
+    THolder holder(stored);
+    ASSERT_EQ(holder.Said(), "held\n");
+    EXPECT_EQ(platform::StoredSpelling(upper(stored)), stored);
+  }
+  EXPECT_EQ(platform::StoredSpelling(Folder + "\\X64\\GONE.EXE"), Folder + "\\X64\\GONE.EXE");
+}
+
 TEST(ErrorTextWin32Test, SystemTextsAreTrimmedUtf8) {
   for (const DWORD code : std::initializer_list<DWORD>{ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
                                                        ERROR_SHARING_VIOLATION, ERROR_IO_DEVICE}) {
