@@ -26,6 +26,7 @@
 
 #include "core/checksum_list.h"
 #include "core/commands.h"
+#include "core/expected_digest.h"
 #include "core/file_pool.h"
 #include "core/texts.h"
 #include "failing_device.h"
@@ -1152,7 +1153,7 @@ TEST_F(CheckCommandsTest, ClearLeavesNothingFromBeforeToSave) {
   ASSERT_EQ(Commands.SavableCount(), 1u);
   const int toldBefore = told;
   Commands.ButtonClearClick();
-  EXPECT_TRUE(View.Log.empty());
+  EXPECT_TRUE(View.Entries.empty());
   EXPECT_EQ(Commands.SavableCount(), 0u);
   EXPECT_GT(told, toldBefore) << "the button is not told to go grey";
   Run([&] { Check.SaveList(Folder / "saved.md5"); });
@@ -1207,7 +1208,7 @@ TEST_F(CheckCommandsTest, ANameNoListCanHoldDoesNotKeepTheOthersFromBeingSaved) 
   std::ifstream in(listPath, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
             digest + "  ok.txt\n");
-  EXPECT_EQ(View.Log.back(),
+  EXPECT_EQ(View.Entries.back(),
             "已保存 1 项摘要到 " + listPath + "，略去 1 项（文件名不能写入校验清单）");
 }
 
