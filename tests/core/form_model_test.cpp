@@ -596,11 +596,23 @@ TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         return device(buffer, count);
       });
-  int dispatches = 0;
+  // Stop is pressed once files are read: how many dispatches looking the
+  // names up takes depends on the machine (under Wine each look-up opens the
+  // file), so the first that names a file being read is the one.
+  const auto reading = [](const std::string& status) {
+    for (std::size_t at = 1; at <= 50; ++at) {
+      if (status == core::texts::CheckingStatus(at, 50, "f" + std::to_string(at - 1))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  bool stopped = false;
   std::vector<std::string> statuses;
   View.OnDispatch = [&](int) {
     statuses.push_back(Display.Status);
-    if (++dispatches == 3) {
+    if (!stopped && reading(Display.Status)) {
+      stopped = true;
       EXPECT_TRUE(Model.Enabled(TId::CStop));
       Model.Click(TId::CStop);
       // The button says that it heard, and takes no second press.
@@ -612,14 +624,9 @@ TEST_F(FormModelTest, StopEndsACheckAndLeavesVerifyAsTheFieldsSay) {
   Model.Click(TId::CListSelect);
   platform::SetReadFunction({});
   // While files are read the line names the one whose row comes next.
-  EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [](const std::string& status) {
-    for (std::size_t at = 1; at <= 50; ++at) {
-      if (status == core::texts::CheckingStatus(at, 50, "f" + std::to_string(at - 1))) {
-        return true;
-      }
-    }
-    return false;
-  })) << testing::PrintToString(statuses);
+  EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), reading))
+      << testing::PrintToString(statuses);
+  EXPECT_TRUE(stopped);
   EXPECT_LT(Display.Rows.size(), 50u);
   EXPECT_NE(Display.Summary.find(core::texts::StoppedNote), std::string::npos);
   EXPECT_EQ(Display.Status, core::texts::CheckedStatus(Display.Rows.size(), 50, true));
