@@ -282,20 +282,7 @@ TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry&
 }
 
 void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
-  switch (result) {
-    case TCheckResult::Match:
-      Commands.RecordCheck(path, TCommands::TCheck::Passed);
-      break;
-    case TCheckResult::Mismatch:
-      Commands.RecordCheck(path, TCommands::TCheck::Failed);
-      break;
-    case TCheckResult::Unreadable:
-      Commands.RecordCheck(path, TCommands::TCheck::Unread);
-      break;
-    case TCheckResult::Missing:
-    case TCheckResult::Malformed:
-      break;
-  }
+  Commands.Ledger().RecordCheck(path, result);
 }
 
 void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
@@ -330,7 +317,7 @@ void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& en
 void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
                             const TFileOutcome& outcome) {
   if (outcome.Kind == TFileOutcome::TKind::Digested) {
-    Commands.RecordDigest(path, outcome.Digest, outcome.Identity);
+    Commands.Ledger().RecordDigest(path, outcome.Digest, outcome.Identity);
   }
   FinishRow(row, path, entry, outcome);
 }
@@ -576,19 +563,20 @@ void TCheckCommands::Drop(const std::vector<std::string>& names, const std::stri
 }
 
 void TCheckCommands::SaveList(const std::string& path) {
-  const std::vector<TCommands::TDigested>& digested = Commands.Digested();
+  const TDigestLedger& ledger = Commands.Ledger();
+  const std::vector<TDigestLedger::TDigested>& digested = ledger.Digested();
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
   }
-  if (Commands.SavableCount() == 0) {
+  if (ledger.SavableCount() == 0) {
     throw std::runtime_error(std::string(texts::NothingSavable));
   }
   const std::string folder = FolderOf(platform::AbsolutePath(path), Style);
   std::vector<TChecksumEntry> entries;
-  entries.reserve(Commands.SavableCount());
+  entries.reserve(ledger.SavableCount());
   std::size_t leftOut = 0;
   std::size_t unlisted = 0;
-  for (const TCommands::TDigested& file : digested) {
+  for (const TDigestLedger::TDigested& file : digested) {
     if (file.LeftOut) {
       ++leftOut;
       continue;

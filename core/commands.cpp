@@ -18,7 +18,6 @@
 #include "core/self_test.h"
 #include "core/texts.h"
 #include "digest/md5.h"
-#include "platform/absolute_path.h"
 #include "platform/display_name.h"
 #include "platform/failure_text.h"
 #include "platform/file_exists.h"
@@ -250,7 +249,7 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
     switch (outcome->Kind) {
       case TFileOutcome::TKind::Digested:
         View.LogAdd(FormatDigestBlock(platform::DisplayName(name), outcome->Digest));
-        RecordDigest(name, outcome->Digest, outcome->Identity);
+        Record.RecordDigest(name, outcome->Digest, outcome->Identity);
         break;
       case TFileOutcome::TKind::NotAFile:
         failures.push_back(NotAFileFailure(name, NotAFileReason(outcome->FileKind)));
@@ -271,164 +270,7 @@ void TCommands::DoCalc(const std::string& path) {
 
 void TCommands::ButtonClearClick() {
   View.LogClear();
-  DigestedFiles.clear();
-  DigestedByPath.clear();
-  DigestedByIdentity.clear();
-  SetSavable(0);
-}
-
-void TCommands::RecordDigest(const std::string& path, const md5::TDigest& digest,
-                             const platform::TFileIdentity& identity) {
-  // Absolute, so a list saved later names the same file whatever folder it is
-  // saved in; and spelt as the file system holds it, so that one file has one
-  // name where case does not tell names apart, and the list works where it
-  // does.
-  const std::string typed = platform::AbsolutePath(path);
-  std::string absolute = platform::StoredSpelling(typed);
-  LastSpelling = {typed, absolute};
-  // One file is listed once, however it was spelled; and one name once, with
-  // what it names now, should another file have been renamed over it.
-  std::string key = identity.Known
-                        ? std::to_string(identity.Volume) + " " + std::to_string(identity.Index)
-                        : std::string();
-  const auto placeOf = [](const std::unordered_map<std::string, std::size_t>& index,
-                          const std::string& name) -> std::optional<std::size_t> {
-    const auto found = index.find(name);
-    return found == index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
-  };
-  // A name that failed a check unread is held against the file found there.
-  if (!key.empty() && FailedPaths.erase(absolute) > 0) {
-    FailedIdentities.insert(key);
-  }
-  if (!key.empty()) {
-    IdentityByPath[absolute] = key;
-  }
-  const std::optional<std::size_t> byPath = placeOf(DigestedByPath, absolute);
-  const std::optional<std::size_t> byIdentity =
-      key.empty() ? std::nullopt : placeOf(DigestedByIdentity, key);
-  if (!byPath && !byIdentity) {
-    DigestedByPath.emplace(absolute, DigestedFiles.size());
-    if (!key.empty()) {
-      DigestedByIdentity.emplace(key, DigestedFiles.size());
-    }
-    DigestedFiles.push_back({std::move(absolute), digest, std::move(key)});
-    TDigested& added = DigestedFiles.back();
-    added.LeftOut = FailedCheck(added);
-    SetSavable(added.LeftOut ? Savable : Savable + 1);
-    return;
-  }
-  std::size_t place = byPath ? *byPath : *byIdentity;
-  const bool merged = byPath && byIdentity && *byPath != *byIdentity;
-  if (merged) {
-    // This name and that file were two entries: the file has since been
-    // renamed over the name. One entry is left, in the earlier place.
-    place = std::min(*byPath, *byIdentity);
-    DigestedFiles.erase(DigestedFiles.begin() +
-                        static_cast<std::ptrdiff_t>(std::max(*byPath, *byIdentity)));
-    DigestedByPath.clear();
-    DigestedByIdentity.clear();
-    for (std::size_t i = 0; i < DigestedFiles.size(); ++i) {
-      DigestedByPath.emplace(DigestedFiles[i].Path, i);
-      if (!DigestedFiles[i].Identity.empty()) {
-        DigestedByIdentity.emplace(DigestedFiles[i].Identity, i);
-      }
-    }
-  }
-  // The entry takes the latest name and identity: should a deleted file's
-  // number have gone to a new file, the old name must not be paired with the
-  // new file's digest.
-  TDigested& entry = DigestedFiles[place];
-  const bool wasLeftOut = entry.LeftOut;
-  DigestedByPath.erase(entry.Path);
-  if (!entry.Identity.empty()) {
-    DigestedByIdentity.erase(entry.Identity);
-  }
-  entry = {std::move(absolute), digest, std::move(key)};
-  entry.LeftOut = FailedCheck(entry);
-  DigestedByPath[entry.Path] = place;
-  if (!entry.Identity.empty()) {
-    DigestedByIdentity[entry.Identity] = place;
-  }
-  if (merged) {
-    Recount();
-  } else if (entry.LeftOut != wasLeftOut) {
-    SetSavable(entry.LeftOut ? Savable - 1 : Savable + 1);
-  }
-}
-
-void TCommands::RecordCheck(const std::string& path, TCheck check) {
-  // Spelt as the digests are recorded: the check holds for every spelling.
-  // A check follows the digest of its file, mostly at once: the spelling
-  // just asked for need not be asked for again.
-  const std::string typed = platform::AbsolutePath(path);
-  const std::string absolute =
-      typed == LastSpelling.first ? LastSpelling.second : platform::StoredSpelling(typed);
-  const auto found = DigestedByPath.find(absolute);
-  TDigested* entry = found == DigestedByPath.end() ? nullptr : &DigestedFiles[found->second];
-  // A check's digest may have been recorded before a 清除 that came while
-  // the check went on: the file is still the one last digested by the name.
-  std::string identity = entry != nullptr ? entry->Identity : std::string();
-  if (entry == nullptr) {
-    const auto known = IdentityByPath.find(absolute);
-    identity = known == IdentityByPath.end() ? std::string() : known->second;
-  }
-  const bool identified = !identity.empty();
-  switch (check) {
-    case TCheck::Passed:
-      FailedPaths.erase(absolute);
-      if (identified) {
-        FailedIdentities.erase(identity);
-      }
-      break;
-    case TCheck::Failed:
-      // Just read, so the entry is the file the name holds now.
-      if (identified) {
-        FailedIdentities.insert(identity);
-      } else {
-        FailedPaths.insert(absolute);
-      }
-      break;
-    case TCheck::Unread:
-      // The entry may be of a file since replaced under the name; both are
-      // left out.
-      if (identified) {
-        FailedIdentities.insert(identity);
-      }
-      FailedPaths.insert(absolute);
-      break;
-  }
-  if (entry != nullptr) {
-    Reassess(*entry);
-  }
-}
-
-bool TCommands::FailedCheck(const TDigested& entry) const {
-  return FailedPaths.contains(entry.Path) ||
-         (!entry.Identity.empty() && FailedIdentities.contains(entry.Identity));
-}
-
-void TCommands::Reassess(TDigested& entry) {
-  const bool leftOut = FailedCheck(entry);
-  if (leftOut != entry.LeftOut) {
-    entry.LeftOut = leftOut;
-    SetSavable(leftOut ? Savable - 1 : Savable + 1);
-  }
-}
-
-void TCommands::Recount() {
-  SetSavable(static_cast<std::size_t>(
-      std::count_if(DigestedFiles.begin(), DigestedFiles.end(),
-                    [](const TDigested& entry) { return !entry.LeftOut; })));
-}
-
-void TCommands::SetSavable(std::size_t count) {
-  if (count == Savable) {
-    return;
-  }
-  Savable = count;
-  if (SavableChanged) {
-    SavableChanged();
-  }
+  Record.Clear();
 }
 
 std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool log) {
@@ -484,7 +326,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
   if (log) {
     View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
   }
-  RecordDigest(path, digest, identity);
+  Record.RecordDigest(path, digest, identity);
   FilePosition(100);
   return digest;
 }

@@ -7,12 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/chunk_size.h"
+#include "core/digest_ledger.h"
 #include "core/view.h"
 #include "digest/md5.h"
 #include "platform/file_exists.h"
@@ -88,38 +87,9 @@ class TCommands {
   // what their digests do.
   void SetFileProgress(bool shown) { FileProgress = shown; }
 
-  // A file digested since the window opened.
-  struct TDigested {
-    std::string Path;  // absolute, bytes
-    md5::TDigest Digest;
-    std::string Identity;  // which file it is; empty where the system does not tell
-    // Its latest check came out 不一致 or 无法读取: the digest is not the one
-    // the file should have, and a saved list must not vouch for it.
-    bool LeftOut = false;
-  };
-  // Records a file digested elsewhere (by the pool of a list's check), as the
-  // file command records its own.
-  void RecordDigest(const std::string& path, const md5::TDigest& digest,
-                    const platform::TFileIdentity& identity);
-  // Every file digested so far, each once with its latest digest and the name
-  // it was last digested by, in the order each was first digested; names that
-  // spell one file differently are one file.
-  const std::vector<TDigested>& Digested() const { return DigestedFiles; }
-
-  // How a check of a file against a digest came out: 一致, 不一致, or
-  // 无法读取 (not opened, or not read to its end).
-  enum class TCheck { Passed, Failed, Unread };
-  // A check of the file at `path` (a row of a list, the check page's Verify),
-  // after its digest, if any, was recorded. A check that did not pass leaves
-  // the file out of a saved list, whatever digests it gets later, until a
-  // check of it passes. The file is known by its identity: under another
-  // name it is still left out. A file that could not be read tells no
-  // identity, so the name is held against the file digested by it next.
-  void RecordCheck(const std::string& path, TCheck check);
-  // The files digested whose latest check did not fail: what a saved list holds.
-  std::size_t SavableCount() const { return Savable; }
-  // Told whenever SavableCount() changes.
-  void SetSavableListener(std::function<void()> listener) { SavableChanged = std::move(listener); }
+  // What was digested and how its checks came out: what a saved list holds.
+  TDigestLedger& Ledger() { return Record; }
+  const TDigestLedger& Ledger() const { return Record; }
 
   // The separators of the trial's numbers, from the system's regional settings.
   const platform::NumberSeparators& Separators() const { return TrialSeparators; }
@@ -140,29 +110,8 @@ class TCommands {
   }
   void ApplySeparatorRule();
   std::string Number(long double value, int decimals) const;
-  // Whether the failed checks leave an entry out; then an entry's LeftOut,
-  // or all of them, and the count brought up to date.
-  bool FailedCheck(const TDigested& entry) const;
-  void Reassess(TDigested& entry);
-  void Recount();
-  void SetSavable(std::size_t count);
-
   TView& View;
-  std::vector<TDigested> DigestedFiles;
-  // Where each name and each file stands in DigestedFiles.
-  std::unordered_map<std::string, std::size_t> DigestedByPath;
-  std::unordered_map<std::string, std::size_t> DigestedByIdentity;
-  // The files and the names whose latest check failed: a file by its
-  // identity, a name where the file could not be opened to tell which it is.
-  std::unordered_set<std::string> FailedIdentities;
-  std::unordered_set<std::string> FailedPaths;
-  // The file each name held when it was last digested, kept through 清除 for
-  // the checks that end after it.
-  std::unordered_map<std::string, std::string> IdentityByPath;
-  // The name last digested, as given and as the file system spells it.
-  std::pair<std::string, std::string> LastSpelling;
-  std::size_t Savable = 0;
-  std::function<void()> SavableChanged;
+  TDigestLedger Record;
   platform::NumberSeparators TrialSeparators;
   int Depth = 0;
   bool QuitRequested = false;

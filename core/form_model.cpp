@@ -49,7 +49,7 @@ TFormModel::TFormModel(TView& view, TFormBinding& binding, TCheckDisplay& displa
   // Nothing is digested yet, so there is nothing to save; Save follows the
   // digests a list could hold from now on.
   EnabledStates[Index(TId::CSave)] = false;
-  WindowCommands.SetSavableListener([this] { OfferSave(); });
+  WindowCommands.Ledger().SetSavableListener([this] { OfferSave(); });
 }
 
 void TFormModel::Start() {
@@ -480,7 +480,7 @@ void TFormModel::SetEnabledState(TId control, bool enabled) {
 }
 
 void TFormModel::OfferSave() {
-  SetEnabledState(TId::CSave, !Checking && WindowCommands.SavableCount() > 0);
+  SetEnabledState(TId::CSave, !Checking && WindowCommands.Ledger().SavableCount() > 0);
 }
 
 void TFormModel::SetVerifyEnabled(bool enabled) {

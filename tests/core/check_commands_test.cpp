@@ -441,8 +441,8 @@ TEST_F(CheckCommandsTest, ANulInAPathBoxEndsTheName) {
   ASSERT_EQ(Page.Verdicts.size(), 1u);
   EXPECT_EQ(Page.Verdicts[0].Path, Folder / "ok.txt");
   EXPECT_EQ(Page.Verdicts[0].Result, TCheckResult::Match);
-  ASSERT_EQ(Commands.Digested().size(), 1u);
-  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "ok.txt");
+  ASSERT_EQ(Commands.Ledger().Digested().size(), 1u);
+  EXPECT_EQ(Commands.Ledger().Digested()[0].Path, Folder / "ok.txt");
   Run([&] { Check.SaveList(Folder / "saved.md5"); });
   EXPECT_TRUE(View.Failures.empty()) << View.Failures.front();
 
@@ -638,7 +638,7 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   EXPECT_EQ(View.Entries.back(), Folder / "list.md5" + "：" + Page.Summary);
   EXPECT_FALSE(Check.Checking());
   // A file that was left is not recorded as digested.
-  EXPECT_EQ(Commands.Digested().size(), Page.Rows.size());
+  EXPECT_EQ(Commands.Ledger().Digested().size(), Page.Rows.size());
 
   // The next check starts afresh.
   View.OnDispatch = nullptr;
@@ -911,11 +911,11 @@ TEST_F(CheckCommandsTest, FileCommandRecordsEachFileOnceWithItsLatestDigest) {
   const std::string changed = Folder.Make("a.bin", 11);
   Commands.DoCalc(Folder / "a.bin");
 
-  ASSERT_EQ(Commands.Digested().size(), 2u);
-  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "a.bin");
-  EXPECT_EQ(md5::DigestToHex(Commands.Digested()[0].Digest), changed);
-  EXPECT_EQ(Commands.Digested()[1].Path, Folder / "b.bin");
-  EXPECT_EQ(md5::DigestToHex(Commands.Digested()[1].Digest), b);
+  ASSERT_EQ(Commands.Ledger().Digested().size(), 2u);
+  EXPECT_EQ(Commands.Ledger().Digested()[0].Path, Folder / "a.bin");
+  EXPECT_EQ(md5::DigestToHex(Commands.Ledger().Digested()[0].Digest), changed);
+  EXPECT_EQ(Commands.Ledger().Digested()[1].Path, Folder / "b.bin");
+  EXPECT_EQ(md5::DigestToHex(Commands.Ledger().Digested()[1].Digest), b);
 }
 
 // One file is one entry however it was spelled: through "..", a link, a
@@ -932,23 +932,23 @@ TEST_F(CheckCommandsTest, FileCommandRecordsAFileOnceWhateverItsName) {
   Commands.DoCalc(Folder / "sub/../a.bin");
   Commands.DoCalc(Folder / "link.bin");
   Commands.DoCalc(Folder / "hard.bin");
-  ASSERT_EQ(Commands.Digested().size(), 2u);
+  ASSERT_EQ(Commands.Ledger().Digested().size(), 2u);
   // The name it was digested by last.
-  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "hard.bin");
-  EXPECT_EQ(md5::DigestToHex(Commands.Digested()[0].Digest), a);
+  EXPECT_EQ(Commands.Ledger().Digested()[0].Path, Folder / "hard.bin");
+  EXPECT_EQ(md5::DigestToHex(Commands.Ledger().Digested()[0].Digest), a);
 
   // b.bin renamed over a.bin: a.bin's entry is now b's file, and b.bin,
   // gone, is no longer listed apart.
   Commands.DoCalc(Folder / "a.bin");
-  ASSERT_EQ(Commands.Digested().size(), 2u);
+  ASSERT_EQ(Commands.Ledger().Digested().size(), 2u);
   std::filesystem::remove(Folder.Path / "hard.bin");
   std::filesystem::remove(Folder.Path / "link.bin");
   std::filesystem::rename(Folder.Path / "b.bin", Folder.Path / "a.bin");
   const std::string fresh = Folder.Make("a.bin", 30);  // written in place: the same file
   Commands.DoCalc(Folder / "a.bin");
-  ASSERT_EQ(Commands.Digested().size(), 1u);
-  EXPECT_EQ(Commands.Digested()[0].Path, Folder / "a.bin");
-  EXPECT_EQ(md5::DigestToHex(Commands.Digested()[0].Digest), fresh);
+  ASSERT_EQ(Commands.Ledger().Digested().size(), 1u);
+  EXPECT_EQ(Commands.Ledger().Digested()[0].Path, Folder / "a.bin");
+  EXPECT_EQ(md5::DigestToHex(Commands.Ledger().Digested()[0].Digest), fresh);
 
   const std::string listPath = Folder / "all.md5";
   Run([&] { Check.SaveList(listPath); });
@@ -1083,8 +1083,8 @@ TEST_P(SavedListCheckTest, LeavesOutAFileWhoseLatestCheckFailed) {
       << "only an unreadable file on Verify has a box";
   View.Failures.clear();
   // Both names are one file, listed once.
-  ASSERT_EQ(Commands.Digested().size(), 2u);
-  EXPECT_EQ(Commands.SavableCount(), c.Saved ? 2u : 1u);
+  ASSERT_EQ(Commands.Ledger().Digested().size(), 2u);
+  EXPECT_EQ(Commands.Ledger().SavableCount(), c.Saved ? 2u : 1u);
 
   const std::string listPath = Folder / "saved.md5";
   Run([&] { Check.SaveList(listPath); });
@@ -1146,15 +1146,15 @@ TEST_F(CheckCommandsTest, ClearLeavesNothingFromBeforeToSave) {
   const std::string failed = Folder.Make("failed.bin", 20);
   const std::string after = Folder.Make("after.bin", 30);
   int told = 0;
-  Commands.SetSavableListener([&] { ++told; });
+  Commands.Ledger().SetSavableListener([&] { ++told; });
   Commands.DoCalc(Folder / "before.bin");
   WriteList("failed.md5", LastDigitChanged(failed) + "  failed.bin\n");
   Run([&] { Check.CheckList(Folder / "failed.md5"); });
-  ASSERT_EQ(Commands.SavableCount(), 1u);
+  ASSERT_EQ(Commands.Ledger().SavableCount(), 1u);
   const int toldBefore = told;
   Commands.ButtonClearClick();
   EXPECT_TRUE(View.Entries.empty());
-  EXPECT_EQ(Commands.SavableCount(), 0u);
+  EXPECT_EQ(Commands.Ledger().SavableCount(), 0u);
   EXPECT_GT(told, toldBefore) << "the button is not told to go grey";
   Run([&] { Check.SaveList(Folder / "saved.md5"); });
   ASSERT_EQ(View.Failures.size(), 1u);
@@ -1162,7 +1162,7 @@ TEST_F(CheckCommandsTest, ClearLeavesNothingFromBeforeToSave) {
 
   Commands.DoCalc(Folder / "after.bin");
   Commands.DoCalc(Folder / "failed.bin");
-  EXPECT_EQ(Commands.SavableCount(), 1u);
+  EXPECT_EQ(Commands.Ledger().SavableCount(), 1u);
   const auto saved = [&] {
     Run([&] { Check.SaveList(Folder / "saved.md5"); });
     std::ifstream in(Folder / "saved.md5", std::ios::binary);
@@ -1181,12 +1181,12 @@ TEST_F(CheckCommandsTest, ACheckEndedAfterClearStillSpeaksForItsFile) {
   const std::string digest = Folder.Make("file.bin", 20);
   WriteList("file.md5", LastDigitChanged(digest) + "  file.bin\n");
   Run([&] { Check.CheckList(Folder / "file.md5"); });
-  ASSERT_EQ(Commands.SavableCount(), 0u);
+  ASSERT_EQ(Commands.Ledger().SavableCount(), 0u);
   Commands.DoCalc(Folder / "file.bin");  // the read of a check that 清除 interrupts
   Commands.ButtonClearClick();
-  Commands.RecordCheck(Folder / "file.bin", core::TCommands::TCheck::Passed);
+  Commands.Ledger().RecordCheck(Folder / "file.bin", core::TCheckResult::Match);
   Commands.DoCalc(Folder / "file.bin");
-  EXPECT_EQ(Commands.SavableCount(), 1u);
+  EXPECT_EQ(Commands.Ledger().SavableCount(), 1u);
 }
 
 // A name no list can hold (one with a NUL byte) is left out and counted; the
@@ -1195,7 +1195,7 @@ TEST_F(CheckCommandsTest, ANameNoListCanHoldDoesNotKeepTheOthersFromBeingSaved) 
   const std::string digest = Folder.Make("ok.txt", 10);
   const std::optional<md5::TDigest> bytes = core::ParseExpectedDigest(digest).Digest;
   ASSERT_TRUE(bytes);
-  Commands.RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), *bytes, {});
+  Commands.Ledger().RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), *bytes, {});
   const std::string listPath = Folder / "saved.md5";
   Run([&] { Check.SaveList(listPath); });
   ASSERT_EQ(View.Failures.size(), 1u);

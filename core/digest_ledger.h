@@ -1,0 +1,91 @@
+// The record of what was digested and how its checks came out: what a saved list holds.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/check_result.h"
+#include "digest/md5.h"
+#include "platform/file_identity.h"
+
+namespace core {
+
+class TDigestLedger {
+ public:
+  // A file digested since the window opened.
+  struct TDigested {
+    std::string Path;  // absolute, bytes
+    md5::TDigest Digest;
+    std::string Identity;  // which file it is; empty where the system does not tell
+    // Its latest check came out 不一致 or 无法读取: the digest is not the one
+    // the file should have, and a saved list must not vouch for it.
+    bool LeftOut = false;
+  };
+
+  // Records a file digested, by the file command or by the pool of a list's
+  // check, at `path` as it was handed over.
+  void RecordDigest(const std::string& path, const md5::TDigest& digest,
+                    const platform::TFileIdentity& identity);
+  // Every file digested so far, each once with its latest digest and the name
+  // it was last digested by, in the order each was first digested; names that
+  // spell one file differently are one file.
+  const std::vector<TDigested>& Digested() const { return DigestedFiles; }
+
+  // A check of the file at `path` (a row of a list, the check page's Verify),
+  // after its digest, if any, was recorded: 一致, 不一致, or 无法读取 (not
+  // opened, or not read to its end); a file missing or a line malformed tells
+  // nothing of a file. A check that did not pass leaves the file out of a
+  // saved list, whatever digests it gets later, until a check of it passes.
+  // The file is known by its identity: under another name it is still left
+  // out. A file that could not be read tells no identity, so the name is held
+  // against the file digested by it next.
+  void RecordCheck(const std::string& path, TCheckResult result);
+
+  // 清除: forgets what was digested, so a list saved afterwards names only
+  // what is digested since. A failed check still holds, so a file that failed
+  // before is left out until a check of it passes; and a check that ends
+  // after it still speaks for the file its name held.
+  void Clear();
+
+  // The files digested whose latest check did not fail: what a saved list holds.
+  std::size_t SavableCount() const { return Savable; }
+  // Told whenever SavableCount() changes.
+  void SetSavableListener(std::function<void()> listener) { SavableChanged = std::move(listener); }
+
+ private:
+  // RecordDigest's steps: a file not yet listed is added; one listed under
+  // the name, the identity or both is brought up to date, its two entries
+  // made one where the file was renamed over the name.
+  void Add(std::string absolute, const md5::TDigest& digest, std::string key);
+  std::size_t Merge(std::size_t byPath, std::size_t byIdentity);
+  void Update(std::size_t place, std::string absolute, const md5::TDigest& digest, std::string key);
+  // Whether the failed checks leave an entry out; then an entry's LeftOut,
+  // or all of them, and the count brought up to date.
+  bool FailedCheck(const TDigested& entry) const;
+  void Reassess(TDigested& entry);
+  void Recount();
+  void SetSavable(std::size_t count);
+
+  std::vector<TDigested> DigestedFiles;
+  // Where each name and each file stands in DigestedFiles.
+  std::unordered_map<std::string, std::size_t> DigestedByPath;
+  std::unordered_map<std::string, std::size_t> DigestedByIdentity;
+  // The files and the names whose latest check failed: a file by its
+  // identity, a name where the file could not be opened to tell which it is.
+  std::unordered_set<std::string> FailedIdentities;
+  std::unordered_set<std::string> FailedPaths;
+  // The file each name held when it was last digested, kept through 清除 for
+  // the checks that end after it.
+  std::unordered_map<std::string, std::string> IdentityByPath;
+  // The name last digested, as given and as the file system spells it.
+  std::pair<std::string, std::string> LastSpelling;
+  std::size_t Savable = 0;
+  std::function<void()> SavableChanged;
+};
+
+}  // namespace core

@@ -1,0 +1,138 @@
+// The saved list's record on its own, with the files' identities made up: names renamed over
+// one another, checks that tell nothing, and what 清除 keeps.
+#include "core/digest_ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/absolute_path.h"
+
+namespace {
+
+using core::TCheckResult;
+
+// One thing done to the record: a digest of a name holding file `File` (0 for
+// a system that tells no identity), a check of a name, or 清除.
+struct TStep {
+  enum class TKind { Digest, Check, Clear };
+  TKind Kind = TKind::Digest;
+  const char* Name = "";
+  std::uint64_t File = 0;
+  TCheckResult Result = TCheckResult::Match;
+};
+
+TStep Digest(const char* name, std::uint64_t file) {
+  return {TStep::TKind::Digest, name, file};
+}
+TStep Check(const char* name, TCheckResult result) {
+  return {TStep::TKind::Check, name, 0, result};
+}
+TStep Clear() {
+  return {TStep::TKind::Clear};
+}
+
+struct TLedgerCase {
+  const char* Name;
+  std::vector<TStep> Steps;
+  // The names listed, in their order, and how many a saved list holds.
+  std::vector<const char*> Listed;
+  std::size_t Savable;
+};
+
+void PrintTo(const TLedgerCase& ledgerCase, std::ostream* out) {
+  *out << ledgerCase.Name;
+}
+
+class DigestLedgerTest : public ::testing::TestWithParam<TLedgerCase> {};
+
+TEST_P(DigestLedgerTest, ListsEachFileOnceAndLeavesOutWhatFailed) {
+  const TLedgerCase& c = GetParam();
+  core::TDigestLedger ledger;
+  std::size_t told = 0;
+  std::size_t last = 0;
+  ledger.SetSavableListener([&] {
+    ++told;
+    EXPECT_NE(ledger.SavableCount(), last) << "told of a count that did not change";
+    last = ledger.SavableCount();
+  });
+  std::uint8_t digests = 0;
+  for (const TStep& step : c.Steps) {
+    switch (step.Kind) {
+      case TStep::TKind::Digest: {
+        md5::TDigest digest{};
+        digest[0] = ++digests;
+        ledger.RecordDigest(step.Name, digest, {7, step.File, step.File != 0});
+        break;
+      }
+      case TStep::TKind::Check:
+        ledger.RecordCheck(step.Name, step.Result);
+        break;
+      case TStep::TKind::Clear:
+        ledger.Clear();
+        break;
+    }
+  }
+  std::vector<std::string> listed;
+  for (const core::TDigestLedger::TDigested& entry : ledger.Digested()) {
+    listed.push_back(entry.Path);
+  }
+  std::vector<std::string> expected;
+  for (const char* name : c.Listed) {
+    expected.push_back(platform::StoredSpelling(platform::AbsolutePath(name)));
+  }
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(ledger.SavableCount(), c.Savable);
+  EXPECT_EQ(last, c.Savable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ledger, DigestLedgerTest,
+    ::testing::Values(
+        TLedgerCase{"OneFileUnderTwoNames", {Digest("a.bin", 1), Digest("b.bin", 1)}, {"b.bin"}, 1},
+        // b.bin was renamed over a.bin: one entry, in a.bin's earlier place.
+        TLedgerCase{
+            "AFileRenamedOverAnother",
+            {Digest("a.bin", 1), Digest("c.bin", 3), Digest("b.bin", 2), Digest("a.bin", 2)},
+            {"a.bin", "c.bin"},
+            2},
+        TLedgerCase{
+            "AMismatchLeavesTheFileOutUnderAnyName",
+            {Digest("a.bin", 1), Check("a.bin", TCheckResult::Mismatch), Digest("b.bin", 1)},
+            {"b.bin"},
+            0},
+        // A missing file or a malformed line checked no file: the mismatch holds.
+        TLedgerCase{
+            "MissingAndMalformedTellNothing",
+            {Digest("a.bin", 1), Digest("b.bin", 2), Check("a.bin", TCheckResult::Mismatch),
+             Check("a.bin", TCheckResult::Missing), Check("a.bin", TCheckResult::Malformed),
+             Check("b.bin", TCheckResult::Missing), Check("b.bin", TCheckResult::Malformed)},
+            {"a.bin", "b.bin"},
+            1},
+        TLedgerCase{"AMatchTakesTheFileBackIn",
+                    {Digest("a.bin", 1), Check("a.bin", TCheckResult::Unreadable),
+                     Digest("b.bin", 1), Check("b.bin", TCheckResult::Match)},
+                    {"b.bin"},
+                    1},
+        // Unread, the name told no file: it is held against the file found there next.
+        TLedgerCase{
+            "AnUnreadNameHeldAgainstTheFileDigestedByItNext",
+            {Check("a.bin", TCheckResult::Unreadable), Digest("a.bin", 1), Digest("b.bin", 1)},
+            {"b.bin"},
+            0},
+        TLedgerCase{"ClearForgetsTheDigestsAndKeepsTheFailures",
+                    {Digest("a.bin", 1), Digest("b.bin", 2), Check("a.bin", TCheckResult::Mismatch),
+                     Clear(), Digest("a.bin", 1), Digest("c.bin", 3)},
+                    {"a.bin", "c.bin"},
+                    1},
+        // The check's digest came before 清除: the name still stands for its file.
+        TLedgerCase{"ACheckEndedAfterClearSpeaksForItsFile",
+                    {Digest("a.bin", 1), Clear(), Check("a.bin", TCheckResult::Mismatch),
+                     Digest("b.bin", 1)},
+                    {"b.bin"},
+                    0}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+}  // namespace
