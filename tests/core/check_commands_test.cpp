@@ -1091,7 +1091,7 @@ TEST_P(SavedListCheckTest, LeavesOutAFileWhoseLatestCheckFailed) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> saved;
   for (const core::TChecksumEntry& entry : core::ParseChecksumList(bytes).Entries) {
-    saved.push_back(md5::DigestToHex(entry.Digest));
+    saved.push_back(entry.Digest.Hex());
   }
   const std::vector<std::string> expected =
       c.Saved ? std::vector<std::string>{other, digest} : std::vector<std::string>{other};
