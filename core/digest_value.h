@@ -3,12 +3,10 @@
 // and no more than the largest kind's bytes and one for its kind.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include "core/digest_kind.h"
@@ -20,12 +18,7 @@ class TDigestValue {
   // An MD5 digest of 16 zero bytes, to be filled in.
   TDigestValue() = default;
   // Throws std::length_error unless `bytes` has the kind's size.
-  TDigestValue(TDigestKind kind, std::span<const std::uint8_t> bytes) : DigestKind(kind) {
-    if (bytes.size() != KindInfo(kind).Bytes) {
-      throw std::length_error("TDigestValue: not the kind's size");
-    }
-    std::copy(bytes.begin(), bytes.end(), Room.begin());
-  }
+  TDigestValue(TDigestKind kind, std::span<const std::uint8_t> bytes);
 
   TDigestKind Kind() const { return DigestKind; }
   std::size_t Size() const { return KindInfo(DigestKind).Bytes; }
@@ -35,21 +28,10 @@ class TDigestValue {
   std::uint8_t& operator[](std::size_t i) { return Room[i]; }
 
   // The kind's digits, lowercase, two a byte, high nibble first.
-  std::string Hex() const {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(2 * Size());
-    for (const std::uint8_t byte : Bytes()) {
-      hex += Digits[byte >> 4];
-      hex += Digits[byte & 0xf];
-    }
-    return hex;
-  }
+  std::string Hex() const;
 
   // Of one kind and the same bytes: digests of two kinds never agree.
-  friend bool operator==(const TDigestValue& one, const TDigestValue& other) {
-    return one.DigestKind == other.DigestKind && std::ranges::equal(one.Bytes(), other.Bytes());
-  }
+  friend bool operator==(const TDigestValue& one, const TDigestValue& other);
 
  private:
   std::array<std::uint8_t, MaxDigestBytes> Room{};  // past Size(), zero
