@@ -29,8 +29,8 @@ enum class TEntryForm { Text, Binary, Tag };
 struct TChecksumEntry {
   std::string Name;  // the name as bytes, escapes undone
   TDigestValue Digest;
-  std::size_t LineNumber = 0;  // 1-based; 0 for an entry that came from no list
-  TEntryForm Form = TEntryForm::Text;
+  TEntryForm Form = TEntryForm::Text;  // beside the digest, where it packs best
+  std::size_t LineNumber = 0;          // 1-based; 0 for an entry that came from no list
 };
 
 struct TChecksumListError {

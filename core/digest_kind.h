@@ -40,19 +40,26 @@ constexpr const TDigestKindInfo& KindInfo(TDigestKind kind) {
   return DigestKinds[static_cast<std::size_t>(kind)];
 }
 
-// The most bytes any kind's digest has (SHA-512's, once it comes, is 64).
-inline constexpr std::size_t MaxDigestBytes = 64;
+// The most bytes any kind's digest has: the room of a digest value, which a
+// list's rows hold two of, so no larger than the kinds need.
+constexpr std::size_t LargestDigestBytes() {
+  std::size_t largest = 0;
+  for (const TDigestKindInfo& info : DigestKinds) {
+    largest = info.Bytes > largest ? info.Bytes : largest;
+  }
+  return largest;
+}
+inline constexpr std::size_t MaxDigestBytes = LargestDigestBytes();
 
-constexpr bool KindsAreInOrderAndFit() {
+constexpr bool KindsAreInOrder() {
   for (std::size_t i = 0; i < DigestKinds.size(); ++i) {
     const TDigestKindInfo& info = DigestKinds[i];
-    if (static_cast<std::size_t>(info.Kind) != i || info.Digits != 2 * info.Bytes ||
-        info.Bytes > MaxDigestBytes) {
+    if (static_cast<std::size_t>(info.Kind) != i || info.Digits != 2 * info.Bytes) {
       return false;
     }
   }
   return true;
 }
-static_assert(KindsAreInOrderAndFit());
+static_assert(KindsAreInOrder());
 
 }  // namespace core
