@@ -132,9 +132,7 @@ TDigesterRun ThroughDigester(const std::uint8_t* source, std::size_t length,
   }
   Read(nextBuffer(), source + offset, length - offset);
   digester.Submit(static_cast<std::uint32_t>(length - offset));
-  md5::TDigest digest;
-  digester.Finish(digest);
-  run.Digest = md5::DigestToHex(digest);
+  run.Digest = digester.Finish().Hex();
   run.Counts = digester.Counts();
   run.NextBufferSeconds = std::chrono::duration<double>(waited).count();
   return run;

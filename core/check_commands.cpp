@@ -11,13 +11,14 @@
 #include "core/ascii_text.h"
 #include "core/busy_cursor.h"
 #include "core/checksum_list.h"
+#include "core/digest_kind.h"
 #include "core/dispatch_clock.h"
 #include "core/expected_digest.h"
 #include "core/commands.h"
 #include "core/file_pool.h"
+#include "core/md5_value.h"
 #include "core/path_box.h"
 #include "core/texts.h"
-#include "digest/md5.h"
 #include "platform/absolute_path.h"
 #include "platform/code_page.h"
 #include "platform/display_name.h"
@@ -102,14 +103,16 @@ std::string CountsText(const TCheckCounts& counts) {
 bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style) {
   const std::size_t cut = path.find_last_of(style == TPathStyle::Windows ? "/\\" : "/");
   const std::string name = LowerAscii(cut == std::string_view::npos ? path : path.substr(cut + 1));
-  for (const std::string_view whole : {"md5sums", "md5sum", "md5sums.txt", "md5sum.txt"}) {
-    if (name == whole) {
-      return true;
+  for (const TDigestKindInfo& kind : DigestKinds) {
+    for (const std::string_view whole : kind.ListNames) {
+      if (name == whole) {
+        return true;
+      }
     }
-  }
-  for (const std::string_view ending : {".md5", ".md5sum", ".md5sums"}) {
-    if (name.size() > ending.size() && name.ends_with(ending)) {
-      return true;
+    for (const std::string_view ending : kind.ListEndings) {
+      if (name.size() > ending.size() && name.ends_with(ending)) {
+        return true;
+      }
     }
   }
   return false;
@@ -174,8 +177,8 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   };
   TVerdict verdict;
   verdict.Path = platform::DisplayName(path, Style);
-  verdict.Expected = md5::DigestToHex(*expected.Digest);
-  const std::optional<md5::TDigest> digest = DigestForCheck(path, verdict, [&] {
+  verdict.Expected = expected.Digest->Hex();
+  const std::optional<TDigestValue> digest = DigestForCheck(path, verdict, [&] {
     NoteCheck(path, verdict.Result);
     show(verdict);
   });
@@ -183,7 +186,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
     show(verdict);
     return;
   }
-  verdict.Computed = md5::DigestToHex(*digest);
+  verdict.Computed = digest->Hex();
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
   NoteCheck(path, verdict.Result);
@@ -196,7 +199,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   View.LogAdd(line);
 }
 
-std::optional<md5::TDigest> TCheckCommands::DigestForCheck(const std::string& path,
+std::optional<TDigestValue> TCheckCommands::DigestForCheck(const std::string& path,
                                                            TVerdict& verdict,
                                                            const std::function<void()>& failing) {
   try {
@@ -208,7 +211,7 @@ std::optional<md5::TDigest> TCheckCommands::DigestForCheck(const std::string& pa
     // Gone between the look and the open, it is missing too.
     if (std::optional<md5::TDigest> digest =
             kind == platform::TFileKind::Regular ? Commands.DigestLogged(path) : std::nullopt) {
-      return digest;
+      return Md5Value(*digest);
     }
   } catch (const std::bad_alloc&) {
     throw;
@@ -239,18 +242,18 @@ void TCheckCommands::ComparePair(const std::string& first, const std::string& se
   verdict.Path = platform::DisplayName(first, Style);
   verdict.SecondPath = platform::DisplayName(second, Style);
   const auto failing = [&] { ShowVerdict(verdict); };
-  const std::optional<md5::TDigest> one = DigestForCheck(first, verdict, failing);
+  const std::optional<TDigestValue> one = DigestForCheck(first, verdict, failing);
   if (!one) {
     ShowVerdict(verdict);
     return;
   }
-  verdict.Expected = md5::DigestToHex(*one);
-  const std::optional<md5::TDigest> other = DigestForCheck(second, verdict, failing);
+  verdict.Expected = one->Hex();
+  const std::optional<TDigestValue> other = DigestForCheck(second, verdict, failing);
   if (!other) {
     ShowVerdict(verdict);
     return;
   }
-  verdict.Computed = md5::DigestToHex(*other);
+  verdict.Computed = other->Hex();
   verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
   ShowVerdict(verdict);
@@ -292,8 +295,7 @@ void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& en
       row.Computed = outcome.Digest;
       if (outcome.Digest != entry.Digest) {
         row.Result = TCheckResult::Mismatch;
-        row.Reason =
-            texts::MismatchReason(md5::DigestToHex(entry.Digest), md5::DigestToHex(outcome.Digest));
+        row.Reason = texts::MismatchReason(entry.Digest.Hex(), outcome.Digest.Hex());
       }
       return;
     case TFileOutcome::TKind::NotAFile:  // gone, or replaced, since it was looked at
@@ -317,7 +319,7 @@ void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& en
 void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
                             const TFileOutcome& outcome) {
   if (outcome.Kind == TFileOutcome::TKind::Digested) {
-    Commands.Ledger().RecordDigest(path, outcome.Digest, outcome.Identity);
+    Commands.Ledger().RecordDigest(path, Md5Digest(outcome.Digest), outcome.Identity);
   }
   FinishRow(row, path, entry, outcome);
 }
@@ -589,7 +591,7 @@ void TCheckCommands::SaveList(const std::string& path) {
       ++unlisted;
       continue;
     }
-    entry.Digest = file.Digest;
+    entry.Digest = Md5Value(file.Digest);
     entries.push_back(std::move(entry));
   }
   if (entries.empty()) {

@@ -15,9 +15,9 @@
 #include "core/check_display.h"
 #include "core/check_result.h"
 #include "core/checksum_list.h"
+#include "core/digest_value.h"
 #include "core/list_paths.h"
 #include "core/view.h"
-#include "digest/md5.h"
 
 namespace core {
 
@@ -90,8 +90,8 @@ class TCheckCommands {
   // name is looked up in its folder from now on.
   void NoteChosenFile(const std::string& path);
 
-  // Whether a file's name says it is a checksum list: "*.md5", "*.md5sum",
-  // "*.md5sums", "MD5SUMS", "MD5SUM", "md5sum.txt", "md5sums.txt", in any case.
+  // Whether a file's name says it is a checksum list, in any case: one of the
+  // names its kind's lists go by ("MD5SUMS", "*.md5"...).
   static bool IsChecksumListName(std::string_view path, TPathStyle style = NativePathStyle);
 
  private:
@@ -101,7 +101,7 @@ class TCheckCommands {
   // Digests a file for a verdict: its digest, or none for a file that is
   // not there (the verdict then says so). A file that cannot be read has its
   // verdict filled in, `failing` called and the failure thrown.
-  std::optional<md5::TDigest> DigestForCheck(const std::string& path, TVerdict& verdict,
+  std::optional<TDigestValue> DigestForCheck(const std::string& path, TVerdict& verdict,
                                              const std::function<void()>& failing);
   // The verdict in the page's arrangement for it: one file's, or two files'.
   void ShowVerdict(const TVerdict& verdict);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "digest/md5.h"
+#include "core/digest_value.h"
 
 namespace core {
 
@@ -49,8 +49,8 @@ inline constexpr int VerdictPixels = 24;
 struct TVerdict {
   TCheckResult Result = TCheckResult::Match;
   std::string Path;          // the file as shown: escaped where it must be
-  std::string Expected;      // 32 lowercase hex digits
-  std::string Computed;      // 32 lowercase hex digits; empty when the file was not read
+  std::string Expected;      // the kind's lowercase hex digits
+  std::string Computed;      // the same kind's; empty when the file was not read
   int FirstDifference = -1;  // the first digit, from 0, where the two differ; -1 if none
   std::string Reason;        // why the file was not read
   // Two files compared: the second, shown as Path is; Expected is then the
@@ -97,8 +97,8 @@ struct TCheckRow {
   std::string Reason;  // why not read, the digest found, or what is wrong with the line
   // The listed digest and the file's; none where the line has none or the
   // file was not read. Kept as bytes: a list may have millions of rows.
-  std::optional<md5::TDigest> Expected;
-  std::optional<md5::TDigest> Computed;
+  std::optional<TDigestValue> Expected;
+  std::optional<TDigestValue> Computed;
 };
 
 }  // namespace core

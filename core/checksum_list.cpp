@@ -2,6 +2,9 @@
 #include "core/checksum_list.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -115,19 +118,19 @@ TChecksumLine Entry(std::string_view writtenName, bool escaped, std::string_view
   if (entry.Name.size() > MaxNameLength) {
     return Refused(texts::NameTooLong(MaxNameLength));
   }
-  entry.Digest = DigestOfDigits(digest);
+  entry.Digest = DigestOfDigits(digest, ListKind);
   entry.Form = form;
   return {std::move(entry), {}};
 }
 
-// `MD5 (name) = digest`, from behind "MD5". As md5sum does, the name ends at
-// the last ')' of the line, so a name may hold parentheses itself.
+// `MD5 (name) = digest`, from behind the kind's tag. As md5sum does, the name
+// ends at the last ')' of the line, so a name may hold parentheses itself.
 TChecksumLine TagLine(std::string_view rest, bool escaped) {
   if (rest.starts_with(' ')) {
     rest.remove_prefix(1);
   }
   if (!rest.starts_with('(')) {
-    return Refused(std::string(texts::TagWithoutName));
+    return Refused(texts::TagWithoutName(KindInfo(ListKind)));
   }
   rest.remove_prefix(1);
   const std::size_t close = rest.rfind(')');
@@ -147,7 +150,7 @@ TChecksumLine TagLine(std::string_view rest, bool escaped) {
     ++i;
   }
   const std::string_view digest = rest.substr(i);
-  if (std::string problem = DigestProblem(digest); !problem.empty()) {
+  if (std::string problem = DigestProblem(digest, ListKind); !problem.empty()) {
     return Refused(std::move(problem));
   }
   return Entry(name, escaped, digest, TEntryForm::Tag);
@@ -155,7 +158,8 @@ TChecksumLine TagLine(std::string_view rest, bool escaped) {
 
 }  // namespace
 
-std::string DigestProblem(std::string_view field) {
+std::string DigestProblem(std::string_view field, TDigestKind kind) {
+  const TDigestKindInfo& info = KindInfo(kind);
   const std::size_t digits = LeadingHexDigits(field);
   if (digits < field.size()) {
     return texts::NotAHexDigit(CharacterPosition(field, digits),
@@ -164,21 +168,22 @@ std::string DigestProblem(std::string_view field) {
   if (digits == 0) {
     return std::string(texts::NoDigest);
   }
-  if (digits < DigestDigits) {
-    return texts::DigestTooShort(digits);
+  if (digits < info.Digits) {
+    return texts::DigestTooShort(digits, info);
   }
-  if (digits > DigestDigits) {
-    return texts::DigestTooLong(digits);
+  if (digits > info.Digits) {
+    return texts::DigestTooLong(digits, info);
   }
   return {};
 }
 
-md5::TDigest DigestOfDigits(std::string_view field) {
-  md5::TDigest digest{};
-  for (std::size_t i = 0; i < digest.size(); ++i) {
-    digest[i] = static_cast<std::uint8_t>(HexValue(field[2 * i]) * 16 + HexValue(field[2 * i + 1]));
+TDigestValue DigestOfDigits(std::string_view field, TDigestKind kind) {
+  const std::size_t size = KindInfo(kind).Bytes;
+  std::array<std::uint8_t, MaxDigestBytes> bytes{};
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(HexValue(field[2 * i]) * 16 + HexValue(field[2 * i + 1]));
   }
-  return digest;
+  return TDigestValue(kind, std::span(bytes).first(size));
 }
 
 TChecksumLine ParseChecksumLine(std::string_view line) {
@@ -193,8 +198,8 @@ TChecksumLine ParseChecksumLine(std::string_view line) {
   if (escaped) {
     rest.remove_prefix(1);
   }
-  if (rest.starts_with("MD5")) {
-    return TagLine(rest.substr(3), escaped);
+  if (const std::string_view tag = KindInfo(ListKind).Tag; rest.starts_with(tag)) {
+    return TagLine(rest.substr(tag.size()), escaped);
   }
 
   std::size_t fieldEnd = 0;
@@ -204,16 +209,16 @@ TChecksumLine ParseChecksumLine(std::string_view line) {
   const std::string_view digest = rest.substr(0, fieldEnd);
   const std::size_t digits = LeadingHexDigits(digest);
   if (digits == 0) {
-    return Refused(std::string(texts::LineNotRecognised));
+    return Refused(texts::LineNotRecognised(KindInfo(ListKind)));
   }
   // A digest and a name run together (a name may start with hexadecimal
   // letters), or a blank that is not followed by the second character of the
   // separator: that includes the single blank of BSD's `md5 -r`, which md5sum
   // takes only in a list of that form alone.
-  if (digits >= DigestDigits && digest.size() > digits) {
+  if (digits >= KindInfo(ListKind).Digits && digest.size() > digits) {
     return Refused(std::string(texts::BadSeparator));
   }
-  if (std::string problem = DigestProblem(digest); !problem.empty()) {
+  if (std::string problem = DigestProblem(digest, ListKind); !problem.empty()) {
     return Refused(std::move(problem));
   }
   if (fieldEnd + 1 >= rest.size() || (rest[fieldEnd + 1] != ' ' && rest[fieldEnd + 1] != '*')) {
@@ -338,7 +343,7 @@ std::string WriteChecksumList(std::span<const TChecksumEntry> entries, TPathStyl
     if (escaped) {
       bytes += '\\';
     }
-    bytes += md5::DigestToHex(entry.Digest);
+    bytes += entry.Digest.Hex();
     bytes += "  ";
     if (!escaped) {
       bytes += name;

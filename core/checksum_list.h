@@ -15,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/digest_kind.h"
+#include "core/digest_value.h"
 #include "core/list_paths.h"
-#include "digest/md5.h"
 
 namespace core {
 
@@ -27,9 +28,9 @@ enum class TEntryForm { Text, Binary, Tag };
 
 struct TChecksumEntry {
   std::string Name;  // the name as bytes, escapes undone
-  md5::TDigest Digest{};
-  std::size_t LineNumber = 0;  // 1-based; 0 for an entry that came from no list
-  TEntryForm Form = TEntryForm::Text;
+  TDigestValue Digest;
+  TEntryForm Form = TEntryForm::Text;  // beside the digest, where it packs best
+  std::size_t LineNumber = 0;          // 1-based; 0 for an entry that came from no list
 };
 
 struct TChecksumListError {
@@ -47,13 +48,14 @@ struct TChecksumList {
 // should give a short error, not a name of megabytes.
 inline constexpr std::size_t MaxLineLength = 64 * 1024;
 
-// The longest name, in bytes, that a list may hold. Escaping at most doubles a
-// name, and the written line adds the escape mark, 32 digits and two blanks, so
-// every name read can be written back on a line that is read again.
-inline constexpr std::size_t MaxNameLength = (MaxLineLength - 35) / 2;
+// The kind a list's lines and the expected-digest field are read in: MD5,
+// the one kind a line may hold for now.
+inline constexpr TDigestKind ListKind = TDigestKind::Md5;
 
-// The number of hexadecimal digits of an MD5 digest.
-inline constexpr std::size_t DigestDigits = 32;
+// The longest name, in bytes, that a list may hold. Escaping at most doubles a
+// name, and the written line adds the escape mark, the digits and two blanks,
+// so every name read can be written back on a line that is read again.
+inline constexpr std::size_t MaxNameLength = (MaxLineLength - 3 - KindInfo(ListKind).Digits) / 2;
 
 // One line of a list: its entry, or what is wrong with it.
 struct TChecksumLine {
@@ -65,13 +67,13 @@ struct TChecksumLine {
 // reads each; the entry's line number is left 0.
 TChecksumLine ParseChecksumLine(std::string_view line);
 
-// Why `field` is not a digest of exactly 32 hexadecimal digits, for the user;
-// "" when it is one.
-std::string DigestProblem(std::string_view field);
+// Why `field` is not a digest of exactly the kind's hexadecimal digits, for
+// the user; "" when it is one.
+std::string DigestProblem(std::string_view field, TDigestKind kind);
 
-// The digest that `digits`, exactly 32 hexadecimal digits in either case,
-// spell.
-md5::TDigest DigestOfDigits(std::string_view digits);
+// The digest that `digits`, exactly the kind's hexadecimal digits in either
+// case, spell.
+TDigestValue DigestOfDigits(std::string_view digits, TDigestKind kind);
 
 // Reads a whole list. Blank lines and lines starting with '#' are skipped; a
 // UTF-8 byte-order mark at the start, CR LF and LF line ends and either case of

@@ -85,12 +85,12 @@ void TWakeWord::SleepWhile(std::uint32_t old) {
   Sleepers.fetch_sub(1, std::memory_order_relaxed);
 }
 
-TChunkDigester::TChunkDigester(std::int64_t expectedLength, std::chrono::nanoseconds spinTime)
+TChunkDigester::TChunkDigester(std::int64_t expectedLength, std::chrono::nanoseconds spinTime,
+                               TDigestKind kind)
     : Buffers{std::make_unique_for_overwrite<TBuffer>()},
       WorkerWanted(expectedLength >= WorkerThreshold && WorkerCanHelp()),
-      SpinTime(spinTime) {
-  md5::DigestInit(Context);
-}
+      SpinTime(spinTime),
+      Digest(MakeStreamDigest(kind)) {}
 
 TChunkDigester::~TChunkDigester() {
   StopWorker();
@@ -145,7 +145,7 @@ void TChunkDigester::Submit(std::uint32_t length) {
   }
 }
 
-void TChunkDigester::Finish(md5::TDigest& digest) {
+TDigestValue TChunkDigester::Finish() {
   if (Finished) {
     throw std::logic_error("TChunkDigester: Finish called twice");
   }
@@ -160,7 +160,7 @@ void TChunkDigester::Finish(md5::TDigest& digest) {
   } else if (Submitted != Released.Load(std::memory_order_relaxed)) {
     DigestChunk(Submitted - 1);
   }
-  md5::DigestFinal(Context, digest);
+  return Digest->Finish();
 }
 
 THandOverCounts TChunkDigester::Counts() {
@@ -170,7 +170,7 @@ THandOverCounts TChunkDigester::Counts() {
 
 void TChunkDigester::DigestChunk(std::uint32_t chunk) {
   const std::uint32_t index = BufferIndex(chunk);
-  md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
+  Digest->Update(Buffers[index]->Bytes, Lengths[index]);
   Released.Store(chunk + 1, std::memory_order_relaxed);
 }
 
@@ -213,7 +213,7 @@ void TChunkDigester::WorkerLoop(std::uint32_t digested) noexcept {
       return;
     }
     const std::uint32_t index = digested % BufferCount;
-    md5::DigestUpdate(Context, Buffers[index]->Bytes, Lengths[index]);
+    Digest->Update(Buffers[index]->Bytes, Lengths[index]);
     ++digested;
     Released.Publish(digested);
   }

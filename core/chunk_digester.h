@@ -4,8 +4,8 @@
 //
 // Calling order, one digester per run: NextBuffer, fill it, Submit, as many
 // times as there are chunks; then Finish once. Chunks are digested in the
-// order submitted; the digest is the same as one thread's DigestUpdate calls
-// over the same chunks would give.
+// order submitted, one Update of the kind's stream digest each; the digest is
+// the same as one thread's Update calls over the same chunks would give.
 //
 // A digester is used by one caller thread. The caller only ever waits for its
 // own worker, and the worker waits for nothing but the caller's submissions, so
@@ -22,7 +22,9 @@
 #include <thread>
 
 #include "core/chunk_size.h"
-#include "digest/md5.h"
+#include "core/digest_kind.h"
+#include "core/digest_value.h"
+#include "core/stream_digest.h"
 
 namespace core {
 
@@ -98,7 +100,8 @@ class TChunkDigester {
   // knows it (a file's size); it only decides whether a worker is worth
   // starting, and the digest covers what is submitted, whatever it said.
   explicit TChunkDigester(std::int64_t expectedLength,
-                          std::chrono::nanoseconds spinTime = DefaultSpinTime);
+                          std::chrono::nanoseconds spinTime = DefaultSpinTime,
+                          TDigestKind kind = TDigestKind::Md5);
   // Stops and joins the worker on every way out, a failure while the caller
   // reads included; without Finish the digest is never finished.
   ~TChunkDigester();
@@ -118,7 +121,7 @@ class TChunkDigester {
   // Waits until every submitted chunk is digested, tells the worker to leave,
   // then finishes the digest. Called once. The worker is joined by the
   // destructor, by when it has long left.
-  void Finish(md5::TDigest& digest);
+  TDigestValue Finish();
 
   // Whether a worker thread was started for this run.
   bool UsedWorker() const { return WorkerStarted; }
@@ -152,8 +155,9 @@ class TChunkDigester {
 
   // The digest state: the caller's until the worker starts, then the
   // worker's until the last chunk is released. Off the caller's cache line,
-  // which the caller writes for every chunk while the worker digests.
-  alignas(64) md5::TDigestContext Context;
+  // which the caller writes for every chunk while the worker digests: the
+  // engines keep their state on cache lines of their own.
+  alignas(64) const std::unique_ptr<TStreamDigest> Digest;
 
   // The hand-over, each word on a cache line of its own so that the side
   // polling one does not slow the side writing the other. Requests holds the

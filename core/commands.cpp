@@ -14,6 +14,7 @@
 #include "core/chunk_digester.h"
 #include "core/dispatch_clock.h"
 #include "core/file_pool.h"
+#include "core/md5_value.h"
 #include "core/path_box.h"
 #include "core/self_test.h"
 #include "core/texts.h"
@@ -247,10 +248,12 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
     }
     const std::string& name = names[index];
     switch (outcome->Kind) {
-      case TFileOutcome::TKind::Digested:
-        View.LogAdd(FormatDigestBlock(platform::DisplayName(name), outcome->Digest));
-        Record.RecordDigest(name, outcome->Digest, outcome->Identity);
+      case TFileOutcome::TKind::Digested: {
+        const md5::TDigest digest = Md5Digest(outcome->Digest);
+        View.LogAdd(FormatDigestBlock(platform::DisplayName(name), digest));
+        Record.RecordDigest(name, digest, outcome->Identity);
         break;
+      }
       case TFileOutcome::TKind::NotAFile:
         failures.push_back(NotAFileFailure(name, NotAFileReason(outcome->FileKind)));
         break;
@@ -278,7 +281,6 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
     FilePosition(100);
     return std::nullopt;
   }
-  md5::TDigest digest;
   std::optional<platform::TFileStream> stream(std::in_place, path);
   // Held per run: a run nested inside this one has its own, and its own
   // digester, whose worker digests each chunk while the next one is read.
@@ -320,7 +322,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
     } while (readChunk(ChunkSize, true));
   }
   stream.reset();  // the file is closed before the digest is finished
-  digester.Finish(digest);
+  const md5::TDigest digest = Md5Digest(digester.Finish());
   // Shown escaped where the name holds line breaks, other control characters
   // or bytes that are not UTF-8; a plain name is shown as it is.
   if (log) {

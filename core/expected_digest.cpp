@@ -15,6 +15,10 @@ namespace {
 
 constexpr auto HexValue = HexDigitValue;
 
+// The field reads digests of the lists' kind.
+constexpr const TDigestKindInfo& FieldKind = KindInfo(ListKind);
+constexpr std::size_t DigestDigits = FieldKind.Digits;
+
 // What a pasted digest may carry around it: ASCII white space, the line end
 // of a copied line, and the no-break space, the ideographic space and the
 // byte-order mark that web pages and input methods leave behind.
@@ -40,8 +44,8 @@ std::string_view TrimmedField(std::string_view field) {
 
 // A digest written in groups with blanks between them, as people and
 // certutil write it ("b1946ac9 2492d234 ..." or "b1 94 6a c9 ..."): hex digits
-// and blanks only, 32 digits in all.
-std::optional<md5::TDigest> GroupedDigest(std::string_view text) {
+// and blanks only, the kind's digits in all.
+std::optional<TDigestValue> GroupedDigest(std::string_view text) {
   std::string digits;
   for (const char c : text) {
     if (IsBlank(c)) {
@@ -55,7 +59,7 @@ std::optional<md5::TDigest> GroupedDigest(std::string_view text) {
   if (digits.size() != DigestDigits) {
     return std::nullopt;
   }
-  return DigestOfDigits(digits);
+  return DigestOfDigits(digits, ListKind);
 }
 
 // A line of a tool's output without the blanks round it, nor the carriage
@@ -65,7 +69,7 @@ std::string_view WithoutBlanks(std::string_view text) {
 }
 
 // "MD5: digest", as some download pages print it.
-std::optional<md5::TDigest> LabelledDigest(std::string_view line) {
+std::optional<TDigestValue> LabelledDigest(std::string_view line) {
   for (const std::string_view word : {"MD5", "md5"}) {
     if (!line.starts_with(word)) {
       continue;
@@ -91,7 +95,7 @@ std::optional<TExpectedDigest> FileHashRow(std::string_view line) {
     return std::nullopt;
   }
   return TExpectedDigest{
-      DigestOfDigits(rest), std::string(WithoutBlanks(rest.substr(DigestDigits))), {}};
+      DigestOfDigits(rest, ListKind), std::string(WithoutBlanks(rest.substr(DigestDigits))), {}};
 }
 
 // certutil -hashfile's first line names the file: "MD5 hash of NAME:" and,
@@ -128,18 +132,20 @@ bool IsToolNoise(std::string_view line) {
 }
 
 TExpectedDigest ParseExpectedLine(std::string_view field) {
-  if (const std::optional<md5::TDigest> digest = GroupedDigest(field)) {
+  if (const std::optional<TDigestValue> digest = GroupedDigest(field)) {
     return {digest, {}, {}};
   }
-  // Digits in groups that do not come to 32: say how many there are in all.
+  // Digits in groups that do not come to the kind's: say how many there are
+  // in all.
   if (field.find_first_not_of("0123456789abcdefABCDEF \t") == std::string_view::npos) {
     const auto digits = static_cast<std::size_t>(
         std::count_if(field.begin(), field.end(), [](char c) { return HexValue(c) >= 0; }));
     return {std::nullopt,
             {},
-            digits < DigestDigits ? texts::DigestTooShort(digits) : texts::DigestTooLong(digits)};
+            digits < DigestDigits ? texts::DigestTooShort(digits, FieldKind)
+                                  : texts::DigestTooLong(digits, FieldKind)};
   }
-  if (const std::optional<md5::TDigest> digest = LabelledDigest(field)) {
+  if (const std::optional<TDigestValue> digest = LabelledDigest(field)) {
     return {digest, {}, {}};
   }
   if (std::optional<TExpectedDigest> row = FileHashRow(field)) {
@@ -149,10 +155,10 @@ TExpectedDigest ParseExpectedLine(std::string_view field) {
   // field is the digest alone.
   if (field.find_first_of(" \t") == std::string_view::npos && !field.starts_with('\\') &&
       !field.starts_with("MD5")) {
-    if (std::string problem = DigestProblem(field); !problem.empty()) {
+    if (std::string problem = DigestProblem(field, ListKind); !problem.empty()) {
       return {std::nullopt, {}, std::move(problem)};
     }
-    return {DigestOfDigits(field), {}, {}};
+    return {DigestOfDigits(field, ListKind), {}, {}};
   }
   TChecksumLine line = ParseChecksumLine(field);
   if (!line.Entry) {
@@ -171,7 +177,7 @@ TClipboardDigest ClipboardDigest(std::string_view text) {
     // a paste does; a tool's several lines as the digest and its name.
     std::string field(trimmed);
     if (trimmed.find('\n') != std::string_view::npos) {
-      field = md5::DigestToHex(*expected.Digest);
+      field = expected.Digest->Hex();
       if (!expected.Name.empty()) {
         field += "  " + expected.Name;
       }
@@ -203,7 +209,7 @@ TClipboardDigest ClipboardDigest(std::string_view text) {
 TExpectedDigest ParseExpectedDigest(std::string_view field) {
   field = TrimmedField(field);
   if (field.empty()) {
-    return {std::nullopt, {}, std::string(texts::ExpectedEmpty)};
+    return {std::nullopt, {}, texts::ExpectedEmpty(FieldKind)};
   }
   if (field.find('\n') == std::string_view::npos) {
     return ParseExpectedLine(field);

@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "digest/md5.h"
+#include "core/digest_value.h"
 
 namespace core {
 
-// The page's 应为 field: 32 hexadecimal digits in either case, or a line pasted
-// from a list (text, binary or tag form), with blanks around it. A pasted line
-// gives its name too.
+// The page's 应为 field: the hexadecimal digits of a digest of the lists' kind
+// in either case, or a line pasted from a list (text, binary or tag form),
+// with blanks around it. A pasted line gives its name too.
 struct TExpectedDigest {
-  std::optional<md5::TDigest> Digest;  // empty when the field holds none
+  std::optional<TDigestValue> Digest;  // empty when the field holds none
   std::string Name;                    // from a pasted line; empty otherwise
   std::string Problem;                 // for the user, when there is no digest
 };

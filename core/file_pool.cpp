@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "core/stream_digest.h"
 #include "core/texts.h"
 #include "platform/storage.h"
 
@@ -41,8 +42,8 @@ unsigned PoolWorkersFor(const std::vector<std::string>& paths) {
                      !paths.empty() && platform::IncursSeekPenalty(paths.front()));
 }
 
-TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers)
-    : Paths(std::move(paths)), Slots(std::make_unique<TSlot[]>(Paths.size())) {
+TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers, TDigestKind kind)
+    : Paths(std::move(paths)), Kind(kind), Slots(std::make_unique<TSlot[]>(Paths.size())) {
   FirstOfPath.resize(Paths.size());
   TwinsLeft.resize(Paths.size());
   std::unordered_map<std::string_view, std::size_t> first;
@@ -249,14 +250,13 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     // is digested whole.
     const std::int64_t size = stream.Size();
     slot.Size.store(size, std::memory_order_relaxed);
-    md5::TDigestContext context;
-    md5::DigestInit(context);
+    const std::unique_ptr<TStreamDigest> digest = MakeStreamDigest(Kind);
     for (;;) {
       if (Stopping.load(std::memory_order_relaxed)) {
         return outcome;  // abandoned
       }
       const std::size_t count = stream.ReadUpTo(buffer.data(), buffer.size());
-      md5::DigestUpdate(context, buffer.data(), static_cast<std::uint32_t>(count));
+      digest->Update(buffer.data(), count);
       read += static_cast<std::int64_t>(count);
       slot.Done.store(std::min(read, size), std::memory_order_relaxed);
       TotalRead.fetch_add(static_cast<std::int64_t>(count), std::memory_order_relaxed);
@@ -265,7 +265,7 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
       }
     }
     outcome.Identity = stream.Identity();
-    md5::DigestFinal(context, outcome.Digest);
+    outcome.Digest = digest->Finish();
     outcome.Kind = TFileOutcome::TKind::Digested;
   } catch (const std::bad_alloc&) {
     outcome.Kind = TFileOutcome::TKind::Failed;

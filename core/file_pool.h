@@ -20,7 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "digest/md5.h"
+#include "core/digest_kind.h"
+#include "core/digest_value.h"
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
 
@@ -35,7 +36,7 @@ struct TFileOutcome {
     Abandoned,  // stopped before the file was read to its end
   };
   TKind Kind = TKind::Abandoned;
-  md5::TDigest Digest{};
+  TDigestValue Digest;
   platform::TFileIdentity Identity;
   platform::TFileKind FileKind = platform::TFileKind::Regular;
   std::string Failure;
@@ -66,8 +67,9 @@ class TFilePool {
   // time.
   static constexpr std::size_t WakeBatch = 256;
 
-  // Starts `workers` threads (at least one) on `paths`, taken in order.
-  TFilePool(std::vector<std::string> paths, unsigned workers);
+  // Starts `workers` threads (at least one) on `paths`, taken in order, each
+  // file digested in `kind`.
+  TFilePool(std::vector<std::string> paths, unsigned workers, TDigestKind kind = TDigestKind::Md5);
   // Abandons what is in progress and joins the workers.
   ~TFilePool();
   TFilePool(const TFilePool&) = delete;
@@ -128,6 +130,7 @@ class TFilePool {
                std::int64_t read);
 
   const std::vector<std::string> Paths;
+  const TDigestKind Kind;
   // For each file, the first index that names it by the same path; its
   // outcome is kept for the later ones, so a name given twice is read once
   // and its two readers never lock each other out.

@@ -201,6 +201,7 @@ inline constexpr TControl Controls[] = {
     // Shown in the verdict's place while a list is (ListRoom below).
     {TId::CStatus, "CStatus", TKind::Label, TParent::TabCheck, {8, 85, 377, 17}, ""},
     {TId::CVerdict, "CVerdict", TKind::Label, TParent::TabCheck, {8, 85, 104, 40}, ""},
+    // As wide as the labelled 32 digits of the widest kind's digest, MD5's.
     {TId::CDigests, "CDigests", TKind::Label, TParent::TabCheck, {116, 85, 269, 40}, ""},
     {TId::CListSelect,
      "CListSelect",

@@ -382,9 +382,9 @@ void TFormModel::RowActivated(std::size_t visible) {
   TVerdict verdict;
   verdict.Result = row.Result;
   verdict.Path = row.Name;
-  verdict.Expected = md5::DigestToHex(*row.Expected);
+  verdict.Expected = row.Expected->Hex();
   if (row.Computed) {
-    verdict.Computed = md5::DigestToHex(*row.Computed);
+    verdict.Computed = row.Computed->Hex();
     verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);
   } else {
     verdict.Reason = row.Reason;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/application_title.h"
+#include "core/digest_kind.h"
 
 namespace core::texts {
 namespace detail {
@@ -277,11 +278,13 @@ inline std::string NotAHexDigit(std::size_t position, std::string_view shown) {
   return "摘要的第 " + std::to_string(position) + " 个字符不是十六进制数字：" + std::string(shown);
 }
 inline constexpr std::string_view NoDigest = "缺少摘要";
-inline std::string DigestTooShort(std::size_t digits) {
-  return "摘要只有 " + std::to_string(digits) + " 位十六进制数字，MD5 摘要应为 32 位";
+inline std::string DigestTooShort(std::size_t digits, const TDigestKindInfo& kind) {
+  return detail::Joined({"摘要只有 ", std::to_string(digits), " 位十六进制数字，", kind.Name,
+                         " 摘要应为 ", std::to_string(kind.Digits), " 位"});
 }
-inline std::string DigestTooLong(std::size_t digits) {
-  return "摘要有 " + std::to_string(digits) + " 位十六进制数字，MD5 摘要应为 32 位";
+inline std::string DigestTooLong(std::size_t digits, const TDigestKindInfo& kind) {
+  return detail::Joined({"摘要有 ", std::to_string(digits), " 位十六进制数字，", kind.Name,
+                         " 摘要应为 ", std::to_string(kind.Digits), " 位"});
 }
 inline constexpr std::string_view LoneBackslash =
     "文件名以单独的反斜杠结尾（转义的行中反斜杠应写作 \\\\）";
@@ -289,12 +292,16 @@ inline std::string InvalidEscape(std::string_view shown) {
   return detail::Joined({"文件名中的转义无效：反斜杠后是", shown, "，只能是 \\、n 或 r"});
 }
 inline constexpr std::string_view EmptyName = "文件名为空";
-inline constexpr std::string_view TagWithoutName = "“MD5”后应为“ (文件名) = 摘要”";
+inline std::string TagWithoutName(const TDigestKindInfo& kind) {
+  return detail::Joined({"“", kind.Tag, "”后应为“ (文件名) = 摘要”"});
+}
 inline constexpr std::string_view TagWithoutClose = "缺少文件名后的“)”";
 inline constexpr std::string_view TagWithoutDigest = "文件名后的“)”之后应为“= 摘要”";
 inline constexpr std::string_view LineTooLong = "行太长（超过 64 KiB），不像校验清单中的一行";
-inline constexpr std::string_view LineNotRecognised =
-    "无法识别：行应以 32 位十六进制的 MD5 摘要或“MD5 (”开头";
+inline std::string LineNotRecognised(const TDigestKindInfo& kind) {
+  return detail::Joined({"无法识别：行应以 ", std::to_string(kind.Digits), " 位十六进制的 ",
+                         kind.Name, " 摘要或“", kind.Tag, " (”开头"});
+}
 inline constexpr std::string_view BadSeparator =
     "摘要后应为两个空格（文本方式）或一个空格加“*”（二进制方式），再接文件名";
 // A list's error, for the user: "第 3 行：…".
@@ -327,7 +334,10 @@ inline std::string ClipboardNotMd5(std::size_t digits, std::string_view algorith
   return detail::Joined({"剪贴板中是 ", std::to_string(digits), " 位的摘要（", algorithm,
                          "？），不是 MD5，未填入"});
 }
-inline constexpr std::string_view ExpectedEmpty = "应为的摘要为空：请填写 32 位十六进制数字";
+inline std::string ExpectedEmpty(const TDigestKindInfo& kind) {
+  return detail::Joined(
+      {"应为的摘要为空：请填写 ", std::to_string(kind.Digits), " 位十六进制数字"});
+}
 inline constexpr std::string_view ExpectedNotOneLine =
     "应为的摘要只能是一行：请只粘贴校验清单中的一行";
 

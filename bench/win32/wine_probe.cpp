@@ -32,6 +32,7 @@
 
 #include "core/chunk_digester.h"
 #include "core/commands.h"
+#include "core/md5_value.h"
 #include "digest/md5.h"
 
 namespace {
@@ -145,7 +146,7 @@ int ReadFileThrough(const wchar_t* path, TMode mode) {
   CloseHandle(file);
   md5::TDigest result;
   if (digester) {
-    digester->Finish(result);
+    result = core::Md5Digest(digester->Finish());
   } else {
     md5::DigestFinal(context, result);
   }

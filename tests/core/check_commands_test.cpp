@@ -27,6 +27,7 @@
 #include "core/checksum_list.h"
 #include "core/commands.h"
 #include "core/expected_digest.h"
+#include "core/md5_value.h"
 #include "core/file_pool.h"
 #include "core/texts.h"
 #include "failing_device.h"
@@ -1093,7 +1094,7 @@ TEST_P(SavedListCheckTest, LeavesOutAFileWhoseLatestCheckFailed) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> saved;
   for (const core::TChecksumEntry& entry : core::ParseChecksumList(bytes).Entries) {
-    saved.push_back(md5::DigestToHex(entry.Digest));
+    saved.push_back(entry.Digest.Hex());
   }
   const std::vector<std::string> expected =
       c.Saved ? std::vector<std::string>{other, digest} : std::vector<std::string>{other};
@@ -1193,9 +1194,9 @@ TEST_F(CheckCommandsTest, ACheckEndedAfterClearStillSpeaksForItsFile) {
 // others are saved all the same, and nothing but such names is a failure.
 TEST_F(CheckCommandsTest, ANameNoListCanHoldDoesNotKeepTheOthersFromBeingSaved) {
   const std::string digest = Folder.Make("ok.txt", 10);
-  const std::optional<md5::TDigest> bytes = core::ParseExpectedDigest(digest).Digest;
+  const std::optional<core::TDigestValue> bytes = core::ParseExpectedDigest(digest).Digest;
   ASSERT_TRUE(bytes);
-  Commands.Ledger().RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), *bytes, {});
+  Commands.Ledger().RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), core::Md5Digest(*bytes), {});
   const std::string listPath = Folder / "saved.md5";
   Run([&] { Check.SaveList(listPath); });
   ASSERT_EQ(View.Failures.size(), 1u);

@@ -17,14 +17,23 @@
 #include <utility>
 #include <vector>
 
+#include "core/md5_value.h"
+#include "digest/md5.h"
+
 namespace {
 
 using core::TEntryForm;
 
 const std::string EmptyDigest = "d41d8cd98f00b204e9800998ecf8427e";
 
-std::string Hex(const md5::TDigest& digest) {
-  return md5::DigestToHex(digest);
+std::string Hex(const core::TDigestValue& digest) {
+  return digest.Hex();
+}
+
+core::TDigestValue Md5Of(std::string_view text) {
+  md5::TDigest digest;
+  md5::DigestOfString(text, digest);
+  return core::Md5Value(digest);
 }
 
 // Names and digests in the order of the list, which is how the checks below
@@ -94,7 +103,7 @@ class Md5sumOracleTest : public ::testing::Test {
       std::ofstream(Files.Path / name, std::ios::binary) << content;
       core::TChecksumEntry entry;
       entry.Name = name;
-      md5::DigestOfString(content, entry.Digest);
+      entry.Digest = Md5Of(content);
       Expected[name] = Hex(entry.Digest);
       Entries.push_back(entry);
     }
@@ -516,7 +525,7 @@ TEST(WriteChecksumListTest, WindowsNamesKeepTheirBackslashes) {
   for (const auto& [name, line] : cases) {
     core::TChecksumEntry entry;
     entry.Name = name;
-    md5::DigestOfString("", entry.Digest);
+    entry.Digest = Md5Of("");
     const std::string written = core::WriteChecksumList({&entry, 1}, core::TPathStyle::Windows);
     EXPECT_EQ(written, line);
     const core::TChecksumList read = core::ParseChecksumList(written);

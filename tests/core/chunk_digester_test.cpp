@@ -57,9 +57,7 @@ std::string DigestThrough(TChunkDigester& digester, std::string_view message) {
   do {
     offset = FeedChunk(digester, message, offset);
   } while (offset < message.size());
-  md5::TDigest digest;
-  digester.Finish(digest);
-  return md5::DigestToHex(digest);
+  return digester.Finish().Hex();
 }
 
 // The threads of this process; -1 where the system does not list them.
@@ -242,10 +240,9 @@ TEST(ChunkDigesterNestingTest, FiftyRunsAliveAtOnceEachDigestCorrect) {
       run.Offset = FeedChunk(*run.Digester, run.Message, run.Offset);
       continue;
     }
-    md5::TDigest digest;
-    run.Digester->Finish(digest);
+    const core::TDigestValue digest = run.Digester->Finish();
     EXPECT_TRUE(run.Digester->UsedWorker()) << "run " << open[pick];
-    EXPECT_EQ(md5::DigestToHex(digest), OpenSslDigest(run.Message)) << "run " << open[pick];
+    EXPECT_EQ(digest.Hex(), OpenSslDigest(run.Message)) << "run " << open[pick];
     open.erase(open.begin() + static_cast<std::ptrdiff_t>(pick));
   }
 }
@@ -265,9 +262,7 @@ TEST(ChunkDigesterWakeupTest, OneByteChunksWithoutSpinEachWaitWoken) {
     *digester.NextBuffer() = static_cast<std::uint8_t>(byte);
     digester.Submit(1);
   }
-  md5::TDigest digest;
-  digester.Finish(digest);
-  EXPECT_EQ(md5::DigestToHex(digest), OpenSslDigest(message));
+  EXPECT_EQ(digester.Finish().Hex(), OpenSslDigest(message));
   // Without sleeps the run would not have tested the waking. The caller
   // sleeps only once all the buffers are full, so a run of one-byte chunks
   // sleeps some thousands of times rather than at every chunk.

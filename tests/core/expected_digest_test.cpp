@@ -14,8 +14,8 @@ const std::string ShortDigest = EmptyDigest.substr(0, 31);
 const std::string Separator =
     "摘要后应为两个空格（文本方式）或一个空格加“*”（二进制方式），再接文件名";
 
-std::string Hex(const md5::TDigest& digest) {
-  return md5::DigestToHex(digest);
+std::string Hex(const core::TDigestValue& digest) {
+  return digest.Hex();
 }
 
 struct TFieldCase {

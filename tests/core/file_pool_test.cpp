@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/md5_value.h"
+#include "digest/md5.h"
 #include "lock_holder.h"
 #include "platform/file_stream.h"
 
@@ -115,7 +117,7 @@ TEST(FilePoolTest, OutcomesComeInTheOrderGivenWhateverFinishesFirst) {
         continue;
       }
       ASSERT_EQ(outcomes[i].Kind, Kind::Digested) << paths[i] << ": " << outcomes[i].Failure;
-      EXPECT_EQ(md5::DigestToHex(outcomes[i].Digest), digest->second) << paths[i];
+      EXPECT_EQ(outcomes[i].Digest.Hex(), digest->second) << paths[i];
       EXPECT_TRUE(outcomes[i].Identity.Known);
     }
     EXPECT_EQ(outcomes[3].Identity, outcomes.back().Identity);
@@ -143,7 +145,7 @@ TEST(FilePoolTest, AFailureStaysInItsPlaceAndTheOthersGoOn) {
   EXPECT_EQ(outcomes[1].Failure.rfind("Cannot read file \"" + big + "\". ", 0), 0u)
       << outcomes[1].Failure;
   EXPECT_EQ(outcomes[2].Kind, Kind::Digested);
-  EXPECT_EQ(md5::DigestToHex(outcomes[2].Digest), files.Digests[after]);
+  EXPECT_EQ(outcomes[2].Digest.Hex(), files.Digests[after]);
 }
 
 TEST(FilePoolTest, StopAbandonsWhatIsLeftAndTheWorkersEnd) {
@@ -167,7 +169,7 @@ TEST(FilePoolTest, StopAbandonsWhatIsLeftAndTheWorkersEnd) {
   EXPECT_EQ(rest.back().Kind, Kind::Abandoned);
   for (std::size_t i = 0; i < rest.size(); ++i) {
     if (rest[i].Kind == Kind::Digested) {
-      EXPECT_EQ(md5::DigestToHex(rest[i].Digest), files.Digests[paths[i + 1]]);
+      EXPECT_EQ(rest[i].Digest.Hex(), files.Digests[paths[i + 1]]);
     } else {
       EXPECT_EQ(rest[i].Kind, Kind::Abandoned);
     }
@@ -217,7 +219,7 @@ TEST(FilePoolTest, ProgressOfTheNextFile) {
   const std::vector<TFileOutcome> outcomes = TakeAll(pool);
   platform::SetReadFunction({});
   ASSERT_EQ(outcomes.size(), 1u);
-  EXPECT_EQ(md5::DigestToHex(outcomes[0].Digest), files.Digests[big]);
+  EXPECT_EQ(outcomes[0].Digest.Hex(), files.Digests[big]);
 }
 
 // One file under many names, as hard-linked backups and packages that ship
@@ -250,8 +252,7 @@ TEST(FilePoolTest, EveryNameOfOneFileGetsItsDigest) {
     ASSERT_EQ(outcomes.size(), paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
       ASSERT_EQ(outcomes[i].Kind, Kind::Digested) << paths[i] << ": " << outcomes[i].Failure;
-      EXPECT_EQ(md5::DigestToHex(outcomes[i].Digest),
-                files.Digests[paths[i] == other ? other : file])
+      EXPECT_EQ(outcomes[i].Digest.Hex(), files.Digests[paths[i] == other ? other : file])
           << paths[i];
     }
     // The list's bar counts the file's bytes for every name, read or handed on.
@@ -303,7 +304,7 @@ TEST(FilePoolTest, FilesAreReadToTheirEndWhateverTheirSize) {
   md5::DigestOfString(pattern, expected);
   ASSERT_EQ(taken.size(), 1u);
   ASSERT_EQ(taken[0].Kind, Kind::Digested) << taken[0].Failure;
-  EXPECT_EQ(taken[0].Digest, expected);
+  EXPECT_EQ(taken[0].Digest, core::Md5Value(expected));
 
   std::error_code error;
   if (!fs::is_regular_file("/proc/version", error)) {
@@ -319,7 +320,7 @@ TEST(FilePoolTest, FilesAreReadToTheirEndWhateverTheirSize) {
   ASSERT_EQ(outcomes.size(), 2u);
   ASSERT_EQ(outcomes[0].Kind, Kind::Digested) << outcomes[0].Failure;
   md5::DigestOfString(version, expected);
-  EXPECT_EQ(outcomes[0].Digest, expected);
+  EXPECT_EQ(outcomes[0].Digest, core::Md5Value(expected));
   EXPECT_EQ(outcomes[1].Kind, Kind::Failed);
   EXPECT_EQ(outcomes[1].Failure, "Cannot read file \"/proc/self/mem\". Input/output error");
 }

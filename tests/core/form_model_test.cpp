@@ -1078,7 +1078,8 @@ INSTANTIATE_TEST_SUITE_P(
         TClipboardRow{"Garbage", "see https://example.org/download", "", "", ""},
         TClipboardRow{"Empty", "", "", "", ""},
         // What is wrong with the typed text stays said.
-        TClipboardRow{"FieldTypedInto", Abc, "9001", "9001", core::texts::DigestTooShort(4)},
+        TClipboardRow{"FieldTypedInto", Abc, "9001", "9001",
+                      core::texts::DigestTooShort(4, core::KindInfo(core::TDigestKind::Md5))},
         TClipboardRow{"Sha1", std::string(40, 'a'), "", "", core::texts::ClipboardNotMd5(40, "SHA-1")},
         TClipboardRow{"Sha256", std::string(64, 'b'), "", "",
                       core::texts::ClipboardNotMd5(64, "SHA-256")}),

@@ -1348,7 +1348,7 @@ void TSoakTest::CheckLog(TTally& tally) {
         if (!expected.Digest) {
           continue;
         }
-        const std::string hex = md5::DigestToHex(*expected.Digest);
+        const std::string hex = expected.Digest->Hex();
         found =
             match ? hex == previousDigest : entry == mismatchStart + hex && hex != previousDigest;
         explained[r] = found;
@@ -1444,7 +1444,7 @@ void TSoakTest::CheckVerdict(const TTally& tally) {
   QVERIFY2(expected.Digest, qPrintable("a verdict beside " + page.CExpected->text()));
   core::TVerdict base;
   base.Path = platform::DisplayName(path);
-  base.Expected = md5::DigestToHex(*expected.Digest);
+  base.Expected = expected.Digest->Hex();
   const int index = PoolIndex(path);
   const TKind kind = index < 0 ? TKind::Missing : Pool[static_cast<std::size_t>(index)].Kind;
   // Verdicts told in whole, and those whose reason is the system's.
