@@ -9,8 +9,9 @@
 // every hundredth of the run, which takes it 150 to 300 us (Qt's Fusion
 // style, Qt 6.4), so one contender adds a 200 us "repaint" there. Then both
 // loops with the whole process held to one core, as on a machine whose other
-// cores are busy: the digester's two threads must take turns there. The contenders take turns within each round, the first one
-// rotating from round to round, so that a change of load affects all alike.
+// cores are busy: the digester's two threads must take turns there. The contenders take turns
+// within each round, the first one rotating from round to round, so that a change of load affects
+// all alike.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -344,8 +345,8 @@ int main() {
   }
   table.Add(spins.front().Name + " / engine alone",
             md5_bench::Ratios(engine.Seconds, spins.front().Runs.Seconds), "x");
-  const std::string repaintName = "digester, repainting (" +
-                                  std::to_string(TChunkDigester::BufferCount) + " buffers)";
+  const std::string repaintName =
+      "digester, repainting (" + std::to_string(TChunkDigester::BufferCount) + " buffers)";
   table.Add(repaintName, repainting.MegabytesPerSecond, "MB/s");
   table.Add(repaintName + " / engine alone", md5_bench::Ratios(engine.Seconds, repainting.Seconds),
             "x");

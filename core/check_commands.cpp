@@ -11,10 +11,10 @@
 #include "core/ascii_text.h"
 #include "core/busy_cursor.h"
 #include "core/checksum_list.h"
+#include "core/commands.h"
 #include "core/digest_kind.h"
 #include "core/dispatch_clock.h"
 #include "core/expected_digest.h"
-#include "core/commands.h"
 #include "core/file_pool.h"
 #include "core/md5_value.h"
 #include "core/path_box.h"
@@ -262,8 +262,8 @@ void TCheckCommands::ComparePair(const std::string& first, const std::string& se
 
 TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry& entry,
                                 std::string& path, std::int64_t& size) const {
-  TCheckRow row{platform::DisplayName(entry.Name, Style), TCheckResult::Match, {}, entry.Digest,
-                {}};
+  TCheckRow row{
+      platform::DisplayName(entry.Name, Style), TCheckResult::Match, {}, entry.Digest, {}};
   path = ResolveListedName(folder, entry.Name, Style);
   size = 0;
   try {

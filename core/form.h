@@ -280,6 +280,8 @@ struct TPlacement {
   TId Id;
   std::optional<TRect> Rect;  // none: hidden
 };
+// One placement a line, as the form's list above has its controls.
+// clang-format off
 inline constexpr TPlacement VerdictRoom[] = {
     {TId::CStatus, std::nullopt},
 };
@@ -301,6 +303,7 @@ inline constexpr TPlacement PairRoom[] = {
     {TId::CSave, TRect{272, 149, 113, 23}},
     {TId::CTable, TRect{8, 177, 377, 92}},
 };
+// clang-format on
 
 constexpr std::span<const TPlacement> Placements(TArrangement arrangement) {
   switch (arrangement) {

@@ -179,7 +179,8 @@ inline std::string ListNotTaken(std::string_view list) {
   return detail::Joined({"正在校验另一个摘要文件，未接受 ", list, "：请在校验结束后再打开"});
 }
 inline std::string UnusedDropNames(std::size_t unused) {
-  return "只用了拖放的第一项，其余 " + std::to_string(unused) + " 项未使用（比较两个文件请只拖放两个）";
+  return "只用了拖放的第一项，其余 " + std::to_string(unused) +
+         " 项未使用（比较两个文件请只拖放两个）";
 }
 
 // The check's tally, in the order of the words above.
@@ -219,12 +220,10 @@ inline std::string GroupedCount(std::size_t count) {
 // The line under the check page's bar: how far the list is, and what is read.
 inline constexpr std::string_view ReadingListStatus = "正在读取摘要文件";
 inline std::string LookingUpStatus(std::size_t at, std::size_t total) {
-  return detail::Joined(
-      {"正在查找列表中的文件 ", GroupedCount(at), " / ", GroupedCount(total)});
+  return detail::Joined({"正在查找列表中的文件 ", GroupedCount(at), " / ", GroupedCount(total)});
 }
 inline std::string CheckingStatus(std::size_t at, std::size_t total, std::string_view name) {
-  return detail::Joined(
-      {"正在校验 ", GroupedCount(at), " / ", GroupedCount(total), "：", name});
+  return detail::Joined({"正在校验 ", GroupedCount(at), " / ", GroupedCount(total), "：", name});
 }
 inline std::string CheckedStatus(std::size_t done, std::size_t total, bool stopped) {
   return detail::Joined({stopped ? "已停止，" : "", "已校验 ", GroupedCount(done), " / ",
@@ -331,8 +330,8 @@ inline constexpr std::string_view FullWidthColon = "：";
 // digest of another kind.
 inline constexpr std::string_view FromClipboard = "已从剪贴板填入";
 inline std::string ClipboardNotMd5(std::size_t digits, std::string_view algorithm) {
-  return detail::Joined({"剪贴板中是 ", std::to_string(digits), " 位的摘要（", algorithm,
-                         "？），不是 MD5，未填入"});
+  return detail::Joined(
+      {"剪贴板中是 ", std::to_string(digits), " 位的摘要（", algorithm, "？），不是 MD5，未填入"});
 }
 inline std::string ExpectedEmpty(const TDigestKindInfo& kind) {
   return detail::Joined(

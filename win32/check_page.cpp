@@ -141,8 +141,8 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
 void TCheckPage::ShowRows(const core::TCheckTable& table, core::TRowsChange change) {
   // The table holds no rows of its own and asks for the cells it shows. Rows
   // appended in a batch only grow its count; anything else redraws it.
-  const bool appended = change == core::TRowsChange::Appended && Table == &table &&
-                        table.Size() >= Shown;
+  const bool appended =
+      change == core::TRowsChange::Appended && Table == &table && table.Size() >= Shown;
   Table = &table;
   Shown = table.Size();
   if (appended) {

@@ -233,10 +233,9 @@ void TMain::BindControls() {
       connect(field, &QLineEdit::textChanged, this, [this, id] { FormModel->FieldChanged(id); });
     }
   }
-  connect(Check->CTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int column) {
-            FormModel->HeadingClicked(static_cast<core::TCheckColumn>(column));
-          });
+  connect(
+      Check->CTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
+      [this](int column) { FormModel->HeadingClicked(static_cast<core::TCheckColumn>(column)); });
   connect(Check->CTable, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     FormModel->RowActivated(static_cast<std::size_t>(index.row()));
   });

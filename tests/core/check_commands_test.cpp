@@ -27,8 +27,8 @@
 #include "core/checksum_list.h"
 #include "core/commands.h"
 #include "core/expected_digest.h"
-#include "core/md5_value.h"
 #include "core/file_pool.h"
+#include "core/md5_value.h"
 #include "core/texts.h"
 #include "failing_device.h"
 #include "fake_view.h"
@@ -869,8 +869,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPairRow{"Different", TPairCase::Different, TCheckResult::Mismatch},
                       TPairRow{"SecondMissing", TPairCase::SecondMissing, TCheckResult::Missing},
                       TPairRow{"FirstMissing", TPairCase::FirstMissing, TCheckResult::Missing},
-                      TPairRow{"SecondLocked", TPairCase::SecondLocked,
-                               TCheckResult::Unreadable}),
+                      TPairRow{"SecondLocked", TPairCase::SecondLocked, TCheckResult::Unreadable}),
     [](const ::testing::TestParamInfo<TPairRow>& row) { return std::string(row.param.Name); });
 
 // More than two: the first is the file to verify, and the line under the
@@ -1196,7 +1195,8 @@ TEST_F(CheckCommandsTest, ANameNoListCanHoldDoesNotKeepTheOthersFromBeingSaved) 
   const std::string digest = Folder.Make("ok.txt", 10);
   const std::optional<core::TDigestValue> bytes = core::ParseExpectedDigest(digest).Digest;
   ASSERT_TRUE(bytes);
-  Commands.Ledger().RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), core::Md5Digest(*bytes), {});
+  Commands.Ledger().RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), core::Md5Digest(*bytes),
+                                 {});
   const std::string listPath = Folder / "saved.md5";
   Run([&] { Check.SaveList(listPath); });
   ASSERT_EQ(View.Failures.size(), 1u);

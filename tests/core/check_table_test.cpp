@@ -131,7 +131,7 @@ TEST(CheckTableTest, TheSwitchHidesMatchesAlsoOfRowsThatComeLater) {
 TEST(CheckTableTest, CopyTakesTheSelectedRowsInTheOrderShown) {
   core::TCheckTable table;
   table.Append(Batch1);
-  table.SortBy(TCheckColumn::Name);  // b d f
+  table.SortBy(TCheckColumn::Name);                        // b d f
   const std::vector<std::size_t> selected = {2, 0, 2, 9};  // twice, and past the end
   EXPECT_EQ(table.CopyText(selected), "不一致\tb\tx\n一致\tf\t\n");
   EXPECT_EQ(table.CopyText({}), "");

@@ -360,8 +360,8 @@ TEST_F(FormModelTest, TabPassesTheShownEnabledControlsInOrderAndRoundAgain) {
       // Verify and Stop are grey, Save too with nothing digested, and the log
       // is hidden on the check page.
       {TPage::Check,
-       {TId::CExpected, TId::CEdit, TId::CSelect, TId::CListSelect, TId::CTable,
-        TId::CProblemsOnly, TId::ButtonClear, TId::ButtonClose}},
+       {TId::CExpected, TId::CEdit, TId::CSelect, TId::CListSelect, TId::CTable, TId::CProblemsOnly,
+        TId::ButtonClear, TId::ButtonClose}},
   };
   for (const auto& [page, chain] : chains) {
     ShowPage(page);
@@ -670,9 +670,9 @@ class CheckTableModelTest : public FormModelTest {
     Folder.Make("abc.txt", "abc");
     Folder.Make("bad.txt", "abd");
     Folder.Make("zed.txt", "abc");
-    Binding.Answers[TDialog::OpenList] = Folder.Make(
-        "sums.md5", std::string(AbcDigest) + "  zed.txt\n" + AbcDigest + "  bad.txt\n" +
-                        AbcDigest + "  gone.txt\n" + AbcDigest + "  abc.txt\n");
+    Binding.Answers[TDialog::OpenList] =
+        Folder.Make("sums.md5", std::string(AbcDigest) + "  zed.txt\n" + AbcDigest + "  bad.txt\n" +
+                                    AbcDigest + "  gone.txt\n" + AbcDigest + "  abc.txt\n");
     ShowPage(TPage::Check);
     Model.Click(TId::CListSelect);
   }
@@ -1027,7 +1027,7 @@ TEST_F(FormModelTest, ADropGoesToThePageItWasDroppedOnInTheOrderOfTheDrops) {
   Model.RunPendingDrop();  // onto the check page: the first file is the one to verify
   EXPECT_EQ(Display.Path, b);
   EXPECT_EQ(View.Entries.size(), 1u);  // only the list's summary line
-  Model.RunPendingDrop();          // none left
+  Model.RunPendingDrop();              // none left
   EXPECT_EQ(View.Entries.size(), 1u);
 }
 
@@ -1080,7 +1080,8 @@ INSTANTIATE_TEST_SUITE_P(
         // What is wrong with the typed text stays said.
         TClipboardRow{"FieldTypedInto", Abc, "9001", "9001",
                       core::texts::DigestTooShort(4, core::KindInfo(core::TDigestKind::Md5))},
-        TClipboardRow{"Sha1", std::string(40, 'a'), "", "", core::texts::ClipboardNotMd5(40, "SHA-1")},
+        TClipboardRow{"Sha1", std::string(40, 'a'), "", "",
+                      core::texts::ClipboardNotMd5(40, "SHA-1")},
         TClipboardRow{"Sha256", std::string(64, 'b'), "", "",
                       core::texts::ClipboardNotMd5(64, "SHA-256")}),
     [](const ::testing::TestParamInfo<TClipboardRow>& row) { return std::string(row.param.Name); });
@@ -1174,7 +1175,8 @@ TEST_P(StartNamesTest, AreADropOrAListToCheck) {
     EXPECT_TRUE(View.Failures.empty());
   } else {
     ASSERT_EQ(View.Failures.size(), 1u);
-    EXPECT_TRUE(View.Failures[0].starts_with(core::texts::DropFailuresHeading(given.size(), row.Failed)))
+    EXPECT_TRUE(
+        View.Failures[0].starts_with(core::texts::DropFailuresHeading(given.size(), row.Failed)))
         << View.Failures[0];
   }
 }
@@ -1183,7 +1185,12 @@ std::vector<TStartRow> StartRows() {
   std::vector<TStartRow> rows = {
       {"None", {}, {}, TPage::File, 0, 0, false},
       {"OneFile", {"a.txt"}, {"a.txt"}, TPage::File, 1, 0, false},
-      {"Several", {"a.txt", "b.txt", "c.txt"}, {"c.txt", "a.txt", "b.txt"}, TPage::File, 3, 0,
+      {"Several",
+       {"a.txt", "b.txt", "c.txt"},
+       {"c.txt", "a.txt", "b.txt"},
+       TPage::File,
+       3,
+       0,
        false},
       {"AList", {"a.txt"}, {"sums.md5"}, TPage::Check, 0, 0, true},
       // A list among other names is a file like the others.

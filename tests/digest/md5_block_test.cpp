@@ -4,8 +4,8 @@
 // scheduled routine works any step shows in the chaining words of the first
 // block it changes. Both take their steps from one table, which
 // md5_steps_test.cpp checks.
-#include <gtest/gtest.h>
 #include "digest/md5_block.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>

@@ -5,9 +5,9 @@
 // be OpenSSL's for the whole message; any difference, or any byte read outside
 // a piece, ends the run.
 #include <fuzzer/FuzzedDataProvider.h>
-#include "digest/md5.h"
 #include <openssl/evp.h>
 #include <sanitizer/asan_interface.h>
+#include "digest/md5.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +36,7 @@ std::vector<char> Hex(const std::uint8_t* bytes, std::size_t count) {
 }
 
 [[noreturn]] void Fail(const char* what, std::size_t length, std::size_t pieces) {
-  std::fprintf(stderr, "md5_fuzz: %s (message of %zu bytes in %zu pieces)\n", what, length,
-               pieces);
+  std::fprintf(stderr, "md5_fuzz: %s (message of %zu bytes in %zu pieces)\n", what, length, pieces);
   std::abort();
 }
 

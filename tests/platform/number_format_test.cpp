@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include "platform/number_format.h"
+#include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>

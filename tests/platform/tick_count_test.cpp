@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include "platform/tick_count.h"
+#include <gtest/gtest.h>
 #include "scoped_tick_source.h"
 
 #include <chrono>

@@ -1043,11 +1043,11 @@ TEST_F(CheckPageTest, TheTableSortsFiltersCopiesAndTakesTheVerdictsRoom) {
   EXPECT_FALSE(IsWindowVisible(Control(TId::CStatus)));
   MakeFile("good.bin", "good");
   MakeFile("bad.bin", "bad");
-  AnswerDialogs({{TDialog::OpenList,
-                  MakeFile("sums.md5", md5_test_support::OpenSslDigest("good") + "  good.bin\n" +
-                                           md5_test_support::OpenSslDigest("other") +
-                                           "  bad.bin\n" + md5_test_support::OpenSslDigest("gone") +
-                                           "  gone.bin\n")}});
+  AnswerDialogs(
+      {{TDialog::OpenList,
+        MakeFile("sums.md5", md5_test_support::OpenSslDigest("good") + "  good.bin\n" +
+                                 md5_test_support::OpenSslDigest("other") + "  bad.bin\n" +
+                                 md5_test_support::OpenSslDigest("gone") + "  gone.bin\n")}});
   Main.Model().Click(TId::CListSelect);
   EXPECT_TRUE(IsWindowVisible(Control(TId::CStatus)));
   EXPECT_FALSE(IsWindowVisible(Control(TId::CVerdict)));
@@ -1475,11 +1475,11 @@ TEST_F(CheckPageTest, TheLogYieldsItsRoomAndTabWalksThePage) {
   Commands().DoCalc(MakeFile("digested.bin", "digested"));  // so that Save is offered
   Type(Control(TId::CEdit), "C:\\some.bin");
   Type(Control(TId::CExpected), std::string(32, 'a'));
-  const std::vector<HWND> expected = {
-      Control(TId::CEdit),       Control(TId::CSelect),     Control(TId::CVerify),
-      Control(TId::CListSelect), Control(TId::CSave),       Control(TId::CTable),
-      Control(TId::CProblemsOnly), Control(TId::ButtonClear), Control(TId::ButtonClose),
-      Control(TId::CExpected)};
+  const std::vector<HWND> expected = {Control(TId::CEdit),         Control(TId::CSelect),
+                                      Control(TId::CVerify),       Control(TId::CListSelect),
+                                      Control(TId::CSave),         Control(TId::CTable),
+                                      Control(TId::CProblemsOnly), Control(TId::ButtonClear),
+                                      Control(TId::ButtonClose),   Control(TId::CExpected)};
   for (HWND next : expected) {
     Press(VK_TAB);
     EXPECT_EQ(GetFocus(), next);

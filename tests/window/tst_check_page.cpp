@@ -308,8 +308,8 @@ void TCheckPageTest::tableAndSummaryOfAList() {
   const TTestFile good = files.Make(QStringLiteral("good.bin"), 100);
   const TTestFile bad = files.Make(QStringLiteral("bad.bin"), 200);
   const QString listPath =
-      WriteList(files, good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) +
-                           "  bad.bin\n" + good.Digest + "  gone.bin\n" + "no digest here\n");
+      WriteList(files, good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) + "  bad.bin\n" +
+                           good.Digest + "  gone.bin\n" + "no digest here\n");
   QVERIFY(!listPath.isEmpty());
   TDialogAnswers dialogs;
   dialogs.Answers[core::TDialog::OpenList] = listPath;
@@ -350,8 +350,8 @@ void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
   const TTestFile good = files.Make(QStringLiteral("good.bin"), 100);
   const TTestFile bad = files.Make(QStringLiteral("bad.bin"), 200);
   const QString listPath =
-      WriteList(files, good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) +
-                           "  bad.bin\n" + good.Digest + "  gone.bin\n");
+      WriteList(files, good.Digest + "  good.bin\n" + LastDigitChanged(bad.Digest) + "  bad.bin\n" +
+                           good.Digest + "  gone.bin\n");
   QVERIFY(!listPath.isEmpty());
   TDialogAnswers dialogs;
   dialogs.Answers[core::TDialog::OpenList] = listPath;
