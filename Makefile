@@ -22,7 +22,8 @@ CMAKE_FLAGS ?=
 # lintian build and check the Debian package, shared-mime-info and gio
 # (libglib2.0-bin) look up its MIME type and launch its desktop entry as a
 # file manager does; python3 and groff-base hold the documents to the
-# program's texts and render the manual page. The fuzzer needs clang with its
+# program's texts and render the manual page; clang-format holds the product's
+# sources to .clang-format. The fuzzer needs clang with its
 # sanitizer and libFuzzer runtimes (libclang-rt-14-dev); llvm-14's
 # llvm-symbolizer puts file and line into the sanitizers' reports. The window benchmark times md5sum and rhash
 # on the same file as the window.
@@ -31,7 +32,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \
 	qt6-translations-l10n dbus-daemon at-spi2-core libglib2.0-bin python3-pyatspi \
 	dpkg-dev desktop-file-utils appstream lintian shared-mime-info \
-	clang-14 libclang-rt-14-dev llvm-14 rhash python3 groff-base
+	clang-14 libclang-rt-14-dev llvm-14 rhash python3 groff-base clang-format
 
 # The Windows build: mingw-w64 with POSIX threads (std::thread, std::mutex),
 # GoogleTest's sources to build it for Windows, and Wine to run the tests. Xvfb,
