@@ -726,6 +726,13 @@ void TMain::Quit() {
 }
 
 void TMain::OnDropFiles(HDROP drop) {
+  // Disabled while a box or dialog it owns is open: the window takes no
+  // input then, and a drop digested behind the box, or one that opens a box
+  // of its own on top, would be input all the same.
+  if (IsWindowEnabled(Window) == FALSE) {
+    DragFinish(drop);
+    return;
+  }
   std::vector<std::string> names;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
