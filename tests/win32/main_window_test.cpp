@@ -636,6 +636,34 @@ TEST_F(MainWindowTest, ADropWhileTheFailureBoxIsOpenIsIgnored) {
   EXPECT_EQ(Text(Control(TId::Display)), L"");
 }
 
+// The page's texts and its checkbox, which draws its box and caption as the
+// labels do, stand on the page's own colour, not on a grey box of their own.
+TEST_F(MainWindowTest, LabelsAndCheckBoxesAreDrawnOnThePagesColour) {
+  const HDC reference = GetDC(Control(TId::CSummary));
+  const LRESULT pageBrush =
+      SendMessageW(Main.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(reference),
+                   reinterpret_cast<LPARAM>(Control(TId::CSummary)));
+  const COLORREF pageColour = GetBkColor(reference);
+  ReleaseDC(Control(TId::CSummary), reference);
+  ASSERT_NE(pageBrush, 0);
+  for (const core::form::TControl& control : core::form::Controls) {
+    if ((control.Kind != core::form::TKind::Label && control.Kind != core::form::TKind::CheckBox) ||
+        !core::form::PageOf(control.Id)) {
+      continue;
+    }
+    const HWND window = Control(control.Id);
+    const HDC context = GetDC(window);
+    SetBkColor(context, RGB(1, 2, 3));
+    const LRESULT brush =
+        SendMessageW(GetParent(window), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(window));
+    const COLORREF colour = GetBkColor(context);
+    ReleaseDC(window, context);
+    EXPECT_EQ(brush, pageBrush) << control.Name;
+    EXPECT_EQ(colour, pageColour) << control.Name;
+  }
+}
+
 TEST_F(MainWindowTest, ControlsAreTheFormsScaledByTheDensity) {
   for (const UINT dpi : {96U, 144U, 192U}) {
     RECT suggested;
