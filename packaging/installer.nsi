@@ -16,6 +16,8 @@ SetCompressor /SOLID lzma
 !include "${__FILEDIR__}/installation.nsh"
 
 Name "${MD5_TITLE}"
+; The pages' foot names the program, not the tool that built the installer.
+BrandingText "${MD5_TITLE}"
 OutFile "${MD5_OUTFILE}"
 InstallDir "$PROGRAMFILES64\${MD5_FOLDER}"
 ; Program Files and HKLM need an administrator.

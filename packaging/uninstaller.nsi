@@ -21,6 +21,8 @@ SetCompressor /SOLID lzma
 !include "${__FILEDIR__}/installation.nsh"
 
 Name "${MD5_TITLE}"
+; The pages' foot names the program, not the tool that built the installer.
+BrandingText "${MD5_TITLE}"
 Caption "$(^UninstallCaption)"
 OutFile "${MD5_UNINSTALLER}"
 RequestExecutionLevel admin

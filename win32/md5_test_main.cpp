@@ -478,15 +478,21 @@ void TMain::ReadPageColour() {
   PageColour = colour;
   PageBrush = CreateSolidBrush(colour);
   for (const form::TControl& control : form::Controls) {
-    if (IsPageLabel(Control(control.Id))) {
+    if (IsOnPageColour(Control(control.Id))) {
       InvalidateRect(Control(control.Id), nullptr, TRUE);
     }
   }
 }
 
-bool TMain::IsPageLabel(HWND control) const {
+bool TMain::IsOnPageColour(HWND control) const {
   const std::optional<TId> id = IdOf(control);
-  return id && form::Control(*id).Kind == form::TKind::Label && form::PageOf(*id);
+  // A checkbox asks for its colours as a label does, and would stand on a
+  // grey box of the dialog colour on a themed, white page.
+  if (!id || !form::PageOf(*id)) {
+    return false;
+  }
+  const form::TKind kind = form::Control(*id).Kind;
+  return kind == form::TKind::Label || kind == form::TKind::CheckBox;
 }
 
 void TMain::ReadSeparators() {
@@ -726,6 +732,13 @@ void TMain::Quit() {
 }
 
 void TMain::OnDropFiles(HDROP drop) {
+  // Disabled while a box or dialog it owns is open: the window takes no
+  // input then, and a drop digested behind the box, or one that opens a box
+  // of its own on top, would be input all the same.
+  if (IsWindowEnabled(Window) == FALSE) {
+    DragFinish(drop);
+    return;
+  }
   std::vector<std::string> names;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
@@ -900,7 +913,7 @@ LRESULT TMain::OnActivate(UINT state) {
 }
 
 std::optional<LRESULT> TMain::OnCtlColorStatic(HDC context, HWND label) {
-  if (!IsPageLabel(label) || PageBrush == nullptr) {
+  if (!IsOnPageColour(label) || PageBrush == nullptr) {
     return std::nullopt;
   }
   SetBkColor(context, PageColour);

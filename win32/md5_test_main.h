@@ -133,10 +133,10 @@ class TMain : public core::TView, private core::TFormBinding {
   // Places and sizes every control for the window's current density.
   void Layout();
   void ApplyFonts();
-  // The colour of the tab control's page, for the labels drawn on it: a
+  // The colour of the tab control's page, for the labels and checkboxes on it: a
   // themed page is lighter than the window.
   void ReadPageColour();
-  bool IsPageLabel(HWND control) const;
+  bool IsOnPageColour(HWND control) const;
   void ReadSeparators();
   void OnDropFiles(HDROP drop);
   // Names another copy handed over; false for data of any other kind, or

@@ -56,6 +56,29 @@ assert text.count(b"\n") == text.count(b"\r\n") > 0, "not every line ends in CR 
 text.decode("utf-8")
 EOF
 
+# The installer's and the uninstaller's pages name the program at their foot,
+# not the tool that built them. The text is in the script's header, which
+# follows the first header (signature 0xDEADBEEF, "NullsoftInst") compressed
+# as the start of the one LZMA stream of a solid installer.
+python3 - "$title" "$build/$base-setup.exe" "$build/packaging/uninstall.exe" <<'EOF' ||
+import lzma, struct, sys
+title = sys.argv[1]
+for path in sys.argv[2:]:
+    data = open(path, "rb").read()
+    at = data.find(b"\xef\xbe\xad\xdeNullsoftInst") - 4
+    assert at >= 0, f"{path}: no NSIS header"
+    header_size = struct.unpack_from("<I", data, at + 20)[0]
+    props = data[at + 28]
+    filters = [{"id": lzma.FILTER_LZMA1, "lc": props % 9, "lp": props // 9 % 5, "pb": props // 45,
+                "dict_size": struct.unpack_from("<I", data, at + 29)[0]}]
+    header = lzma.LZMADecompressor(lzma.FORMAT_RAW, filters=filters).decompress(
+        data[at + 33:], max_length=header_size + 4)[4:]
+    assert len(header) == header_size, f"{path}: the header does not unpack"
+    assert "Nullsoft Install System".encode("utf-16-le") not in header, f"{path}: NSIS's branding"
+    assert title.encode("utf-16-le") in header, f"{path}: no {title}"
+EOF
+  fail "the installer's or the uninstaller's pages do not name the program at their foot"
+
 start_session "$build/installer_test.XXXXXX"
 # Wine's menu builder turns each Start-menu shortcut into a desktop entry and
 # icons of the Linux desktop: here, not in the user's own.

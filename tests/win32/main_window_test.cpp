@@ -595,6 +595,75 @@ TEST_F(MainWindowTest, TheFailureBoxIsTheWindowsAndTheFocusComesBack) {
   EXPECT_EQ(GetFocus(), Control(TId::FEdit));
 }
 
+// While the box is open the window takes no input, a drop included: one
+// that came then is neither digested behind the box nor a second box on it.
+TEST_F(MainWindowTest, ADropWhileTheFailureBoxIsOpenIsIgnored) {
+  Main.SetFailureDisplay({});
+  struct TBoxes {
+    HWND Main = nullptr;
+    std::wstring Dropped;
+    std::wstring Missing;
+    std::map<HWND, int> Ticks;  // each box seen, and how long it has been open
+  } boxes{Main.Handle(),
+          platform::Widen(MakeFile("dropped.bin", "abc")),
+          platform::Widen(Folder + "\\dropped_absent.bin"),
+          {}};
+  static TBoxes* shown = nullptr;
+  shown = &boxes;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND dialog = ShownDialog();
+    if (dialog == nullptr) {
+      return;
+    }
+    const int ticks = ++shown->Ticks[dialog];
+    if (ticks == 1 && shown->Ticks.size() == 1) {
+      // The missing name would open a box of its own, the other be logged.
+      PostMessageW(shown->Main, WM_DROPFILES,
+                   reinterpret_cast<WPARAM>(MakeDrop({shown->Missing, shown->Dropped})), 0);
+    }
+    // Left open a while, for the drop to be dispatched in the box's loop.
+    if (ticks == 10) {
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+  });
+  SetWindowTextW(Control(TId::FEdit), platform::Widen(Folder + "\\absent.bin").c_str());
+  SetFocus(Control(TId::FEdit));
+  Press(VK_RETURN);
+  Main.ProcessMessages();
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(boxes.Ticks.size(), 1U) << "a second box opened for the drop";
+  EXPECT_EQ(Main.LogCount(), 0);
+  EXPECT_EQ(Text(Control(TId::Display)), L"");
+}
+
+// The page's texts and its checkbox, which draws its box and caption as the
+// labels do, stand on the page's own colour, not on a grey box of their own.
+TEST_F(MainWindowTest, LabelsAndCheckBoxesAreDrawnOnThePagesColour) {
+  const HDC reference = GetDC(Control(TId::CSummary));
+  const LRESULT pageBrush =
+      SendMessageW(Main.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(reference),
+                   reinterpret_cast<LPARAM>(Control(TId::CSummary)));
+  const COLORREF pageColour = GetBkColor(reference);
+  ReleaseDC(Control(TId::CSummary), reference);
+  ASSERT_NE(pageBrush, 0);
+  for (const core::form::TControl& control : core::form::Controls) {
+    if ((control.Kind != core::form::TKind::Label && control.Kind != core::form::TKind::CheckBox) ||
+        !core::form::PageOf(control.Id)) {
+      continue;
+    }
+    const HWND window = Control(control.Id);
+    const HDC context = GetDC(window);
+    SetBkColor(context, RGB(1, 2, 3));
+    const LRESULT brush =
+        SendMessageW(GetParent(window), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(window));
+    const COLORREF colour = GetBkColor(context);
+    ReleaseDC(window, context);
+    EXPECT_EQ(brush, pageBrush) << control.Name;
+    EXPECT_EQ(colour, pageColour) << control.Name;
+  }
+}
+
 TEST_F(MainWindowTest, ControlsAreTheFormsScaledByTheDensity) {
   for (const UINT dpi : {96U, 144U, 192U}) {
     RECT suggested;
