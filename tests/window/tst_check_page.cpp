@@ -197,6 +197,10 @@ void TCheckPageTest::pastedLineFillsAnEmptyPath() {
 void TCheckPageTest::clipboardsNoteIsGreyAndAProblemRed() {
   const auto colour = [](core::TColour c) { return QColor(c.Red, c.Green, c.Blue); };
   QGuiApplication::clipboard()->setText(QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+  // Emptied however the test ends: the tests after it find an empty clipboard.
+  struct TClearClipboard {
+    ~TClearClipboard() { QGuiApplication::clipboard()->clear(); }
+  } clear;
   TMain window;
   TCheckPage& page = window.CheckPage();
   window.show();
@@ -211,7 +215,6 @@ void TCheckPageTest::clipboardsNoteIsGreyAndAProblemRed() {
   QVERIFY(!page.CExpectedProblem->text().isEmpty());
   QCOMPARE(page.CExpectedProblem->palette().color(page.CExpectedProblem->foregroundRole()),
            colour(core::ProblemColour()));
-  QGuiApplication::clipboard()->clear();
 }
 
 void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart_data() {
