@@ -74,7 +74,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: the tests and benchmarks are built by the targets that
+# run them.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target md5_test
 	$(BUILD)/md5_test
 
 # The quick loop while changing the code: the release build, then its tests

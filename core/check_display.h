@@ -17,8 +17,12 @@ class TCheckDisplay {
  public:
   virtual ~TCheckDisplay() = default;
 
-  // Under the expected-digest field: what is wrong with it; empty to clear.
-  virtual void ShowExpectedProblem(const std::string& problem) = 0;
+  // Under the expected-digest field: what is wrong with it, or a hint of
+  // what was done for the user, each in its kind's colour; empty to clear.
+  virtual void ShowExpectedNote(const std::string& note, TNoteKind kind) = 0;
+  void ShowExpectedProblem(const std::string& problem) {
+    ShowExpectedNote(problem, TNoteKind::Problem);
+  }
   // Puts a path into the page's path box (bytes, as the file system has it).
   virtual void SetPath(const std::string& path) = 0;
   virtual void ShowVerdict(const TVerdict& verdict) = 0;

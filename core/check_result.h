@@ -37,6 +37,17 @@ TColour ResultColour(TCheckResult result);
 inline TColour ProblemColour() {
   return ResultColour(TCheckResult::Mismatch);
 }
+// A note under the field that tells what was done for the user (the
+// clipboard's digest taken) is no problem: it is drawn in the grey of the
+// fields' hints, which still reads on white (5.3 : 1).
+inline constexpr TColour HintColour() {
+  return {0x6d, 0x6d, 0x6d};
+}
+// The two kinds of note under the expected-digest field, and their colours.
+enum class TNoteKind { Problem, Hint };
+inline TColour NoteColour(TNoteKind kind) {
+  return kind == TNoteKind::Hint ? HintColour() : ProblemColour();
+}
 
 // The ground of the first digit where two digests part; the digit is bold
 // and underlined as well, so it stands out without its colour.

@@ -189,7 +189,7 @@ void TCommands::FDigestClick(const std::string& text) {
   DoCalc(path);
 }
 
-void TCommands::dragdropfile(const std::vector<std::string>& names) {
+void TCommands::dragdropfile(const std::vector<std::string>& names, TNamesOrigin origin) {
   std::vector<std::string> failures;
   if (names.size() > 1) {
     DigestAtOnce(names, failures);
@@ -209,7 +209,9 @@ void TCommands::dragdropfile(const std::vector<std::string>& names) {
   if (failures.empty()) {
     return;
   }
-  std::vector<std::string> lines{texts::DropFailuresHeading(names.size(), failures.size())};
+  std::vector<std::string> lines{origin == TNamesOrigin::Opened
+                                     ? texts::OpenFailuresHeading(names.size(), failures.size())
+                                     : texts::DropFailuresHeading(names.size(), failures.size())};
   const std::size_t listed = std::min(failures.size(), ListedDropFailures);
   lines.insert(lines.end(), failures.begin(),
                failures.begin() + static_cast<std::ptrdiff_t>(listed));

@@ -25,6 +25,10 @@ constexpr std::uint8_t TrialByte(std::size_t index) {
   return static_cast<std::uint8_t>(index % 256);
 }
 
+// Where a drop's names came from: dropped onto the window, or given to the
+// program to open.
+enum class TNamesOrigin { Drop, Opened };
+
 class TCommands {
  public:
   explicit TCommands(TView& view) : View(view) {}
@@ -65,7 +69,10 @@ class TCommands {
   // Digests each dropped name in turn, in the order the drop listed them,
   // whatever fails in between; then one box lists every name that was not
   // digested, with its reason.
-  void dragdropfile(const std::vector<std::string>& names);
+  // The box's heading says whether the names were dropped or opened with the
+  // program (at start-up, or handed over by another copy of it).
+  void dragdropfile(const std::vector<std::string>& names,
+                    TNamesOrigin origin = TNamesOrigin::Drop);
   // Digests the file at `path` (bytes, exactly as handed over) and appends its
   // path and digest to the log; a path that names no file is skipped.
   void DoCalc(const std::string& path);

@@ -182,7 +182,7 @@ TClipboardDigest ClipboardDigest(std::string_view text) {
         field += "  " + expected.Name;
       }
     }
-    return {std::move(field), std::string(texts::FromClipboard)};
+    return {std::move(field), std::string(texts::FromClipboard), TNoteKind::Hint};
   }
   // Another algorithm's digest, copied from the same download page: said, so
   // that the user knows why nothing was filled in.

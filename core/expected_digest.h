@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/check_result.h"
 #include "core/digest_value.h"
 
 namespace core {
@@ -27,6 +28,7 @@ TExpectedDigest ParseExpectedDigest(std::string_view field);
 struct TClipboardDigest {
   std::string Field;
   std::string Note;
+  TNoteKind NoteKind = TNoteKind::Problem;  // a digest taken is a hint
 };
 TClipboardDigest ClipboardDigest(std::string_view text);
 

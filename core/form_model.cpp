@@ -139,7 +139,7 @@ void TFormModel::OfferClipboard() {
     Binding.SetText(TId::CExpected, offer.Field);
   }
   if (!offer.Note.empty()) {
-    Display.ShowExpectedProblem(offer.Note);
+    Display.ShowExpectedNote(offer.Note, offer.NoteKind);
   }
 }
 
@@ -421,7 +421,7 @@ void TFormModel::OpenNames(std::vector<std::string> names) {
   if (list) {
     ShowPage(TPage::Check);
   }
-  PendingDrops.push_back({std::move(names), list});
+  PendingDrops.push_back({std::move(names), list, TNamesOrigin::Opened});
   Binding.PostDrop();
 }
 
@@ -466,7 +466,7 @@ void TFormModel::RunPendingDrop() {
       const TPageRun run(CheckPageRunning);
       CheckCommands.Drop(drop.Names, Binding.Text(TId::CExpected));
     } else {
-      WindowCommands.dragdropfile(drop.Names);
+      WindowCommands.dragdropfile(drop.Names, drop.Origin);
     }
   });
 }

@@ -223,6 +223,7 @@ class TFormModel : private TCheckState {
   struct TDrop {
     std::vector<std::string> Names;
     bool OnCheckPage;  // dropped while the check page was shown
+    TNamesOrigin Origin = TNamesOrigin::Drop;
   };
   std::deque<TDrop> PendingDrops;
   // While the start-up names are held: those of this start, then those

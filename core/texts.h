@@ -94,6 +94,10 @@ inline std::string DropFailuresHeading(std::size_t dropped, std::size_t failed) 
   return "拖放的 " + std::to_string(dropped) + " 项中有 " + std::to_string(failed) +
          " 项未能验证：";
 }
+// The same box for the names the program was opened with: nothing was dropped.
+inline std::string OpenFailuresHeading(std::size_t opened, std::size_t failed) {
+  return "打开的 " + std::to_string(opened) + " 项中有 " + std::to_string(failed) + " 项未能验证：";
+}
 inline std::string UnlistedDropFailures(std::size_t unlisted) {
   return "另有 " + std::to_string(unlisted) + " 项未列出";
 }
@@ -342,9 +346,11 @@ inline constexpr std::string_view ExpectedNotOneLine =
 
 // The choices of the check page's dialog for a list, the first chosen. Each
 // ends in the patterns it matches, in brackets and as Windows writes them:
-// ';' between them, and "*.*" for every name, with a dot or without.
+// ';' between them, and "*.*" for every name, with a dot or without. The
+// lists' patterns are every name the page takes for a list (the dialogs
+// match them in any case; core_tests hold them to the kind's list names).
 inline constexpr std::string_view ListFileFilter =
-    "MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)";
+    "MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;md5sum.txt)";
 inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)";
 // The choices of the dialog that saves a list: a list is saved as "*.md5".
 // The save dialog's question before a list is replaced: it names the file

@@ -103,8 +103,11 @@ void TCheckPage::ClearVerdict() {
   InvalidateRect(CDigests, nullptr, TRUE);
 }
 
-void TCheckPage::ShowExpectedProblem(const std::string& problem) {
-  SetWindowTextW(CExpectedProblem, platform::Widen(problem).c_str());
+void TCheckPage::ShowExpectedNote(const std::string& note, core::TNoteKind kind) {
+  NoteKind = kind;
+  SetWindowTextW(CExpectedProblem, platform::Widen(note).c_str());
+  // The colour changes with the kind even where the text stays the same.
+  InvalidateRect(CExpectedProblem, nullptr, TRUE);
 }
 
 void TCheckPage::SetPath(const std::string& path) {
@@ -198,7 +201,7 @@ void TCheckPage::ShowStatus(const std::string& status) {
 }
 
 COLORREF TCheckPage::LabelColour(HWND label) const {
-  return label == CExpectedProblem ? ColorRef(core::ProblemColour()) : CLR_INVALID;
+  return label == CExpectedProblem ? ColorRef(core::NoteColour(NoteKind)) : CLR_INVALID;
 }
 
 bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {

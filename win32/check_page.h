@@ -81,7 +81,7 @@ class TCheckPage : public core::TCheckDisplay {
   COLORREF LabelColour(HWND label) const;
 
   // What the page's commands draw.
-  void ShowExpectedProblem(const std::string& problem) override;
+  void ShowExpectedNote(const std::string& note, core::TNoteKind kind) override;
   void SetPath(const std::string& path) override;
   void ShowVerdict(const core::TVerdict& verdict) override;
   // Empties the verdict and the digests.
@@ -102,6 +102,7 @@ class TCheckPage : public core::TCheckDisplay {
   std::size_t Shown = 0;
   // The verdict shown; none while the fields are being changed.
   std::optional<core::TVerdict> Verdict;
+  core::TNoteKind NoteKind = core::TNoteKind::Problem;  // of the line under the field
   // How core has the verdict drawn, while there is one.
   core::TVerdictLooks Looks;
   // The text of the cell the table asked for last: it reads it after the

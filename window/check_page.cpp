@@ -77,9 +77,7 @@ TCheckPage::TCheckPage(QWidget* page)
   large.setPixelSize(core::VerdictPixels);
   large.setBold(true);
   CVerdict->setFont(large);
-  const core::TColour problem = core::ProblemColour();
-  CExpectedProblem->setStyleSheet(
-      QStringLiteral("color:%1").arg(QColor(problem.Red, problem.Green, problem.Blue).name()));
+  ShowExpectedNote({}, core::TNoteKind::Problem);
 
   CTable->setModel(Model);
   CTable->verticalHeader()->hide();
@@ -110,8 +108,12 @@ void TCheckPage::ClearVerdict() {
   CDigests->clear();
 }
 
-void TCheckPage::ShowExpectedProblem(const std::string& problem) {
-  const QString text = FromUtf8(problem);
+void TCheckPage::ShowExpectedNote(const std::string& note, core::TNoteKind kind) {
+  const core::TColour colour = core::NoteColour(kind);
+  QPalette palette = CExpectedProblem->palette();
+  palette.setColor(QPalette::WindowText, QColor(colour.Red, colour.Green, colour.Blue));
+  CExpectedProblem->setPalette(palette);
+  const QString text = FromUtf8(note);
   CExpectedProblem->setText(text);
   CExpectedProblem->setToolTip(text);
   CExpected->setAccessibleDescription(text);

@@ -53,7 +53,7 @@ class TCheckPage : public QObject, public core::TCheckDisplay {
   std::vector<std::size_t> SelectedRows() const;
   void ClearSelectedRows();
 
-  void ShowExpectedProblem(const std::string& problem) override;
+  void ShowExpectedNote(const std::string& note, core::TNoteKind kind) override;
   void SetPath(const std::string& path) override;
   void ShowVerdict(const core::TVerdict& verdict) override;
   // Empties the verdict and the digests beside it.

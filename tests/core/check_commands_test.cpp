@@ -12,6 +12,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,7 @@ using md5_core_test::TFakeView;
 class TFakeCheckView : public core::TCheckDisplay, public core::TCheckState {
  public:
   std::string Problem;
+  core::TNoteKind NoteKind = core::TNoteKind::Hint;  // as no note of the commands is
   bool VerifyEnabled = false;
   std::string Path;
   std::vector<core::TVerdict> Verdicts;
@@ -57,7 +59,10 @@ class TFakeCheckView : public core::TCheckDisplay, public core::TCheckState {
   std::vector<std::string> Statuses;
   std::vector<bool> Checking;
 
-  void ShowExpectedProblem(const std::string& problem) override { Problem = problem; }
+  void ShowExpectedNote(const std::string& note, core::TNoteKind kind) override {
+    Problem = note;
+    NoteKind = kind;
+  }
   void SetVerifyEnabled(bool enabled) override { VerifyEnabled = enabled; }
   void SetPath(const std::string& path) override { Path = path; }
   void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
@@ -370,6 +375,7 @@ TEST_F(CheckCommandsTest, FieldSaysWhatIsWrongAndOffersVerifyOnlyForADigestAndAP
     Page.Path.clear();
     Check.FieldsChanged(c.Field, c.Path);
     EXPECT_EQ(!Page.Problem.empty(), c.Problem) << Page.Problem;
+    EXPECT_EQ(Page.NoteKind, core::TNoteKind::Problem) << "what the field lacks is a problem";
     EXPECT_EQ(Page.VerifyEnabled, c.Enabled);
     EXPECT_EQ(Page.Path, "");
   }
@@ -897,6 +903,50 @@ TEST(CheckListName, TellsListsByTheirNames) {
   }
   EXPECT_TRUE(TCheckCommands::IsChecksumListName("C:\\a\\MD5SUMS", TPathStyle::Windows));
   EXPECT_FALSE(TCheckCommands::IsChecksumListName("C:\\MD5SUMS\\file", TPathStyle::Windows));
+}
+
+// The list dialog's first choice offers every name the page takes for a
+// list, and nothing the page would take for a file.
+TEST(ListFileFilter, HoldsEveryNameThePageTakesForAList) {
+  const std::string_view filter = core::texts::ListFileFilter;
+  const std::size_t open = filter.find('(');
+  ASSERT_NE(open, std::string_view::npos);
+  ASSERT_TRUE(filter.ends_with(')'));
+  std::vector<std::string> patterns;
+  std::string_view rest = filter.substr(open + 1, filter.size() - open - 2);
+  for (std::size_t semicolon; (semicolon = rest.find(';')) != std::string_view::npos;
+       rest.remove_prefix(semicolon + 1)) {
+    patterns.emplace_back(rest.substr(0, semicolon));
+  }
+  patterns.emplace_back(rest);
+  const auto lower = [](std::string text) {
+    for (char& c : text) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+  };
+  const core::TDigestKindInfo& kind = core::KindInfo(core::ListKind);
+  std::vector<std::string> expected;
+  for (const std::string_view ending : kind.ListEndings) {
+    expected.push_back("*" + std::string(ending));
+  }
+  for (const std::string_view name : kind.ListNames) {
+    expected.emplace_back(name);
+  }
+  std::vector<std::string> offered;
+  for (const std::string& pattern : patterns) {
+    offered.push_back(lower(pattern));
+    // A name the pattern matches is a list on the page too.
+    std::string name = pattern;
+    if (name.starts_with('*')) {
+      name.replace(0, 1, "file");
+    }
+    EXPECT_TRUE(core::TCheckCommands::IsChecksumListName("/a/" + name, core::TPathStyle::Posix))
+        << pattern;
+  }
+  std::sort(offered.begin(), offered.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(offered, expected) << filter;
 }
 
 // ---------------------------------------------------------------------------

@@ -23,7 +23,7 @@ class TRowsView : public core::TCheckDisplay, public core::TCheckState {
  public:
   std::vector<core::TCheckRow> Rows;
   std::string Summary;
-  void ShowExpectedProblem(const std::string&) override {}
+  void ShowExpectedNote(const std::string&, core::TNoteKind) override {}
   void SetPath(const std::string&) override {}
   void ShowVerdict(const core::TVerdict&) override {}
   void ClearVerdict() override {}

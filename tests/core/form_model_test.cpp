@@ -40,9 +40,13 @@ class TDisplay : public core::TCheckDisplay {
   std::string Summary;
   std::string Status;
   std::string Problem;  // the line under the expected-digest field
+  core::TNoteKind NoteKind = core::TNoteKind::Problem;
   int VerdictsCleared = 0;
 
-  void ShowExpectedProblem(const std::string& problem) override { Problem = problem; }
+  void ShowExpectedNote(const std::string& note, core::TNoteKind kind) override {
+    Problem = note;
+    NoteKind = kind;
+  }
   void SetPath(const std::string& path) override { Path = path; }
   void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
   void ClearVerdict() override { ++VerdictsCleared; }
@@ -1040,6 +1044,8 @@ struct TClipboardRow {
   std::string Typed;  // in 应为 before the page is shown
   std::string Field;  // in 应为 after
   std::string Note;   // under it
+  // A digest taken is a hint, drawn in grey; what is wrong a problem, in red.
+  core::TNoteKind Kind = core::TNoteKind::Problem;
 };
 
 void PrintTo(const TClipboardRow& row, std::ostream* out) {
@@ -1057,6 +1063,9 @@ TEST_P(ClipboardTest, FillsAnEmptyFieldWithADigestOnly) {
   ShowPage(TPage::Check);
   EXPECT_EQ(Binding.Text(TId::CExpected), row.Field);
   EXPECT_EQ(Display.Problem, row.Note);
+  if (!row.Note.empty()) {
+    EXPECT_EQ(Display.NoteKind, row.Kind);
+  }
   EXPECT_TRUE(Binding.Clipboard.empty()) << "nothing is written to the clipboard";
 }
 
@@ -1064,17 +1073,20 @@ const std::string Abc = AbcDigest;
 INSTANTIATE_TEST_SUITE_P(
     Clipboard, ClipboardTest,
     ::testing::Values(
-        TClipboardRow{"Digest", Abc, "", Abc, std::string(core::texts::FromClipboard)},
+        TClipboardRow{"Digest", Abc, "", Abc, std::string(core::texts::FromClipboard),
+                      core::TNoteKind::Hint},
         TClipboardRow{"UpperCaseWithBlanks", "  900150983CD24FB0D6963F7D28E17F72\r\n", "",
-                      "900150983CD24FB0D6963F7D28E17F72", std::string(core::texts::FromClipboard)},
+                      "900150983CD24FB0D6963F7D28E17F72", std::string(core::texts::FromClipboard),
+                      core::TNoteKind::Hint},
         TClipboardRow{"Md5sumLine", Abc + "  abc.txt", "", Abc + "  abc.txt",
-                      std::string(core::texts::FromClipboard)},
+                      std::string(core::texts::FromClipboard), core::TNoteKind::Hint},
         TClipboardRow{"BsdLine", "MD5 (abc.txt) = " + Abc, "", "MD5 (abc.txt) = " + Abc,
-                      std::string(core::texts::FromClipboard)},
+                      std::string(core::texts::FromClipboard), core::TNoteKind::Hint},
         TClipboardRow{"CertUtilLines",
                       "MD5 hash of abc.txt:\r\n90 01 50 98 3c d2 4f b0 d6 96 3f 7d 28 e1 7f "
                       "72\r\nCertUtil: -hashfile command completed successfully.\r\n",
-                      "", Abc + "  abc.txt", std::string(core::texts::FromClipboard)},
+                      "", Abc + "  abc.txt", std::string(core::texts::FromClipboard),
+                      core::TNoteKind::Hint},
         TClipboardRow{"Garbage", "see https://example.org/download", "", "", ""},
         TClipboardRow{"Empty", "", "", "", ""},
         // What is wrong with the typed text stays said.
@@ -1106,11 +1118,17 @@ TEST_F(FormModelTest, TheClipboardIsOfferedOnceForEachTextAndOnTheCheckPageOnly)
   Model.Activated();
   EXPECT_EQ(Binding.Text(TId::CExpected), other);
   EXPECT_EQ(Display.Problem, core::texts::FromClipboard);
+  EXPECT_EQ(Display.NoteKind, core::TNoteKind::Hint);
   // A file then given is verified against it.
   Type(TId::CEdit, Folder.Make("c.txt", "c"));
   Model.Click(TId::CVerify);
   ASSERT_EQ(Display.Verdicts.size(), 1u);
   EXPECT_EQ(Display.Verdicts[0].Expected, other);
+  // What is typed over it is a problem again, in its own colour.
+  Type(TId::CExpected, "9001");
+  EXPECT_EQ(Display.Problem,
+            core::texts::DigestTooShort(4, core::KindInfo(core::TDigestKind::Md5)));
+  EXPECT_EQ(Display.NoteKind, core::TNoteKind::Problem);
 }
 
 // ---------------------------------------------------------------------------
@@ -1175,9 +1193,11 @@ TEST_P(StartNamesTest, AreADropOrAListToCheck) {
     EXPECT_TRUE(View.Failures.empty());
   } else {
     ASSERT_EQ(View.Failures.size(), 1u);
+    // Nothing was dropped: the box says the names were opened.
     EXPECT_TRUE(
-        View.Failures[0].starts_with(core::texts::DropFailuresHeading(given.size(), row.Failed)))
+        View.Failures[0].starts_with(core::texts::OpenFailuresHeading(given.size(), row.Failed)))
         << View.Failures[0];
+    EXPECT_TRUE(View.Failures[0].starts_with("打开的 ")) << View.Failures[0];
   }
 }
 
@@ -1240,8 +1260,23 @@ TEST_F(HandedOverNamesTest, JoinTheHeldStartupNamesInTheOrderTheyCame) {
   EXPECT_EQ(View.Entries, (std::vector<std::string>{Entry(b), Entry(c), Entry(a)}));
   // One summary box for the one drop.
   ASSERT_EQ(View.Failures.size(), 1u);
-  EXPECT_TRUE(View.Failures[0].starts_with(core::texts::DropFailuresHeading(4, 1)))
-      << View.Failures[0];
+  EXPECT_TRUE(View.Failures[0].starts_with("打开的 4 项中有 1 项未能验证：\n")) << View.Failures[0];
+}
+
+// Names handed over once the window runs are opened, not dropped; a drop
+// onto the window says so in its own words.
+TEST_F(HandedOverNamesTest, AreReportedAsOpenedAndADropAsDropped) {
+  const std::string a = Folder.Make("a.txt", "abc");
+  const std::string gone = (Folder.Path / "gone.txt").string();
+  Model.HoldStartupNames({});
+  Model.EndStartup();
+  Model.NamesHandedOver({a, gone});
+  Model.RunPendingDrop();
+  Model.Dropped({gone, a, a});
+  Model.RunPendingDrop();
+  ASSERT_EQ(View.Failures.size(), 2u);
+  EXPECT_TRUE(View.Failures[0].starts_with("打开的 2 项中有 1 项未能验证：\n")) << View.Failures[0];
+  EXPECT_TRUE(View.Failures[1].starts_with("拖放的 3 项中有 1 项未能验证：\n")) << View.Failures[1];
 }
 
 TEST_F(HandedOverNamesTest, AreADropOfTheirOwnOnceTheStartupHasEnded) {

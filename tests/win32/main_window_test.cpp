@@ -907,6 +907,34 @@ TEST_F(CheckPageTest, TheFieldsMessageAndVerifyFollowWhatTheFieldsHold) {
   EXPECT_EQ(Text(Control(TId::CVerdict)), L"");
 }
 
+// The note that the clipboard's digest was taken tells of no problem: it is
+// drawn in the hints' grey, and what is then typed wrong in red again.
+TEST_F(CheckPageTest, TheClipboardsNoteIsGreyAndAProblemRed) {
+  const std::wstring digest = L"900150983cd24fb0d6963f7d28e17f72";
+  Press(VK_PRIOR, true);  // to the trial's page, away from the check page
+  ASSERT_TRUE(OpenClipboard(Main.Handle()));
+  EmptyClipboard();
+  const std::size_t size = (digest.size() + 1) * sizeof(wchar_t);
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  std::memcpy(GlobalLock(memory), digest.c_str(), size);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  Press(VK_NEXT, true);  // back: the page takes the clipboard's digest
+  ASSERT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 3);
+  const HWND note = Control(TId::CExpectedProblem);
+  EXPECT_EQ(Text(Control(TId::CExpected)), digest);
+  EXPECT_EQ(platform::Narrow(Text(note)), core::texts::FromClipboard);
+  EXPECT_EQ(Page().LabelColour(note), RGB(0x6d, 0x6d, 0x6d));
+  Type(Control(TId::CExpected), "12345");
+  EXPECT_FALSE(Text(note).empty());
+  const core::TColour red = core::ProblemColour();
+  EXPECT_EQ(Page().LabelColour(note), RGB(red.Red, red.Green, red.Blue));
+  ASSERT_TRUE(OpenClipboard(Main.Handle()));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
   const std::string content(70000, 'v');
   const std::string path = MakeFile("verdict.bin", content);
@@ -1262,7 +1290,8 @@ TEST_F(CheckPageTest, EachDialogOffersItsFilters) {
   } cases[] = {
       {TId::CListSelect,
        core::form::TPage::Check,
-       {L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)", L"所有文件 (*.*)"}},
+       {L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;md5sum.txt)",
+        L"所有文件 (*.*)"}},
       {TId::CSelect, core::form::TPage::Check, anyFile},
       {TId::CSave, core::form::TPage::Check, {L"MD5 校验文件 (*.md5)", L"所有文件 (*.*)"}},
       {TId::FSelect, core::form::TPage::File, anyFile},
@@ -1363,7 +1392,8 @@ TEST_F(CheckPageTest, TheListDialogListsTheListsThenEveryFile) {
   TListDialogAnswer answer;
   std::vector<std::wstring>& lists = answer.Expected[0];
   // Names that differ in case alone are one file here.
-  lists = {L"Disk.MD5", L"Pool.MD5SUMS", L"image.md5", L"image.md5sum", L"md5sums"};
+  lists = {L"Disk.MD5",  L"MD5SUM",       L"Md5Sums.TXT", L"Pool.MD5SUMS",
+           L"image.md5", L"image.md5sum", L"md5sum.txt",  L"md5sums"};
   std::vector<std::wstring>& every = answer.Expected[1];
   every = lists;
   every.insert(every.end(), {L"README", L"image.iso", L"image.md5.bak"});
@@ -1383,8 +1413,9 @@ TEST_F(CheckPageTest, TheListDialogListsTheListsThenEveryFile) {
   SetCurrentDirectoryW(current);
 
   EXPECT_EQ(answer.Choices,
-            (std::vector<std::wstring>{L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)",
-                                       L"所有文件 (*.*)"}));
+            (std::vector<std::wstring>{
+                L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;md5sum.txt)",
+                L"所有文件 (*.*)"}));
   ASSERT_EQ(answer.Listed.size(), 2U);
   EXPECT_EQ(answer.Listed[0], lists);
   EXPECT_EQ(answer.Listed[1], every);

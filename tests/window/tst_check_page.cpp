@@ -116,6 +116,7 @@ class TCheckPageTest : public QObject {
   void fieldSaysWhatIsWrongAsItIsTyped_data();
   void fieldSaysWhatIsWrongAsItIsTyped();
   void pastedLineFillsAnEmptyPath();
+  void clipboardsNoteIsGreyAndAProblemRed();
   void verdictShowsTheResultBothDigestsAndWhereTheyPart_data();
   void verdictShowsTheResultBothDigestsAndWhereTheyPart();
   void enterOnThePageVerifiesItsFile();
@@ -189,6 +190,31 @@ void TCheckPageTest::pastedLineFillsAnEmptyPath() {
   QCOMPARE(page.CEdit->text(), file.Path);
   QVERIFY(page.CVerify->isEnabled());
   QVERIFY(page.CExpectedProblem->text().isEmpty());
+}
+
+// The note that the clipboard's digest was taken tells of no problem: it is
+// drawn in the hints' grey, and what is then typed wrong in red again.
+void TCheckPageTest::clipboardsNoteIsGreyAndAProblemRed() {
+  const auto colour = [](core::TColour c) { return QColor(c.Red, c.Green, c.Blue); };
+  QGuiApplication::clipboard()->setText(QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+  // Emptied however the test ends: the tests after it find an empty clipboard.
+  struct TClearClipboard {
+    ~TClearClipboard() { QGuiApplication::clipboard()->clear(); }
+  } clear;
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.Pages->setCurrentWidget(window.TabCheck);
+  QCOMPARE(page.CExpected->text(), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+  QCOMPARE(page.CExpectedProblem->text(), QString::fromUtf8(core::texts::FromClipboard.data()));
+  QCOMPARE(page.CExpectedProblem->palette().color(page.CExpectedProblem->foregroundRole()),
+           colour(core::HintColour()));
+  QVERIFY(core::HintColour().Red != core::ProblemColour().Red);
+  page.CExpected->setText(QStringLiteral("9001"));
+  QVERIFY(!page.CExpectedProblem->text().isEmpty());
+  QCOMPARE(page.CExpectedProblem->palette().color(page.CExpectedProblem->foregroundRole()),
+           colour(core::ProblemColour()));
 }
 
 void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart_data() {
@@ -613,7 +639,9 @@ void TCheckPageTest::eachDialogOffersItsFilters_data() {
   QTest::addColumn<QStringList>("filters");
   const QStringList anyFile = {QStringLiteral("Any File (*)")};
   QTest::newRow("list") << "CListSelect"
-                        << QStringList({"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)",
+                        << QStringList({"MD5 校验文件 "
+                                        "(*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;"
+                                        "md5sum.txt)",
                                         "所有文件 (*.*)"});
   QTest::newRow("save") << "CSave" << QStringList({"MD5 校验文件 (*.md5)", "所有文件 (*.*)"});
   QTest::newRow("file to verify") << "CSelect" << anyFile;
@@ -651,8 +679,8 @@ void TCheckPageTest::eachDialogOffersItsFilters() {
 // shows every file, with a dot in its name or without.
 void TCheckPageTest::listDialogShowsTheListsThenEveryFile() {
   TTestFiles files;
-  const QStringList lists = {"Disk.MD5",     "MD5SUMS", "image.md5",
-                             "image.md5sum", "md5sums", "pool.md5sums"};
+  const QStringList lists = {"Disk.MD5",     "MD5SUM",     "MD5SUMS", "MD5SUMS.TXT", "image.md5",
+                             "image.md5sum", "md5sum.txt", "md5sums", "pool.md5sums"};
   const QStringList others = {"README", "image.iso", "image.md5.txt"};
   for (const QString& name : lists + others) {
     files.Make(name, 0);
@@ -699,8 +727,9 @@ void TCheckPageTest::listDialogShowsTheListsThenEveryFile() {
 
   window.CheckPage().CListSelect->click();
 
-  QCOMPARE(choices,
-           QStringList({"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS)", "所有文件 (*.*)"}));
+  QCOMPARE(choices, QStringList({"MD5 校验文件 "
+                                 "(*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;md5sum.txt)",
+                                 "所有文件 (*.*)"}));
   QCOMPARE(chosen, choices.value(0));
   QCOMPARE(listedFirst, lists);
   QCOMPARE(listedSecond, every);
