@@ -6,6 +6,8 @@
 #include <array>
 #include <cwctype>
 
+#include "platform/utf8.h"
+
 namespace platform {
 
 // Windows names are UTF-16 that need not be well formed: an unpaired
@@ -61,32 +63,10 @@ std::wstring Widen(std::string_view text) {
 }
 
 std::string Narrow(std::wstring_view text) {
-  std::string narrow;
-  narrow.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    char32_t value = text[at];
-    if (value >= 0xd800 && value < 0xdc00 && at + 1 < text.size() && text[at + 1] >= 0xdc00 &&
-        text[at + 1] < 0xe000) {
-      value = 0x10000 + ((value - 0xd800) << 10) + (text[at + 1] - 0xdc00);
-      ++at;
-    }
-    if (value < 0x80) {
-      narrow += static_cast<char>(value);
-    } else if (value < 0x800) {
-      narrow += static_cast<char>(0xc0 | (value >> 6));
-      narrow += static_cast<char>(0x80 | (value & 0x3f));
-    } else if (value < 0x10000) {  // an unpaired surrogate too
-      narrow += static_cast<char>(0xe0 | (value >> 12));
-      narrow += static_cast<char>(0x80 | ((value >> 6) & 0x3f));
-      narrow += static_cast<char>(0x80 | (value & 0x3f));
-    } else {
-      narrow += static_cast<char>(0xf0 | (value >> 18));
-      narrow += static_cast<char>(0x80 | ((value >> 12) & 0x3f));
-      narrow += static_cast<char>(0x80 | ((value >> 6) & 0x3f));
-      narrow += static_cast<char>(0x80 | (value & 0x3f));
-    }
-  }
-  return narrow;
+  // The same rule as a UTF-16 list's: pairs become their character, and an
+  // unpaired surrogate keeps its three-byte form, so that Widen gives the
+  // name back as the system has it.
+  return Utf8OfUtf16(std::u16string(text.begin(), text.end()));
 }
 
 std::wstring FullPath(const std::wstring& path) {
