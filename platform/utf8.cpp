@@ -43,6 +43,24 @@ std::size_t Utf8SequenceAt(std::string_view text, char32_t& codePoint) {
   return length;
 }
 
+void AppendUtf8(std::string& text, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    text += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text += static_cast<char>(0xC0 | (codePoint >> 6));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {  // an unpaired surrogate too
+    text += static_cast<char>(0xE0 | (codePoint >> 12));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (codePoint >> 18));
+    text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
 std::string Utf8OfUtf16(std::u16string_view text) {
   std::string narrow;
   narrow.reserve(text.size() + text.size() / 2);
@@ -53,21 +71,7 @@ std::string Utf8OfUtf16(std::u16string_view text) {
       value = 0x10000 + ((value - 0xd800) << 10) + (text[at + 1] - 0xdc00);
       ++at;
     }
-    if (value < 0x80) {
-      narrow += static_cast<char>(value);
-    } else if (value < 0x800) {
-      narrow += static_cast<char>(0xc0 | (value >> 6));
-      narrow += static_cast<char>(0x80 | (value & 0x3f));
-    } else if (value < 0x10000) {  // an unpaired surrogate too
-      narrow += static_cast<char>(0xe0 | (value >> 12));
-      narrow += static_cast<char>(0x80 | ((value >> 6) & 0x3f));
-      narrow += static_cast<char>(0x80 | (value & 0x3f));
-    } else {
-      narrow += static_cast<char>(0xf0 | (value >> 18));
-      narrow += static_cast<char>(0x80 | ((value >> 12) & 0x3f));
-      narrow += static_cast<char>(0x80 | ((value >> 6) & 0x3f));
-      narrow += static_cast<char>(0x80 | (value & 0x3f));
-    }
+    AppendUtf8(narrow, value);
   }
   return narrow;
 }

@@ -13,6 +13,10 @@ namespace platform {
 // continuation bytes) or `text` is empty.
 std::size_t Utf8SequenceAt(std::string_view text, char32_t& codePoint);
 
+// Appends the UTF-8 bytes of `codePoint`; a surrogate gets the three-byte
+// form Windows names are carried in.
+void AppendUtf8(std::string& text, char32_t codePoint);
+
 // UTF-16 code units as UTF-8, as a Windows name is carried (Narrow in
 // platform/win32/wide_path.h): a surrogate pair gives its one character, an
 // unpaired surrogate its three-byte form (ED A0 80 for U+D800), so that text
