@@ -67,6 +67,8 @@ struct TVerdict {
   // Two files compared: the second, shown as Path is; Expected is then the
   // first one's digest, Computed the second's.
   std::string SecondPath;
+  // The kind both digests are of: the expected one's, or MD5 for two files.
+  TDigestKind Kind = TDigestKind::Md5;
 };
 
 // What a screen reader says of the verdict: the result, the file and both

@@ -11,7 +11,7 @@
 
 namespace core {
 
-enum class TDigestKind : std::uint8_t { Md5 };
+enum class TDigestKind : std::uint8_t { Md5, Sha1, Sha256, Sha384, Sha512 };
 
 struct TDigestKindInfo {
   TDigestKind Kind;
@@ -29,12 +29,41 @@ namespace detail {
 inline constexpr std::array<std::string_view, 4> Md5ListNames{"md5sums", "md5sum", "md5sums.txt",
                                                               "md5sum.txt"};
 inline constexpr std::array<std::string_view, 3> Md5ListEndings{".md5", ".md5sum", ".md5sums"};
+inline constexpr std::array<std::string_view, 4> Sha1ListNames{"sha1sums", "sha1sum",
+                                                               "sha1sums.txt", "sha1sum.txt"};
+inline constexpr std::array<std::string_view, 3> Sha1ListEndings{".sha1", ".sha1sum", ".sha1sums"};
+inline constexpr std::array<std::string_view, 4> Sha256ListNames{"sha256sums", "sha256sum",
+                                                                 "sha256sums.txt", "sha256sum.txt"};
+inline constexpr std::array<std::string_view, 3> Sha256ListEndings{".sha256", ".sha256sum",
+                                                                   ".sha256sums"};
+inline constexpr std::array<std::string_view, 4> Sha384ListNames{"sha384sums", "sha384sum",
+                                                                 "sha384sums.txt", "sha384sum.txt"};
+inline constexpr std::array<std::string_view, 3> Sha384ListEndings{".sha384", ".sha384sum",
+                                                                   ".sha384sums"};
+inline constexpr std::array<std::string_view, 4> Sha512ListNames{"sha512sums", "sha512sum",
+                                                                 "sha512sums.txt", "sha512sum.txt"};
+inline constexpr std::array<std::string_view, 3> Sha512ListEndings{".sha512", ".sha512sum",
+                                                                   ".sha512sums"};
 }  // namespace detail
 
-// In the order of TDigestKind.
-inline constexpr std::array<TDigestKindInfo, 1> DigestKinds{{
+// In the order of TDigestKind. SHA-224 is left out: Windows' CNG has no
+// engine for it, and no publisher gives it.
+inline constexpr std::array<TDigestKindInfo, 5> DigestKinds{{
     {TDigestKind::Md5, "MD5", 16, 32, "MD5", detail::Md5ListNames, detail::Md5ListEndings},
+    {TDigestKind::Sha1, "SHA-1", 20, 40, "SHA1", detail::Sha1ListNames, detail::Sha1ListEndings},
+    {TDigestKind::Sha256, "SHA-256", 32, 64, "SHA256", detail::Sha256ListNames,
+     detail::Sha256ListEndings},
+    {TDigestKind::Sha384, "SHA-384", 48, 96, "SHA384", detail::Sha384ListNames,
+     detail::Sha384ListEndings},
+    {TDigestKind::Sha512, "SHA-512", 64, 128, "SHA512", detail::Sha512ListNames,
+     detail::Sha512ListEndings},
 }};
+
+// Names of lists that may hold lines of every kind, as Fedora's CHECKSUM
+// files do: whole names and endings, lowercase, as above.
+inline constexpr std::array<std::string_view, 3> AnyKindListNames{"checksum", "checksums",
+                                                                  "checksums.txt"};
+inline constexpr std::array<std::string_view, 2> AnyKindListEndings{"-checksum", "-checksums"};
 
 constexpr const TDigestKindInfo& KindInfo(TDigestKind kind) {
   return DigestKinds[static_cast<std::size_t>(kind)];
@@ -51,11 +80,37 @@ constexpr std::size_t LargestDigestBytes() {
 }
 inline constexpr std::size_t MaxDigestBytes = LargestDigestBytes();
 
+// The kind whose digest has `digits` hexadecimal digits; each kind's length
+// is its own.
+constexpr const TDigestKindInfo* KindOfDigits(std::size_t digits) {
+  for (const TDigestKindInfo& info : DigestKinds) {
+    if (info.Digits == digits) {
+      return &info;
+    }
+  }
+  return nullptr;
+}
+
+// The kind a BSD tag names ("SHA256"), as the tools write it.
+constexpr const TDigestKindInfo* KindOfTag(std::string_view tag) {
+  for (const TDigestKindInfo& info : DigestKinds) {
+    if (info.Tag == tag) {
+      return &info;
+    }
+  }
+  return nullptr;
+}
+
 constexpr bool KindsAreInOrder() {
   for (std::size_t i = 0; i < DigestKinds.size(); ++i) {
     const TDigestKindInfo& info = DigestKinds[i];
     if (static_cast<std::size_t>(info.Kind) != i || info.Digits != 2 * info.Bytes) {
       return false;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (DigestKinds[j].Digits == info.Digits) {
+        return false;  // a digest's length alone must tell its kind
+      }
     }
   }
   return true;

@@ -45,6 +45,11 @@ std::unique_ptr<TStreamDigest> MakeStreamDigest(TDigestKind kind) {
   switch (kind) {
     case TDigestKind::Md5:
       return std::make_unique<TMd5StreamDigest>();
+    case TDigestKind::Sha1:
+    case TDigestKind::Sha256:
+    case TDigestKind::Sha384:
+    case TDigestKind::Sha512:
+      break;  // the system's engines come next
   }
   throw std::invalid_argument("MakeStreamDigest: no such kind");
 }
