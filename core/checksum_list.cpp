@@ -103,7 +103,7 @@ std::string Unescape(std::string_view written, std::string& name) {
 }
 
 TChecksumLine Entry(std::string_view writtenName, bool escaped, std::string_view digest,
-                    TEntryForm form) {
+                    TDigestKind kind, TEntryForm form) {
   if (writtenName.empty()) {
     return Refused(std::string(texts::EmptyName));
   }
@@ -118,19 +118,20 @@ TChecksumLine Entry(std::string_view writtenName, bool escaped, std::string_view
   if (entry.Name.size() > MaxNameLength) {
     return Refused(texts::NameTooLong(MaxNameLength));
   }
-  entry.Digest = DigestOfDigits(digest, ListKind);
+  entry.Digest = DigestOfDigits(digest, kind);
   entry.Form = form;
   return {std::move(entry), {}};
 }
 
-// `MD5 (name) = digest`, from behind the kind's tag. As md5sum does, the name
-// ends at the last ')' of the line, so a name may hold parentheses itself.
-TChecksumLine TagLine(std::string_view rest, bool escaped) {
+// `SHA256 (name) = digest`, from behind the kind's tag. As md5sum does, the
+// name ends at the last ')' of the line, so a name may hold parentheses
+// itself.
+TChecksumLine TagLine(std::string_view rest, bool escaped, const TDigestKindInfo& kind) {
   if (rest.starts_with(' ')) {
     rest.remove_prefix(1);
   }
   if (!rest.starts_with('(')) {
-    return Refused(texts::TagWithoutName(KindInfo(ListKind)));
+    return Refused(texts::TagWithoutName(kind));
   }
   rest.remove_prefix(1);
   const std::size_t close = rest.rfind(')');
@@ -150,11 +151,48 @@ TChecksumLine TagLine(std::string_view rest, bool escaped) {
     ++i;
   }
   const std::string_view digest = rest.substr(i);
-  if (std::string problem = DigestProblem(digest, ListKind); !problem.empty()) {
+  if (std::string problem = DigestProblem(digest, kind.Kind); !problem.empty()) {
     return Refused(std::move(problem));
   }
-  return Entry(name, escaped, digest, TEntryForm::Tag);
+  return Entry(name, escaped, digest, kind.Kind, TEntryForm::Tag);
 }
+
+// The kind whose tag the line starts with: the tag, then the blank or the
+// bracket before the name.
+const TDigestKindInfo* TagOfLine(std::string_view rest) {
+  for (const TDigestKindInfo& kind : DigestKinds) {
+    if (rest.starts_with(kind.Tag) && rest.size() > kind.Tag.size() &&
+        (rest[kind.Tag.size()] == ' ' || rest[kind.Tag.size()] == '(')) {
+      return &kind;
+    }
+  }
+  return nullptr;
+}
+
+// The fewest digits of any kind: a run of at least that many, with no blank
+// after it, is a digest run into its name.
+constexpr std::size_t FewestDigits() {
+  std::size_t fewest = MaxDigestBytes * 2;
+  for (const TDigestKindInfo& kind : DigestKinds) {
+    fewest = std::min(fewest, kind.Digits);
+  }
+  return fewest;
+}
+
+// Why the digits of a line's digest, all hexadecimal, are no kind's.
+std::string NoKindsLength(std::string_view digest) {
+  if (digest.empty()) {
+    return std::string(texts::NoDigest);
+  }
+  return texts::DigestOfNoKind(digest.size());
+}
+
+// The pieced-together PGP message around a signed list: its lines, their
+// dash escapes undone, go to the reader; its headers and the signature do
+// not.
+constexpr std::string_view SignedStart = "-----BEGIN PGP SIGNED MESSAGE-----";
+constexpr std::string_view SignatureStart = "-----BEGIN PGP SIGNATURE-----";
+constexpr std::string_view SignatureEnd = "-----END PGP SIGNATURE-----";
 
 }  // namespace
 
@@ -177,6 +215,15 @@ std::string DigestProblem(std::string_view field, TDigestKind kind) {
   return {};
 }
 
+std::string AnyKindDigestProblem(std::string_view field) {
+  const std::size_t digits = LeadingHexDigits(field);
+  if (digits < field.size()) {
+    return texts::NotAHexDigit(CharacterPosition(field, digits),
+                               ShownCharacter(field.substr(digits)));
+  }
+  return KindOfDigits(digits) != nullptr ? std::string() : NoKindsLength(field);
+}
+
 TDigestValue DigestOfDigits(std::string_view field, TDigestKind kind) {
   const std::size_t size = KindInfo(kind).Bytes;
   std::array<std::uint8_t, MaxDigestBytes> bytes{};
@@ -186,7 +233,7 @@ TDigestValue DigestOfDigits(std::string_view field, TDigestKind kind) {
   return TDigestValue(kind, std::span(bytes).first(size));
 }
 
-TChecksumLine ParseChecksumLine(std::string_view line) {
+TChecksumLine ParseChecksumLine(std::string_view line, TLineForm& form) {
   if (line.size() > MaxLineLength) {
     return Refused(std::string(texts::LineTooLong));
   }
@@ -198,8 +245,8 @@ TChecksumLine ParseChecksumLine(std::string_view line) {
   if (escaped) {
     rest.remove_prefix(1);
   }
-  if (const std::string_view tag = KindInfo(ListKind).Tag; rest.starts_with(tag)) {
-    return TagLine(rest.substr(tag.size()), escaped);
+  if (const TDigestKindInfo* tag = TagOfLine(rest)) {
+    return TagLine(rest.substr(tag->Tag.size()), escaped, *tag);
   }
 
   std::size_t fieldEnd = 0;
@@ -209,23 +256,43 @@ TChecksumLine ParseChecksumLine(std::string_view line) {
   const std::string_view digest = rest.substr(0, fieldEnd);
   const std::size_t digits = LeadingHexDigits(digest);
   if (digits == 0) {
-    return Refused(texts::LineNotRecognised(KindInfo(ListKind)));
+    return Refused(std::string(texts::LineNotRecognised));
   }
   // A digest and a name run together (a name may start with hexadecimal
-  // letters), or a blank that is not followed by the second character of the
-  // separator: that includes the single blank of BSD's `md5 -r`, which md5sum
-  // takes only in a list of that form alone.
-  if (digits >= KindInfo(ListKind).Digits && digest.size() > digits) {
+  // letters).
+  if (digits >= FewestDigits() && digest.size() > digits) {
     return Refused(std::string(texts::BadSeparator));
   }
-  if (std::string problem = DigestProblem(digest, ListKind); !problem.empty()) {
+  if (std::string problem = AnyKindDigestProblem(digest); !problem.empty()) {
     return Refused(std::move(problem));
   }
-  if (fieldEnd + 1 >= rest.size() || (rest[fieldEnd + 1] != ' ' && rest[fieldEnd + 1] != '*')) {
+  const TDigestKind kind = KindOfDigits(digits)->Kind;
+  if (fieldEnd == rest.size()) {
     return Refused(std::string(texts::BadSeparator));
   }
-  const TEntryForm form = rest[fieldEnd + 1] == '*' ? TEntryForm::Binary : TEntryForm::Text;
-  return Entry(rest.substr(fieldEnd + 2), escaped, digest, form);
+  // md5sum's rule for BSD's `md5 -r` form, `digest name` with one blank: the
+  // first line that is not tagged decides which form the list is in. In a
+  // list of the one-blank form a name may start with a blank or a '*'; in a
+  // list of md5sum's own form a line of one blank is refused, so that a name
+  // with a leading blank cannot pass for another.
+  const std::string_view afterBlank = rest.substr(fieldEnd + 1);
+  const bool reversed =
+      afterBlank.size() == 1 || (!afterBlank.starts_with(' ') && !afterBlank.starts_with('*'));
+  if (reversed || form == TLineForm::Reversed) {
+    if (form == TLineForm::Standard) {
+      return Refused(std::string(texts::BadSeparator));
+    }
+    form = TLineForm::Reversed;
+    return Entry(afterBlank, escaped, digest, kind, TEntryForm::Reversed);
+  }
+  form = TLineForm::Standard;
+  const TEntryForm entryForm = afterBlank[0] == '*' ? TEntryForm::Binary : TEntryForm::Text;
+  return Entry(afterBlank.substr(1), escaped, digest, kind, entryForm);
+}
+
+TChecksumLine ParseChecksumLine(std::string_view line) {
+  TLineForm form = TLineForm::Unknown;
+  return ParseChecksumLine(line, form);
 }
 
 TChecksumList ParseChecksumList(std::string_view bytes) {
@@ -233,6 +300,10 @@ TChecksumList ParseChecksumList(std::string_view bytes) {
   if (bytes.starts_with(ByteOrderMark)) {
     bytes.remove_prefix(ByteOrderMark.size());
   }
+  TLineForm form = TLineForm::Unknown;
+  // Where the lines stand in a signed list: its armour headers, up to the
+  // first empty line; its text; its signature.
+  enum class TPart { Text, Headers, SignedText, Signature } part = TPart::Text;
   std::size_t lineNumber = 0;
   while (!bytes.empty()) {
     ++lineNumber;
@@ -244,10 +315,40 @@ TChecksumList ParseChecksumList(std::string_view bytes) {
     if (line.ends_with('\r')) {
       line.remove_suffix(1);
     }
+    switch (part) {
+      case TPart::Text:
+        if (line == SignedStart) {
+          part = TPart::Headers;
+          list.Signed = true;
+          continue;
+        }
+        break;
+      case TPart::Headers:
+        if (TrimmedFront(line, ListBlanks).empty()) {
+          part = TPart::SignedText;
+        }
+        continue;
+      case TPart::SignedText:
+        if (line == SignatureStart) {
+          part = TPart::Signature;
+          continue;
+        }
+        // The signed text's own lines that start with a dash are written
+        // behind "- ".
+        if (line.starts_with("- ")) {
+          line.remove_prefix(2);
+        }
+        break;
+      case TPart::Signature:
+        if (line == SignatureEnd) {
+          part = TPart::Text;
+        }
+        continue;
+    }
     if (line.starts_with('#') || TrimmedFront(line, ListBlanks).empty()) {
       continue;
     }
-    TChecksumLine parsed = ParseChecksumLine(line);
+    TChecksumLine parsed = ParseChecksumLine(line, form);
     if (parsed.Entry) {
       parsed.Entry->LineNumber = lineNumber;
       list.Entries.push_back(std::move(*parsed.Entry));

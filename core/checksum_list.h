@@ -22,9 +22,10 @@
 namespace core {
 
 // How a line gave its entry: `DIGEST  name` (text), `DIGEST *name` (binary),
-// `MD5 (name) = DIGEST` (tag). md5sum reads text and binary the same way on
-// Linux, and so does the page; the form is kept only as a record of the line.
-enum class TEntryForm { Text, Binary, Tag };
+// `SHA256 (name) = DIGEST` (tag), `DIGEST name` (BSD's `md5 -r`, reversed).
+// md5sum reads text and binary the same way on Linux, and so does the page;
+// the form is kept only as a record of the line.
+enum class TEntryForm { Text, Binary, Tag, Reversed };
 
 struct TChecksumEntry {
   std::string Name;  // the name as bytes, escapes undone
@@ -41,6 +42,9 @@ struct TChecksumListError {
 struct TChecksumList {
   std::vector<TChecksumEntry> Entries;
   std::vector<TChecksumListError> Errors;
+  // The lines came inside a PGP signed message, whose signature was skipped,
+  // not checked.
+  bool Signed = false;
 };
 
 // A line longer than this (in bytes, its line end not counted) is refused
@@ -48,14 +52,11 @@ struct TChecksumList {
 // should give a short error, not a name of megabytes.
 inline constexpr std::size_t MaxLineLength = 64 * 1024;
 
-// The kind a list's lines and the expected-digest field are read in: MD5,
-// the one kind a line may hold for now.
-inline constexpr TDigestKind ListKind = TDigestKind::Md5;
-
 // The longest name, in bytes, that a list may hold. Escaping at most doubles a
-// name, and the written line adds the escape mark, the digits and two blanks,
-// so every name read can be written back on a line that is read again.
-inline constexpr std::size_t MaxNameLength = (MaxLineLength - 3 - KindInfo(ListKind).Digits) / 2;
+// name, and the written line adds the escape mark, the digits of the longest
+// kind and two blanks, so every name read can be written back on a line that
+// is read again.
+inline constexpr std::size_t MaxNameLength = (MaxLineLength - 3 - 2 * MaxDigestBytes) / 2;
 
 // One line of a list: its entry, or what is wrong with it.
 struct TChecksumLine {
@@ -63,23 +64,38 @@ struct TChecksumLine {
   std::string Problem;  // for the user, without the line number
 };
 
+// Which of md5sum's two untagged forms a list's lines are in: `digest  name`
+// (standard) or `digest name` (reversed, BSD's `md5 -r`). Its first untagged
+// line decides.
+enum class TLineForm { Unknown, Standard, Reversed };
+
 // One line, not blank and without its line end, read as ParseChecksumList
-// reads each; the entry's line number is left 0.
+// reads each: its kind is its tag's or its digest's length's. `form` is the
+// list's so far, and the line may decide it. The entry's line number is left
+// 0.
+TChecksumLine ParseChecksumLine(std::string_view line, TLineForm& form);
+// A line on its own, such as a pasted one: it decides its form.
 TChecksumLine ParseChecksumLine(std::string_view line);
 
 // Why `field` is not a digest of exactly the kind's hexadecimal digits, for
 // the user; "" when it is one.
 std::string DigestProblem(std::string_view field, TDigestKind kind);
+// Why `field` is not a digest of any kind's hexadecimal digits; "" when it is
+// one (its kind is then KindOfDigits(field.size())).
+std::string AnyKindDigestProblem(std::string_view field);
 
 // The digest that `digits`, exactly the kind's hexadecimal digits in either
 // case, spell.
 TDigestValue DigestOfDigits(std::string_view digits, TDigestKind kind);
 
-// Reads a whole list. Blank lines and lines starting with '#' are skipped; a
-// UTF-8 byte-order mark at the start, CR LF and LF line ends and either case of
-// hexadecimal digits are taken. Every other line that is no entry gives one
-// error, and reading goes on with the next line. Time and memory are linear in
-// the size of the list.
+// Reads a whole list, each line in its own kind: lists of md5sum, sha1sum,
+// sha256sum and the rest, BSD's tagged and one-blank lines, a list mixing
+// them. Blank lines and lines starting with '#' are skipped; a UTF-8
+// byte-order mark at the start, CR LF and LF line ends and either case of
+// hexadecimal digits are taken. A PGP signed list (Debian's and Ubuntu's) is
+// read for its signed lines; its headers and its signature are skipped. Every other line that is no
+// entry gives one error, and reading goes on with the next line. Time and memory are linear in the
+// size of the list.
 TChecksumList ParseChecksumList(std::string_view bytes);
 
 // A list's bytes as the text the reader takes. A list that starts with a
@@ -107,7 +123,8 @@ std::string ListTextAsUtf8(std::string_view bytes, const TCodePageDecoder& fromC
 // than MaxNameLength. Empty when a list can hold it.
 std::string UnlistableReason(std::string_view name);
 
-// The list as md5sum writes it in text mode: "digest  name\n" with lowercase
+// The list as md5sum (sha256sum...) writes it in text mode, each entry in its
+// digest's kind: "digest  name\n" with lowercase
 // digits, and a name holding a backslash, a line feed or a carriage return
 // written escaped behind a leading backslash. A Windows list writes its
 // backslashes plain: they separate folders there, and the Windows tools read

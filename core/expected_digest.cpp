@@ -15,9 +15,9 @@ namespace {
 
 constexpr auto HexValue = HexDigitValue;
 
-// The field reads digests of the lists' kind.
-constexpr const TDigestKindInfo& FieldKind = KindInfo(ListKind);
-constexpr std::size_t DigestDigits = FieldKind.Digits;
+// The field reads a digest of any kind, told by its length or named by a
+// tag; the longest is as long as a digest in groups may be.
+constexpr std::size_t MostDigits = 2 * MaxDigestBytes;
 
 // What a pasted digest may carry around it: ASCII white space, the line end
 // of a copied line, and the no-break space, the ideographic space and the
@@ -44,22 +44,39 @@ std::string_view TrimmedField(std::string_view field) {
 
 // A digest written in groups with blanks between them, as people and
 // certutil write it ("b1946ac9 2492d234 ..." or "b1 94 6a c9 ..."): hex digits
-// and blanks only, the kind's digits in all.
-std::optional<TDigestValue> GroupedDigest(std::string_view text) {
+// and blanks only, a kind's digits in all (`kind`'s, where a label named it).
+std::optional<TDigestValue> GroupedDigest(std::string_view text,
+                                          const TDigestKindInfo* kind = nullptr) {
   std::string digits;
   for (const char c : text) {
     if (IsBlank(c)) {
       continue;
     }
-    if (HexValue(c) < 0 || digits.size() == DigestDigits) {
+    if (HexValue(c) < 0 || digits.size() == MostDigits) {
       return std::nullopt;
     }
     digits += c;
   }
-  if (digits.size() != DigestDigits) {
+  const TDigestKindInfo* found = KindOfDigits(digits.size());
+  if (found == nullptr || (kind != nullptr && found != kind)) {
     return std::nullopt;
   }
-  return DigestOfDigits(digits, ListKind);
+  return DigestOfDigits(digits, found->Kind);
+}
+
+// The kind a tool's word names: its tag ("SHA256", as Get-FileHash and
+// certutil name it) or its name ("SHA-256"), in capitals or not, with what
+// follows it.
+const TDigestKindInfo* KindNamedAt(std::string_view line, std::string_view& rest) {
+  for (const TDigestKindInfo& kind : DigestKinds) {
+    for (const std::string_view word : {kind.Tag, kind.Name}) {
+      if (StartsWithNoCase(line, word)) {
+        rest = line.substr(word.size());
+        return &kind;
+      }
+    }
+  }
+  return nullptr;
 }
 
 // A line of a tool's output without the blanks round it, nor the carriage
@@ -68,45 +85,52 @@ std::string_view WithoutBlanks(std::string_view text) {
   return TrimmedBack(TrimmedFront(text, " \t"), " \t\r");
 }
 
-// "MD5: digest", as some download pages print it.
+// "SHA256: digest", "MD5：digest", as download pages print it.
 std::optional<TDigestValue> LabelledDigest(std::string_view line) {
-  for (const std::string_view word : {"MD5", "md5"}) {
-    if (!line.starts_with(word)) {
-      continue;
-    }
-    for (const std::string_view colon : {std::string_view(":"), texts::FullWidthColon}) {
-      if (line.substr(word.size()).starts_with(colon)) {
-        return GroupedDigest(WithoutBlanks(line.substr(word.size() + colon.size())));
-      }
+  std::string_view rest;
+  const TDigestKindInfo* kind = KindNamedAt(line, rest);
+  if (kind == nullptr) {
+    return std::nullopt;
+  }
+  for (const std::string_view colon : {std::string_view(":"), texts::FullWidthColon}) {
+    if (rest.starts_with(colon)) {
+      return GroupedDigest(WithoutBlanks(rest.substr(colon.size())), kind);
     }
   }
   return std::nullopt;
 }
 
-// A row of PowerShell's Get-FileHash table: "MD5", blanks, the digest in
-// capitals, blanks, the file's path.
+// A row of PowerShell's Get-FileHash table: the algorithm ("SHA256", its
+// default, or "MD5"...), blanks, the digest in capitals, blanks, the file's
+// path.
 std::optional<TExpectedDigest> FileHashRow(std::string_view line) {
-  if (!line.starts_with("MD5") || line.size() < 4 || !IsBlank(line[3])) {
+  std::string_view rest;
+  const TDigestKindInfo* kind = KindNamedAt(line, rest);
+  if (kind == nullptr || rest.empty() || !IsBlank(rest[0])) {
     return std::nullopt;
   }
-  const std::string_view rest = WithoutBlanks(line.substr(3));
-  if (LeadingHexDigits(rest) != DigestDigits ||
-      (rest.size() > DigestDigits && !IsBlank(rest[DigestDigits]))) {
+  rest = WithoutBlanks(rest);
+  const std::size_t digits = kind->Digits;
+  if (LeadingHexDigits(rest) != digits || (rest.size() > digits && !IsBlank(rest[digits]))) {
     return std::nullopt;
   }
   return TExpectedDigest{
-      DigestOfDigits(rest, ListKind), std::string(WithoutBlanks(rest.substr(DigestDigits))), {}};
+      DigestOfDigits(rest, kind->Kind), std::string(WithoutBlanks(rest.substr(digits))), {}};
 }
 
-// certutil -hashfile's first line names the file: "MD5 hash of NAME:" and,
-// on a Chinese Windows, "MD5 的 NAME 哈希:".
+// certutil -hashfile's first line names the file: "SHA256 hash of NAME:"
+// and, on a Chinese Windows, "SHA256 的 NAME 哈希:".
 std::optional<std::string> CertUtilHeading(std::string_view line) {
+  std::string_view rest;
+  if (KindNamedAt(line, rest) == nullptr) {
+    return std::nullopt;
+  }
   for (const std::string_view colon : {std::string_view(":"), texts::FullWidthColon}) {
-    if (!line.ends_with(colon)) {
+    if (!rest.ends_with(colon)) {
       continue;
     }
-    const std::string_view body = line.substr(0, line.size() - colon.size());
-    constexpr std::string_view English = "MD5 hash of ";
+    const std::string_view body = rest.substr(0, rest.size() - colon.size());
+    constexpr std::string_view English = " hash of ";
     if (body.starts_with(English)) {
       return std::string(body.substr(English.size()));
     }
@@ -135,15 +159,11 @@ TExpectedDigest ParseExpectedLine(std::string_view field) {
   if (const std::optional<TDigestValue> digest = GroupedDigest(field)) {
     return {digest, {}, {}};
   }
-  // Digits in groups that do not come to the kind's: say how many there are
-  // in all.
+  // Digits in groups that come to no kind's: say how many there are in all.
   if (field.find_first_not_of("0123456789abcdefABCDEF \t") == std::string_view::npos) {
     const auto digits = static_cast<std::size_t>(
         std::count_if(field.begin(), field.end(), [](char c) { return HexValue(c) >= 0; }));
-    return {std::nullopt,
-            {},
-            digits < DigestDigits ? texts::DigestTooShort(digits, FieldKind)
-                                  : texts::DigestTooLong(digits, FieldKind)};
+    return {std::nullopt, {}, texts::DigestOfNoKind(digits)};
   }
   if (const std::optional<TDigestValue> digest = LabelledDigest(field)) {
     return {digest, {}, {}};
@@ -153,12 +173,13 @@ TExpectedDigest ParseExpectedLine(std::string_view field) {
   }
   // Blanks inside, an escape mark or a tag make it a pasted line; else the
   // field is the digest alone.
+  std::string_view afterWord;
   if (field.find_first_of(" \t") == std::string_view::npos && !field.starts_with('\\') &&
-      !field.starts_with("MD5")) {
-    if (std::string problem = DigestProblem(field, ListKind); !problem.empty()) {
+      KindNamedAt(field, afterWord) == nullptr) {
+    if (std::string problem = AnyKindDigestProblem(field); !problem.empty()) {
       return {std::nullopt, {}, std::move(problem)};
     }
-    return {DigestOfDigits(field, ListKind), {}, {}};
+    return {DigestOfDigits(field, KindOfDigits(field.size())->Kind), {}, {}};
   }
   TChecksumLine line = ParseChecksumLine(field);
   if (!line.Entry) {
@@ -182,10 +203,11 @@ TClipboardDigest ClipboardDigest(std::string_view text) {
         field += "  " + expected.Name;
       }
     }
-    return {std::move(field), std::string(texts::FromClipboard), TNoteKind::Hint};
+    return {std::move(field), texts::FromClipboard(KindInfo(expected.Digest->Kind())),
+            TNoteKind::Hint};
   }
-  // Another algorithm's digest, copied from the same download page: said, so
-  // that the user knows why nothing was filled in.
+  // A digest of a kind the page does not check, copied from the same
+  // download page: said, so that the user knows why nothing was filled in.
   std::string digits;
   for (const char c : trimmed) {
     if (!IsBlank(c) && c != '\r' && c != '\n') {
@@ -194,14 +216,8 @@ TClipboardDigest ClipboardDigest(std::string_view text) {
   }
   const bool hex = !digits.empty() && std::all_of(digits.begin(), digits.end(),
                                                   [](char c) { return HexDigitValue(c) >= 0; });
-  if (hex) {
-    for (const auto& [count, name] : {std::pair<std::size_t, std::string_view>{40, "SHA-1"},
-                                      {64, "SHA-256"},
-                                      {128, "SHA-512"}}) {
-      if (digits.size() == count) {
-        return {{}, texts::ClipboardNotMd5(count, name)};
-      }
-    }
+  if (hex && digits.size() == texts::Sha224Digits) {
+    return {{}, texts::ClipboardKindNotTaken(digits.size(), "SHA-224")};
   }
   return {};
 }
@@ -209,7 +225,7 @@ TClipboardDigest ClipboardDigest(std::string_view text) {
 TExpectedDigest ParseExpectedDigest(std::string_view field) {
   field = TrimmedField(field);
   if (field.empty()) {
-    return {std::nullopt, {}, texts::ExpectedEmpty(FieldKind)};
+    return {std::nullopt, {}, texts::ExpectedEmpty()};
   }
   if (field.find('\n') == std::string_view::npos) {
     return ParseExpectedLine(field);

@@ -301,9 +301,25 @@ inline std::string TagWithoutName(const TDigestKindInfo& kind) {
 inline constexpr std::string_view TagWithoutClose = "缺少文件名后的“)”";
 inline constexpr std::string_view TagWithoutDigest = "文件名后的“)”之后应为“= 摘要”";
 inline constexpr std::string_view LineTooLong = "行太长（超过 64 KiB），不像校验清单中的一行";
-inline std::string LineNotRecognised(const TDigestKindInfo& kind) {
-  return detail::Joined({"无法识别：行应以 ", std::to_string(kind.Digits), " 位十六进制的 ",
-                         kind.Name, " 摘要或“", kind.Tag, " (”开头"});
+// Every kind's name, with its digits where `digits` is set: "MD5、SHA-1…或
+// SHA-512", "MD5（32 位）、…".
+inline std::string KindNames(bool digits = false) {
+  std::string names;
+  for (std::size_t i = 0; i < DigestKinds.size(); ++i) {
+    const TDigestKindInfo& kind = DigestKinds[i];
+    names += i == 0 ? "" : i + 1 == DigestKinds.size() ? " 或 " : "、";
+    names += kind.Name;
+    if (digits) {
+      names += detail::Joined({"（", std::to_string(kind.Digits), " 位）"});
+    }
+  }
+  return names;
+}
+inline constexpr std::string_view LineNotRecognised =
+    "无法识别：行应以十六进制的摘要或“SHA256 (”这样的算法标记开头";
+inline std::string DigestOfNoKind(std::size_t digits) {
+  return detail::Joined({"摘要有 ", std::to_string(digits), " 位十六进制数字，不是 ",
+                         KindNames(true), " 摘要的长度"});
 }
 inline constexpr std::string_view BadSeparator =
     "摘要后应为两个空格（文本方式）或一个空格加“*”（二进制方式），再接文件名";
@@ -325,21 +341,31 @@ inline std::string PastedNameNotFound(std::string_view name) {
 // What the Windows tools print round a digest, which 应为 reads: certutil's
 // first line on a Chinese Windows ("MD5 的 NAME 哈希:"), and the full-width
 // colon people write after "MD5" as after any word.
-inline constexpr std::string_view CertUtilChineseStart = "MD5 的 ";
+inline constexpr std::string_view CertUtilChineseStart = " 的 ";
 inline constexpr std::string_view CertUtilChineseEnd = " 哈希";
 inline constexpr std::string_view FullWidthColon = "：";
 
 // Why the check page's 应为 field holds no digest.
 // Under the expected-digest field, when the clipboard filled it, or held a
 // digest of another kind.
-inline constexpr std::string_view FromClipboard = "已从剪贴板填入";
-inline std::string ClipboardNotMd5(std::size_t digits, std::string_view algorithm) {
-  return detail::Joined(
-      {"剪贴板中是 ", std::to_string(digits), " 位的摘要（", algorithm, "？），不是 MD5，未填入"});
+inline std::string FromClipboard(const TDigestKindInfo& kind) {
+  constexpr std::string_view Filled = "已从剪贴板填入";
+  return kind.Kind == TDigestKind::Md5 ? std::string(Filled)
+                                       : detail::Joined({Filled, "（", kind.Name, "）"});
 }
-inline std::string ExpectedEmpty(const TDigestKindInfo& kind) {
-  return detail::Joined(
-      {"应为的摘要为空：请填写 ", std::to_string(kind.Digits), " 位十六进制数字"});
+inline std::string ClipboardKindNotTaken(std::size_t digits, std::string_view algorithm) {
+  return detail::Joined({"剪贴板中是 ", std::to_string(digits), " 位的摘要（", algorithm,
+                         "？），本页不校验这种摘要，未填入"});
+}
+// SHA-224's digits, which no kind of the page's has.
+inline constexpr std::size_t Sha224Digits = 56;
+inline std::string ExpectedEmpty() {
+  return detail::Joined({"应为的摘要为空：请填写 ", KindNames(), " 摘要的十六进制数字"});
+}
+// The line under the field once it holds a digest of a kind other than
+// MD5, the page's first: which kind the file will be checked by.
+inline std::string KindTaken(const TDigestKindInfo& kind) {
+  return detail::Joined({"按 ", kind.Name, " 校验"});
 }
 inline constexpr std::string_view ExpectedNotOneLine =
     "应为的摘要只能是一行：请只粘贴校验清单中的一行";

@@ -925,7 +925,7 @@ TEST(ListFileFilter, HoldsEveryNameThePageTakesForAList) {
     }
     return text;
   };
-  const core::TDigestKindInfo& kind = core::KindInfo(core::ListKind);
+  const core::TDigestKindInfo& kind = core::KindInfo(core::TDigestKind::Md5);
   std::vector<std::string> expected;
   for (const std::string_view ending : kind.ListEndings) {
     expected.push_back("*" + std::string(ending));

@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "core/md5_value.h"
+#include "core/texts.h"
 #include "digest/md5.h"
 
 namespace {
@@ -240,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
         TAcceptedCase{"TagParenthesesInName", "MD5 (a) = (b)) = " + EmptyDigest, "a) = (b)",
                       TEntryForm::Tag},
         TAcceptedCase{"TagEscaped", "\\MD5 (a\\\\b\\nc) = " + EmptyDigest, "a\\b\nc",
-                      TEntryForm::Tag}),
+                      TEntryForm::Tag},
+        // BSD's `md5 -r`: one blank, which a first line decides for the
+        // list; as md5sum reads it, a blank or a star after it is the name's.
+        TAcceptedCase{"Reversed", EmptyDigest + " a.iso", "a.iso", TEntryForm::Reversed},
+        TAcceptedCase{"ReversedNameIsABlank", EmptyDigest + "  ", " ", TEntryForm::Reversed},
+        TAcceptedCase{"ReversedNameIsAStar", EmptyDigest + " *", "*", TEntryForm::Reversed},
+        TAcceptedCase{"ReversedAfterATab", EmptyDigest + "\ta", "a", TEntryForm::Reversed}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 // ---------------------------------------------------------------------------
@@ -270,10 +278,12 @@ const std::string Separator =
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedLineTest,
     ::testing::Values(
-        TRefusedCase{"ShortDigest", ShortDigest + "  a",
-                     "摘要只有 31 位十六进制数字，MD5 摘要应为 32 位"},
-        TRefusedCase{"Sha256Digest", std::string(64, 'a') + "  a",
-                     "摘要有 64 位十六进制数字，MD5 摘要应为 32 位"},
+        TRefusedCase{"ShortDigest", ShortDigest + "  a", core::texts::DigestOfNoKind(31)},
+        TRefusedCase{"Sha224Digest", std::string(56, 'a') + "  a", core::texts::DigestOfNoKind(56)},
+        TRefusedCase{"TagOfAnotherLength", "SHA256 (a) = " + EmptyDigest,
+                     "摘要只有 32 位十六进制数字，SHA-256 摘要应为 64 位"},
+        TRefusedCase{"TagUnknown", "WHIRLPOOL (a) = " + EmptyDigest,
+                     std::string(core::texts::LineNotRecognised)},
         TRefusedCase{"NonHexDigit", ShortDigest + "g  a",
                      "摘要的第 32 个字符不是十六进制数字：“g”"},
         TRefusedCase{"NonHexCharacter", "d41d8cd9文件  a",
@@ -283,15 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"NonHexControl", "d41d8cd9\x1b  a",
                      "摘要的第 9 个字符不是十六进制数字：控制字符 0x1b"},
         TRefusedCase{"NotAList", "hello world",
-                     "无法识别：行应以 32 位十六进制的 MD5 摘要或“MD5 (”开头"},
-        TRefusedCase{"CommentAfterBlank", " # note",
-                     "无法识别：行应以 32 位十六进制的 MD5 摘要或“MD5 (”开头"},
+                     "无法识别：行应以十六进制的摘要或“SHA256 (”这样的算法标记开头"},
+        TRefusedCase{"CommentAfterBlank", " # note", std::string(core::texts::LineNotRecognised)},
         TRefusedCase{"NameRunsOn", EmptyDigest + "a.iso", Separator},
         TRefusedCase{"Sha256NameRunsOn", std::string(64, 'a') + "*a.iso", Separator},
-        TRefusedCase{"SingleBlank", EmptyDigest + " a.iso", Separator},
         TRefusedCase{"DigestAlone", EmptyDigest, Separator},
-        TRefusedCase{"EmptyName", EmptyDigest + "  ", "文件名为空"},
-        TRefusedCase{"EmptyBinaryName", EmptyDigest + " *", "文件名为空"},
+        TRefusedCase{"EmptyName", EmptyDigest + " ", "文件名为空"},
         TRefusedCase{"NulByte", EmptyDigest + "  a" + std::string(1, '\0') + "b",
                      "行中含有空字节 (NUL)"},
         TRefusedCase{"BadEscape", "\\" + EmptyDigest + "  a\\tb",
@@ -310,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"TagBadEscape", "\\MD5 (a\\x) = " + EmptyDigest,
                      "文件名中的转义无效：反斜杠后是“x”，只能是 \\、n 或 r"},
         TRefusedCase{"NameTooLong", EmptyDigest + "  " + std::string(core::MaxNameLength + 1, 'a'),
-                     "文件名太长（超过 32750 字节）"},
+                     "文件名太长（超过 " + std::to_string(core::MaxNameLength) + " 字节）"},
         TRefusedCase{"LineTooLong", EmptyDigest + "  " + std::string(core::MaxLineLength, 'a'),
                      "行太长（超过 64 KiB），不像校验清单中的一行"}),
     [](const auto& param) { return std::string(param.param.Name); });
@@ -340,6 +347,139 @@ TEST(ChecksumListTest, SkipsBlankAndCommentLinesAndGoesOnAfterErrors) {
   EXPECT_EQ(list.Errors[0].LineNumber, 5u);
   EXPECT_TRUE(list.Errors[0].Message.starts_with("第 5 行："));
   EXPECT_EQ(list.Errors[1].LineNumber, 8u);
+}
+
+// ---------------------------------------------------------------------------
+// Every kind, in every form its tools write.
+
+struct TKindDigest {
+  core::TDigestKind Kind;
+  std::string Hex;  // of "abc"
+};
+
+const std::vector<TKindDigest>& AbcDigests() {
+  static const std::vector<TKindDigest> digests = {
+      {core::TDigestKind::Md5, "900150983cd24fb0d6963f7d28e17f72"},
+      {core::TDigestKind::Sha1, "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {core::TDigestKind::Sha256,
+       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {core::TDigestKind::Sha384,
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c"
+       "8"
+       "25a7"},
+      {core::TDigestKind::Sha512,
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3f"
+       "e"
+       "ebbd454d4423643ce80e2a9ac94fa54ca49f"},
+  };
+  return digests;
+}
+
+TEST(ChecksumListKindsTest, EachLineIsReadInItsOwnKind) {
+  for (const TKindDigest& abc : AbcDigests()) {
+    const core::TDigestKindInfo& kind = core::KindInfo(abc.Kind);
+    const std::string upper = core::UpperAscii(abc.Hex);
+    // sha256sum's text, binary and escaped lines, its --tag line, BSD's
+    // `sha256 -r`, each in a list of its own.
+    const std::vector<std::pair<std::string, TEntryForm>> lines = {
+        {abc.Hex + "  abc.txt", TEntryForm::Text},
+        {upper + " *abc.txt", TEntryForm::Binary},
+        {"\\" + abc.Hex + "  abc\\\\.txt", TEntryForm::Text},
+        {std::string(kind.Tag) + " (abc.txt) = " + abc.Hex, TEntryForm::Tag},
+        {"\\" + std::string(kind.Tag) + " (abc\\n.txt) = " + upper, TEntryForm::Tag},
+        {abc.Hex + " abc.txt", TEntryForm::Reversed},
+    };
+    for (const auto& [line, form] : lines) {
+      const core::TChecksumList list = core::ParseChecksumList("\xEF\xBB\xBF" + line + "\r\n");
+      ASSERT_TRUE(list.Errors.empty()) << line << ": " << list.Errors[0].Message;
+      ASSERT_EQ(list.Entries.size(), 1u) << line;
+      EXPECT_EQ(list.Entries[0].Digest.Kind(), abc.Kind) << line;
+      EXPECT_EQ(Hex(list.Entries[0].Digest), abc.Hex) << line;
+      EXPECT_EQ(list.Entries[0].Form, form) << line;
+      EXPECT_TRUE(list.Entries[0].Name.starts_with("abc")) << line;
+    }
+  }
+}
+
+TEST(ChecksumListKindsTest, AListMayMixKindsAndFormsAsFedorasDo) {
+  // A CHECKSUM file: a PGP-less mix of tagged SHA256 lines, a comment, and
+  // the untagged lines of other tools.
+  const std::string bytes = std::string("# Fedora-Server-41-x86_64-CHECKSUM\n") +  // 1
+                            "SHA256 (a.iso) = " + AbcDigests()[2].Hex + "\n" +     // 2
+                            AbcDigests()[0].Hex + "  b.iso\n" +                    // 3
+                            "SHA1 (c.iso) = " + AbcDigests()[1].Hex + "\n" +       // 4
+                            AbcDigests()[4].Hex + " *d.iso\n" +                    // 5
+                            "MD5 (e.iso) = " + AbcDigests()[0].Hex + "\n";         // 6
+  const core::TChecksumList list = core::ParseChecksumList(bytes);
+  ASSERT_TRUE(list.Errors.empty()) << list.Errors[0].Message;
+  const std::vector<core::TDigestKind> kinds = {core::TDigestKind::Sha256, core::TDigestKind::Md5,
+                                                core::TDigestKind::Sha1, core::TDigestKind::Sha512,
+                                                core::TDigestKind::Md5};
+  ASSERT_EQ(list.Entries.size(), kinds.size());
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(list.Entries[i].Digest.Kind(), kinds[i]) << list.Entries[i].Name;
+    EXPECT_EQ(list.Entries[i].LineNumber, i + 2);
+  }
+  EXPECT_FALSE(list.Signed);
+}
+
+// md5sum's rule: the first untagged line decides between its form and BSD's
+// one-blank form, so a name with a leading blank never passes for another.
+TEST(ChecksumListKindsTest, TheFirstUntaggedLineDecidesTheForm) {
+  const std::string& d = EmptyDigest;
+  struct TCase {
+    std::string Bytes;
+    std::vector<std::string> Names;
+    std::vector<std::size_t> ErrorLines;
+  };
+  const std::vector<TCase> cases = {
+      {d + "  a\n" + d + " b\n" + d + "  c\n", {"a", "c"}, {2}},
+      {d + " a\n" + d + "  b\n" + d + " *c\n", {"a", " b", "*c"}, {}},
+      {"MD5 (t) = " + d + "\n" + d + " a\n" + d + "  b\n", {"t", "a", " b"}, {}},
+      {"not a line\n" + d + " a\n" + d + "  b\n", {"a", " b"}, {1}},
+  };
+  for (const TCase& c : cases) {
+    const core::TChecksumList list = core::ParseChecksumList(c.Bytes);
+    std::vector<std::string> names;
+    for (const core::TChecksumEntry& entry : list.Entries) {
+      names.push_back(entry.Name);
+    }
+    std::vector<std::size_t> errors;
+    for (const core::TChecksumListError& error : list.Errors) {
+      errors.push_back(error.LineNumber);
+    }
+    EXPECT_EQ(names, c.Names) << c.Bytes;
+    EXPECT_EQ(errors, c.ErrorLines) << c.Bytes;
+  }
+}
+
+TEST(ChecksumListKindsTest, ASignedListIsReadForItsLinesAndSaysItWasSigned) {
+  // As Debian's and Ubuntu's SHA256SUMS are signed in the clear: headers up
+  // to an empty line, the text (a line starting with a dash behind "- "),
+  // then the signature, none of which is an entry or an error.
+  const std::string& sha = AbcDigests()[2].Hex;
+  const std::string bytes = std::string("-----BEGIN PGP SIGNED MESSAGE-----\r\n") +  // 1
+                            "Hash: SHA512\r\n" +                                     // 2
+                            "\r\n" +                                                 // 3
+                            sha + " *ubuntu.iso\r\n" +                               // 4
+                            "- " + sha + "  -dash.iso\r\n" +                         // 5
+                            "-----BEGIN PGP SIGNATURE-----\r\n" +                    // 6
+                            "\r\n" +                                                 // 7
+                            "iQIzBAEBCgAdFiEE+not+a+real+signature=\r\n" +           // 8
+                            "=AbCd\r\n" +                                            // 9
+                            "-----END PGP SIGNATURE-----\r\n";                       // 10
+  const core::TChecksumList list = core::ParseChecksumList(bytes);
+  EXPECT_TRUE(list.Signed);
+  EXPECT_TRUE(list.Errors.empty()) << list.Errors[0].Message;
+  ASSERT_EQ(list.Entries.size(), 2u);
+  EXPECT_EQ(list.Entries[0].Name, "ubuntu.iso");
+  EXPECT_EQ(list.Entries[0].LineNumber, 4u);
+  EXPECT_EQ(list.Entries[1].Name, "-dash.iso");
+  EXPECT_EQ(list.Entries[1].Digest.Kind(), core::TDigestKind::Sha256);
+  // Not signed: the same lines, a heading that is no list line.
+  const core::TChecksumList plain = core::ParseChecksumList("Hash: SHA512\n" + sha + "  a\n");
+  EXPECT_FALSE(plain.Signed);
+  EXPECT_EQ(plain.Errors.size(), 1u);
 }
 
 TEST(ChecksumListTest, EmptyListsHoldNothing) {

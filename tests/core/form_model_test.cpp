@@ -3,6 +3,7 @@
 // goes. Both front ends bind this model, so these hold for both; their own
 // tests only check that their binding delivers.
 #include "core/form_model.h"
+#include "core/ascii_text.h"
 
 #include <gtest/gtest.h>
 
@@ -1070,32 +1071,51 @@ TEST_P(ClipboardTest, FillsAnEmptyFieldWithADigestOnly) {
 }
 
 const std::string Abc = AbcDigest;
+const std::string FilledMd5 = core::texts::FromClipboard(core::KindInfo(core::TDigestKind::Md5));
+const std::string AbcSha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
+const std::string AbcSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 INSTANTIATE_TEST_SUITE_P(
     Clipboard, ClipboardTest,
     ::testing::Values(
-        TClipboardRow{"Digest", Abc, "", Abc, std::string(core::texts::FromClipboard),
-                      core::TNoteKind::Hint},
+        TClipboardRow{"Digest", Abc, "", Abc, FilledMd5, core::TNoteKind::Hint},
         TClipboardRow{"UpperCaseWithBlanks", "  900150983CD24FB0D6963F7D28E17F72\r\n", "",
-                      "900150983CD24FB0D6963F7D28E17F72", std::string(core::texts::FromClipboard),
+                      "900150983CD24FB0D6963F7D28E17F72", FilledMd5, core::TNoteKind::Hint},
+        TClipboardRow{"Md5sumLine", Abc + "  abc.txt", "", Abc + "  abc.txt", FilledMd5,
                       core::TNoteKind::Hint},
-        TClipboardRow{"Md5sumLine", Abc + "  abc.txt", "", Abc + "  abc.txt",
-                      std::string(core::texts::FromClipboard), core::TNoteKind::Hint},
-        TClipboardRow{"BsdLine", "MD5 (abc.txt) = " + Abc, "", "MD5 (abc.txt) = " + Abc,
-                      std::string(core::texts::FromClipboard), core::TNoteKind::Hint},
+        TClipboardRow{"BsdLine", "MD5 (abc.txt) = " + Abc, "", "MD5 (abc.txt) = " + Abc, FilledMd5,
+                      core::TNoteKind::Hint},
         TClipboardRow{"CertUtilLines",
                       "MD5 hash of abc.txt:\r\n90 01 50 98 3c d2 4f b0 d6 96 3f 7d 28 e1 7f "
                       "72\r\nCertUtil: -hashfile command completed successfully.\r\n",
-                      "", Abc + "  abc.txt", std::string(core::texts::FromClipboard),
-                      core::TNoteKind::Hint},
+                      "", Abc + "  abc.txt", FilledMd5, core::TNoteKind::Hint},
         TClipboardRow{"Garbage", "see https://example.org/download", "", "", ""},
         TClipboardRow{"Empty", "", "", "", ""},
         // What is wrong with the typed text stays said.
-        TClipboardRow{"FieldTypedInto", Abc, "9001", "9001",
-                      core::texts::DigestTooShort(4, core::KindInfo(core::TDigestKind::Md5))},
-        TClipboardRow{"Sha1", std::string(40, 'a'), "", "",
-                      core::texts::ClipboardNotMd5(40, "SHA-1")},
-        TClipboardRow{"Sha256", std::string(64, 'b'), "", "",
-                      core::texts::ClipboardNotMd5(64, "SHA-256")}),
+        TClipboardRow{"FieldTypedInto", Abc, "9001", "9001", core::texts::DigestOfNoKind(4)},
+        // The digests publishers give besides MD5 fill the field alike, the
+        // note naming their kind; one the page does not check is named.
+        TClipboardRow{"Sha1", AbcSha1, "", AbcSha1,
+                      core::texts::FromClipboard(core::KindInfo(core::TDigestKind::Sha1)),
+                      core::TNoteKind::Hint},
+        TClipboardRow{"Sha256", AbcSha256, "", AbcSha256,
+                      core::texts::FromClipboard(core::KindInfo(core::TDigestKind::Sha256)),
+                      core::TNoteKind::Hint},
+        TClipboardRow{
+            "GetFileHashSha256",
+            "\r\nAlgorithm       Hash                                                     "
+            "              Path\r\n---------       ----\r\nSHA256          " +
+                core::UpperAscii(AbcSha256) + "       C:\\abc.txt\r\n",
+            "", AbcSha256 + "  C:\\abc.txt",
+            core::texts::FromClipboard(core::KindInfo(core::TDigestKind::Sha256)),
+            core::TNoteKind::Hint},
+        TClipboardRow{
+            "CertUtilChineseSha1",
+            "SHA1 的 abc.txt 哈希:\r\n" + AbcSha1 + "\r\nCertUtil: -hashfile 命令成功完成。\r\n",
+            "", AbcSha1 + "  abc.txt",
+            core::texts::FromClipboard(core::KindInfo(core::TDigestKind::Sha1)),
+            core::TNoteKind::Hint},
+        TClipboardRow{"Sha224", std::string(56, 'b'), "", "",
+                      core::texts::ClipboardKindNotTaken(56, "SHA-224")}),
     [](const ::testing::TestParamInfo<TClipboardRow>& row) { return std::string(row.param.Name); });
 
 // Each text the clipboard holds is offered once: a field the user emptied
@@ -1117,7 +1137,7 @@ TEST_F(FormModelTest, TheClipboardIsOfferedOnceForEachTextAndOnTheCheckPageOnly)
   Model.Deactivated(TId::CExpected);
   Model.Activated();
   EXPECT_EQ(Binding.Text(TId::CExpected), other);
-  EXPECT_EQ(Display.Problem, core::texts::FromClipboard);
+  EXPECT_EQ(Display.Problem, FilledMd5);
   EXPECT_EQ(Display.NoteKind, core::TNoteKind::Hint);
   // A file then given is verified against it.
   Type(TId::CEdit, Folder.Make("c.txt", "c"));
@@ -1126,8 +1146,7 @@ TEST_F(FormModelTest, TheClipboardIsOfferedOnceForEachTextAndOnTheCheckPageOnly)
   EXPECT_EQ(Display.Verdicts[0].Expected, other);
   // What is typed over it is a problem again, in its own colour.
   Type(TId::CExpected, "9001");
-  EXPECT_EQ(Display.Problem,
-            core::texts::DigestTooShort(4, core::KindInfo(core::TDigestKind::Md5)));
+  EXPECT_EQ(Display.Problem, core::texts::DigestOfNoKind(4));
   EXPECT_EQ(Display.NoteKind, core::TNoteKind::Problem);
 }
 

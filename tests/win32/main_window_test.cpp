@@ -924,7 +924,8 @@ TEST_F(CheckPageTest, TheClipboardsNoteIsGreyAndAProblemRed) {
   ASSERT_EQ(SendMessageW(Control(TId::Pages), TCM_GETCURSEL, 0, 0), 3);
   const HWND note = Control(TId::CExpectedProblem);
   EXPECT_EQ(Text(Control(TId::CExpected)), digest);
-  EXPECT_EQ(platform::Narrow(Text(note)), core::texts::FromClipboard);
+  EXPECT_EQ(platform::Narrow(Text(note)),
+            core::texts::FromClipboard(core::KindInfo(core::TDigestKind::Md5)));
   EXPECT_EQ(Page().LabelColour(note), RGB(0x6d, 0x6d, 0x6d));
   Type(Control(TId::CExpected), "12345");
   EXPECT_FALSE(Text(note).empty());

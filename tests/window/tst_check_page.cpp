@@ -207,7 +207,9 @@ void TCheckPageTest::clipboardsNoteIsGreyAndAProblemRed() {
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.Pages->setCurrentWidget(window.TabCheck);
   QCOMPARE(page.CExpected->text(), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
-  QCOMPARE(page.CExpectedProblem->text(), QString::fromUtf8(core::texts::FromClipboard.data()));
+  QCOMPARE(
+      page.CExpectedProblem->text(),
+      QString::fromStdString(core::texts::FromClipboard(core::KindInfo(core::TDigestKind::Md5))));
   QCOMPARE(page.CExpectedProblem->palette().color(page.CExpectedProblem->foregroundRole()),
            colour(core::HintColour()));
   QVERIFY(core::HintColour().Red != core::ProblemColour().Red);
