@@ -100,22 +100,39 @@ std::string CountsText(const TCheckCounts& counts) {
                             counts.Malformed);
 }
 
-bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style) {
+namespace {
+
+// Whether a lowercase file name is one of `names` or ends in one of
+// `endings` after at least one character.
+bool NamedAs(std::string_view name, std::span<const std::string_view> names,
+             std::span<const std::string_view> endings) {
+  return std::ranges::find(names, name) != names.end() ||
+         std::ranges::any_of(endings, [&](std::string_view ending) {
+           return name.size() > ending.size() && name.ends_with(ending);
+         });
+}
+
+std::string LowerFileName(std::string_view path, TPathStyle style) {
   const std::size_t cut = path.find_last_of(style == TPathStyle::Windows ? "/\\" : "/");
-  const std::string name = LowerAscii(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  return LowerAscii(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+}  // namespace
+
+bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style) {
+  const std::string name = LowerFileName(path, style);
+  return ListNameKind(path, style).has_value() ||
+         NamedAs(name, AnyKindListNames, AnyKindListEndings);
+}
+
+std::optional<TDigestKind> TCheckCommands::ListNameKind(std::string_view path, TPathStyle style) {
+  const std::string name = LowerFileName(path, style);
   for (const TDigestKindInfo& kind : DigestKinds) {
-    for (const std::string_view whole : kind.ListNames) {
-      if (name == whole) {
-        return true;
-      }
-    }
-    for (const std::string_view ending : kind.ListEndings) {
-      if (name.size() > ending.size() && name.ends_with(ending)) {
-        return true;
-      }
+    if (NamedAs(name, kind.ListNames, kind.ListEndings)) {
+      return kind.Kind;
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 void TCheckCommands::FieldsChanged(const std::string& field, const std::string& path) {
@@ -133,7 +150,11 @@ void TCheckCommands::FieldsChanged(const std::string& field, const std::string& 
       note = texts::PastedNameNotFound(platform::DisplayName(expected.Name, Style));
     }
   }
-  Page.ShowExpectedProblem(blank ? std::string() : expected.Digest ? note : expected.Problem);
+  if (expected.Digest && note.empty() && expected.Digest->Kind() != TDigestKind::Md5) {
+    Page.ShowExpectedNote(texts::KindTaken(KindInfo(expected.Digest->Kind())), TNoteKind::Hint);
+  } else {
+    Page.ShowExpectedProblem(blank ? std::string() : expected.Digest ? note : expected.Problem);
+  }
   ShownField = field;
   ShownPath = file;
   ++FieldReports;
@@ -178,6 +199,7 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   TVerdict verdict;
   verdict.Path = platform::DisplayName(path, Style);
   verdict.Expected = expected.Digest->Hex();
+  verdict.Kind = expected.Digest->Kind();
   const std::optional<TDigestValue> digest = DigestForCheck(path, verdict, [&] {
     NoteCheck(path, verdict.Result);
     show(verdict);
@@ -191,8 +213,8 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   verdict.Result = verdict.FirstDifference < 0 ? TCheckResult::Match : TCheckResult::Mismatch;
   NoteCheck(path, verdict.Result);
   show(verdict);
-  std::string line =
-      std::string(ResultMark(verdict.Result)) + " " + std::string(ResultWord(verdict.Result));
+  std::string line = std::string(ResultMark(verdict.Result)) + " " +
+                     std::string(ResultWord(verdict.Result)) + texts::KindNote(KindInfo(verdict.Kind));
   if (verdict.Result == TCheckResult::Mismatch) {
     line += texts::ExpectedClause(verdict.Expected);
   }
@@ -209,9 +231,10 @@ std::optional<TDigestValue> TCheckCommands::DigestForCheck(const std::string& pa
       throw std::runtime_error(NotAFileFailure(path, NotAFileReason(kind)));
     }
     // Gone between the look and the open, it is missing too.
-    if (std::optional<md5::TDigest> digest =
-            kind == platform::TFileKind::Regular ? Commands.DigestLogged(path) : std::nullopt) {
-      return Md5Value(*digest);
+    if (std::optional<TDigestValue> digest = kind == platform::TFileKind::Regular
+                                                 ? Commands.DigestLogged(path, verdict.Kind)
+                                                 : std::nullopt) {
+      return digest;
     }
   } catch (const std::bad_alloc&) {
     throw;
@@ -319,7 +342,7 @@ void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& en
 void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
                             const TFileOutcome& outcome) {
   if (outcome.Kind == TFileOutcome::TKind::Digested) {
-    Commands.Ledger().RecordDigest(path, Md5Digest(outcome.Digest), outcome.Identity);
+    Commands.Ledger().RecordDigest(path, outcome.Digest, outcome.Identity);
   }
   FinishRow(row, path, entry, outcome);
 }
@@ -358,8 +381,10 @@ struct TCheckCommands::TListCheck {
   TChecksumList List;
   std::vector<TItem> Items;
   std::size_t Probed = 0;  // the items looked up, from the first
-  // The files to be read, in the list's order, and their bytes.
+  // The files to be read, in the list's order, each in its entry's kind, and
+  // their bytes.
   std::vector<std::string> Paths;
+  std::vector<TDigestKind> Kinds;
   std::int64_t TotalBytes = 0;
   std::optional<TFilePool> Pool;
   TCheckCounts Counts;
@@ -415,6 +440,7 @@ void TCheckCommands::TListCheck::LookUpItem(TItem& item, const std::string& fold
   if (item.Row.Result == TCheckResult::Match && item.Row.Reason.empty()) {
     item.Read = true;
     Paths.push_back(item.Path);
+    Kinds.push_back(item.Entry->Digest.Kind());
     TotalBytes += size;
   }
 }
@@ -424,7 +450,7 @@ void TCheckCommands::TListCheck::Collect() {
   // list's order.
   if (!Stopped && !Paths.empty()) {
     const unsigned workers = PoolWorkersFor(Paths);
-    Pool.emplace(std::move(Paths), workers);
+    Pool.emplace(std::move(Paths), std::move(Kinds), workers);
   }
   // Stopped while the names were looked up: the rows known so far still show,
   // up to the first file that was never read.
@@ -495,9 +521,15 @@ void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {
   }
   Check.State.AddRows(std::move(Pending));
   Check.Page.ShowSummary(summary);
-  Check.Page.ShowStatus(texts::CheckedStatus(Done, Items.size(), Stopped));
+  std::string status = texts::CheckedStatus(Done, Items.size(), Stopped);
+  std::string logged = texts::ListSummary(platform::DisplayName(listPath, Check.Style), summary);
+  if (List.Signed) {
+    status += texts::Remark(texts::SignatureNotChecked);
+    logged += texts::Remark(texts::SignatureNotChecked);
+  }
+  Check.Page.ShowStatus(status);
   Check.View.SetPosition(!Stopped ? 100 : Position());
-  Check.View.LogAdd(texts::ListSummary(platform::DisplayName(listPath, Check.Style), summary));
+  Check.View.LogAdd(logged);
 }
 
 void TCheckCommands::CheckList(const std::string& listPath) {
@@ -564,8 +596,17 @@ void TCheckCommands::Drop(const std::vector<std::string>& names, const std::stri
   }
 }
 
+std::vector<TDigestKind> TCheckCommands::SaveKinds() const {
+  return Commands.Ledger().SavableKinds();
+}
+
 void TCheckCommands::SaveList(const std::string& path) {
   const TDigestLedger& ledger = Commands.Ledger();
+  // The list's name tells its kind ("SHA256SUMS", "*.sha256"); any other is
+  // saved in the kind of the latest digest a list can hold.
+  const std::vector<TDigestKind> held = ledger.SavableKinds();
+  const TDigestKind kind =
+      ListNameKind(path, Style).value_or(held.empty() ? TDigestKind::Md5 : held.front());
   const std::vector<TDigestLedger::TDigested>& digested = ledger.Digested();
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
@@ -578,9 +619,15 @@ void TCheckCommands::SaveList(const std::string& path) {
   entries.reserve(ledger.SavableCount());
   std::size_t leftOut = 0;
   std::size_t unlisted = 0;
+  std::size_t otherKinds = 0;
   for (const TDigestLedger::TDigested& file : digested) {
     if (file.LeftOut) {
       ++leftOut;
+      continue;
+    }
+    // Never a digest of a kind the file was not read for.
+    if (file.Digest.Kind() != kind) {
+      ++otherKinds;
       continue;
     }
     TChecksumEntry entry;
@@ -591,15 +638,16 @@ void TCheckCommands::SaveList(const std::string& path) {
       ++unlisted;
       continue;
     }
-    entry.Digest = Md5Value(file.Digest);
+    entry.Digest = file.Digest;
     entries.push_back(std::move(entry));
   }
   if (entries.empty()) {
-    throw std::runtime_error(std::string(texts::NothingListable));
+    throw std::runtime_error(otherKinds > 0 ? texts::NothingOfTheKind(KindInfo(kind))
+                                            : std::string(texts::NothingListable));
   }
   platform::WriteWholeFile(path, WriteChecksumList(entries, Style));
-  View.LogAdd(
-      texts::SavedList(entries.size(), leftOut, platform::DisplayName(path, Style), unlisted));
+  View.LogAdd(texts::SavedList(entries.size(), leftOut, platform::DisplayName(path, Style),
+                               unlisted, otherKinds, KindInfo(kind)));
 }
 
 }  // namespace core

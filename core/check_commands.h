@@ -83,7 +83,9 @@ class TCheckCommands {
   // Writes every file digested since the window opened to `path` as md5sum
   // writes a list: names under the list's folder relative to it, the others
   // absolute. A file whose latest check came out 不一致 or 无法读取 is left
-  // out, and the log line says how many were.
+  // out, and the log line says how many were. The list is of one kind, the
+  // one its name tells or else the first of SaveKinds(); a file whose latest
+  // digest is of another is left out too.
   void SaveList(const std::string& path);
 
   // A file chosen for the path box (Browse, a drop): a pasted line's relative
@@ -93,6 +95,13 @@ class TCheckCommands {
   // Whether a file's name says it is a checksum list, in any case: one of the
   // names its kind's lists go by ("MD5SUMS", "*.md5"...).
   static bool IsChecksumListName(std::string_view path, TPathStyle style = NativePathStyle);
+  // The kind a list's name says its lines are of ("SHA256SUMS", "*.md5");
+  // none for a name of every kind's lists ("CHECKSUM") or of none.
+  static std::optional<TDigestKind> ListNameKind(std::string_view path,
+                                                 TPathStyle style = NativePathStyle);
+  // The kinds a saved list may be written in now, the one it is saved in
+  // when its name tells none first.
+  std::vector<TDigestKind> SaveKinds() const;
 
  private:
   // The file a pasted line's name stands for, if there is one: a full path as

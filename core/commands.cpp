@@ -196,7 +196,7 @@ void TCommands::dragdropfile(const std::vector<std::string>& names, TNamesOrigin
   } else {
     for (const std::string& name : names) {
       try {
-        if (!DigestFile(name, true)) {
+        if (!DigestFile(name, true, TDigestKind::Md5)) {
           failures.push_back(NotAFileFailure(name, NotAFileReason(platform::ProbeFile(name))));
         }
       } catch (const std::bad_alloc&) {
@@ -251,9 +251,8 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
     const std::string& name = names[index];
     switch (outcome->Kind) {
       case TFileOutcome::TKind::Digested: {
-        const md5::TDigest digest = Md5Digest(outcome->Digest);
-        View.LogAdd(FormatDigestBlock(platform::DisplayName(name), digest));
-        Record.RecordDigest(name, digest, outcome->Identity);
+        View.LogAdd(FormatDigestBlock(platform::DisplayName(name), Md5Digest(outcome->Digest)));
+        Record.RecordDigest(name, outcome->Digest, outcome->Identity);
         break;
       }
       case TFileOutcome::TKind::NotAFile:
@@ -270,7 +269,7 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
 }
 
 void TCommands::DoCalc(const std::string& path) {
-  DigestFile(path, true);
+  DigestFile(path, true, TDigestKind::Md5);
 }
 
 void TCommands::ButtonClearClick() {
@@ -278,7 +277,8 @@ void TCommands::ButtonClearClick() {
   Record.Clear();
 }
 
-std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool log) {
+std::optional<TDigestValue> TCommands::DigestFile(const std::string& path, bool log,
+                                                  TDigestKind kind) {
   if (!platform::FileExists(path)) {
     FilePosition(100);
     return std::nullopt;
@@ -291,7 +291,7 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
   // it; one that grew holds the bar full until it ends.
   const std::int64_t totalSize = stream->Size();
   const platform::TFileIdentity identity = stream->Identity();
-  TChunkDigester digester(totalSize);
+  TChunkDigester digester(totalSize, TChunkDigester::DefaultSpinTime, kind);
   std::int64_t done = 0;
   std::int32_t lastPosition = 0;
   FilePosition(0);
@@ -324,11 +324,14 @@ std::optional<md5::TDigest> TCommands::DigestFile(const std::string& path, bool 
     } while (readChunk(ChunkSize, true));
   }
   stream.reset();  // the file is closed before the digest is finished
-  const md5::TDigest digest = Md5Digest(digester.Finish());
+  const TDigestValue digest = digester.Finish();
   // Shown escaped where the name holds line breaks, other control characters
   // or bytes that are not UTF-8; a plain name is shown as it is.
   if (log) {
-    View.LogAdd(FormatDigestBlock(platform::DisplayName(path), digest));
+    View.LogAdd(kind == TDigestKind::Md5
+                    ? FormatDigestBlock(platform::DisplayName(path), Md5Digest(digest))
+                    : texts::KindDigestBlock(platform::DisplayName(path), digest.Hex(),
+                                             KindInfo(kind)));
   }
   Record.RecordDigest(path, digest, identity);
   FilePosition(100);

@@ -12,6 +12,7 @@
 
 #include "core/chunk_size.h"
 #include "core/digest_ledger.h"
+#include "core/md5_value.h"
 #include "core/view.h"
 #include "digest/md5.h"
 #include "platform/file_exists.h"
@@ -81,11 +82,16 @@ class TCommands {
   // digests as DoCalc does (progress, dispatch, failures) and records the
   // digest; nothing when the path names no regular file.
   std::optional<md5::TDigest> DigestQuietly(const std::string& path) {
-    return DigestFile(path, false);
+    return Md5Of(DigestFile(path, false, TDigestKind::Md5));
   }
   // The file command as DoCalc runs it, giving the digest too.
   std::optional<md5::TDigest> DigestLogged(const std::string& path) {
-    return DigestFile(path, true);
+    return Md5Of(DigestFile(path, true, TDigestKind::Md5));
+  }
+  // The same in any kind, for the check page: a digest of another kind than
+  // MD5 is logged with its kind's name.
+  std::optional<TDigestValue> DigestLogged(const std::string& path, TDigestKind kind) {
+    return DigestFile(path, true, kind);
   }
 
   // Whether the file command moves the progress bar. A checked list shows its
@@ -107,7 +113,10 @@ class TCommands {
  private:
   // DoCalc: the digest, or nothing when the path named no regular file; logs
   // the entry when asked to.
-  std::optional<md5::TDigest> DigestFile(const std::string& path, bool log);
+  std::optional<TDigestValue> DigestFile(const std::string& path, bool log, TDigestKind kind);
+  static std::optional<md5::TDigest> Md5Of(const std::optional<TDigestValue>& digest) {
+    return digest ? std::optional<md5::TDigest>(Md5Digest(*digest)) : std::nullopt;
+  }
   // A drop of several names: read on the pool's workers, logged in order.
   void DigestAtOnce(const std::vector<std::string>& names, std::vector<std::string>& failures);
   void FilePosition(int position) {

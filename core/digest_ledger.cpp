@@ -2,6 +2,7 @@
 #include "core/digest_ledger.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/absolute_path.h"
@@ -24,7 +25,7 @@ void TDigestLedger::Clear() {
   SetSavable(0);
 }
 
-void TDigestLedger::RecordDigest(const std::string& path, const md5::TDigest& digest,
+void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& digest,
                                  const platform::TFileIdentity& identity) {
   // Absolute, so a list saved later names the same file whatever folder it is
   // saved in; and spelt as the file system holds it, so that one file has one
@@ -33,6 +34,7 @@ void TDigestLedger::RecordDigest(const std::string& path, const md5::TDigest& di
   const std::string typed = platform::AbsolutePath(path);
   std::string absolute = platform::StoredSpelling(typed);
   LastSpelling = {typed, absolute};
+  LatestKind = digest.Kind();
   // One file is listed once, however it was spelled; and one name once, with
   // what it names now, should another file have been renamed over it.
   std::string key = identity.Known
@@ -63,7 +65,7 @@ void TDigestLedger::RecordDigest(const std::string& path, const md5::TDigest& di
   }
 }
 
-void TDigestLedger::Add(std::string absolute, const md5::TDigest& digest, std::string key) {
+void TDigestLedger::Add(std::string absolute, const TDigestValue& digest, std::string key) {
   DigestedByPath.emplace(absolute, DigestedFiles.size());
   if (!key.empty()) {
     DigestedByIdentity.emplace(key, DigestedFiles.size());
@@ -90,7 +92,7 @@ std::size_t TDigestLedger::Merge(std::size_t byPath, std::size_t byIdentity) {
   return std::min(byPath, byIdentity);
 }
 
-void TDigestLedger::Update(std::size_t place, std::string absolute, const md5::TDigest& digest,
+void TDigestLedger::Update(std::size_t place, std::string absolute, const TDigestValue& digest,
                            std::string key) {
   // The entry takes the latest name and identity: should a deleted file's
   // number have gone to a new file, the old name must not be paired with the
@@ -177,6 +179,25 @@ void TDigestLedger::Recount() {
   SetSavable(static_cast<std::size_t>(
       std::count_if(DigestedFiles.begin(), DigestedFiles.end(),
                     [](const TDigested& entry) { return !entry.LeftOut; })));
+}
+
+std::vector<TDigestKind> TDigestLedger::SavableKinds() const {
+  std::array<bool, DigestKinds.size()> held{};
+  for (const TDigested& entry : DigestedFiles) {
+    if (!entry.LeftOut) {
+      held[static_cast<std::size_t>(entry.Digest.Kind())] = true;
+    }
+  }
+  std::vector<TDigestKind> kinds;
+  if (held[static_cast<std::size_t>(LatestKind)]) {
+    kinds.push_back(LatestKind);
+  }
+  for (const TDigestKindInfo& kind : DigestKinds) {
+    if (held[static_cast<std::size_t>(kind.Kind)] && kind.Kind != LatestKind) {
+      kinds.push_back(kind.Kind);
+    }
+  }
+  return kinds;
 }
 
 void TDigestLedger::SetSavable(std::size_t count) {

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "core/check_result.h"
-#include "digest/md5.h"
+#include "core/digest_kind.h"
+#include "core/digest_value.h"
 #include "platform/file_identity.h"
 
 namespace core {
@@ -20,7 +21,9 @@ class TDigestLedger {
   // A file digested since the window opened.
   struct TDigested {
     std::string Path;  // absolute, bytes
-    md5::TDigest Digest;
+    // Its latest reading's, of the kind that reading was for: a digest of
+    // another kind from an earlier reading may no longer be the file's.
+    TDigestValue Digest;
     std::string Identity;  // which file it is; empty where the system does not tell
     // Its latest check came out 不一致 or 无法读取: the digest is not the one
     // the file should have, and a saved list must not vouch for it.
@@ -29,7 +32,7 @@ class TDigestLedger {
 
   // Records a file digested, by the file command or by the pool of a list's
   // check, at `path` as it was handed over.
-  void RecordDigest(const std::string& path, const md5::TDigest& digest,
+  void RecordDigest(const std::string& path, const TDigestValue& digest,
                     const platform::TFileIdentity& identity);
   // Every file digested so far, each once with its latest digest and the name
   // it was last digested by, in the order each was first digested; names that
@@ -54,6 +57,9 @@ class TDigestLedger {
 
   // The files digested whose latest check did not fail: what a saved list holds.
   std::size_t SavableCount() const { return Savable; }
+  // The kinds those files' digests are of, each once: the latest digest's
+  // kind first, then in the order of the kinds.
+  std::vector<TDigestKind> SavableKinds() const;
   // Told whenever SavableCount() changes.
   void SetSavableListener(std::function<void()> listener) { SavableChanged = std::move(listener); }
 
@@ -61,9 +67,10 @@ class TDigestLedger {
   // RecordDigest's steps: a file not yet listed is added; one listed under
   // the name, the identity or both is brought up to date, its two entries
   // made one where the file was renamed over the name.
-  void Add(std::string absolute, const md5::TDigest& digest, std::string key);
+  void Add(std::string absolute, const TDigestValue& digest, std::string key);
   std::size_t Merge(std::size_t byPath, std::size_t byIdentity);
-  void Update(std::size_t place, std::string absolute, const md5::TDigest& digest, std::string key);
+  void Update(std::size_t place, std::string absolute, const TDigestValue& digest,
+              std::string key);
   // Whether the failed checks leave an entry out; then an entry's LeftOut,
   // or all of them, and the count brought up to date.
   bool FailedCheck(const TDigested& entry) const;
@@ -84,6 +91,7 @@ class TDigestLedger {
   std::unordered_map<std::string, std::string> IdentityByPath;
   // The name last digested, as given and as the file system spells it.
   std::pair<std::string, std::string> LastSpelling;
+  TDigestKind LatestKind = TDigestKind::Md5;
   std::size_t Savable = 0;
   std::function<void()> SavableChanged;
 };

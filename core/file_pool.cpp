@@ -2,6 +2,8 @@
 #include "core/file_pool.h"
 
 #include <algorithm>
+#include <array>
+#include <stdexcept>
 #include <exception>
 #include <new>
 
@@ -44,12 +46,31 @@ unsigned PoolWorkersFor(const std::vector<std::string>& paths) {
 
 TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers, TDigestKind kind)
     : Paths(std::move(paths)), Kind(kind), Slots(std::make_unique<TSlot[]>(Paths.size())) {
+  Start(workers);
+}
+
+TFilePool::TFilePool(std::vector<std::string> paths, std::vector<TDigestKind> kinds,
+                     unsigned workers)
+    : Paths(std::move(paths)),
+      Kind(TDigestKind::Md5),
+      Kinds(std::move(kinds)),
+      Slots(std::make_unique<TSlot[]>(Paths.size())) {
+  if (Kinds.size() != Paths.size()) {
+    throw std::invalid_argument("TFilePool: not one kind for each path");
+  }
+  Start(workers);
+}
+
+void TFilePool::Start(unsigned workers) {
   FirstOfPath.resize(Paths.size());
   TwinsLeft.resize(Paths.size());
-  std::unordered_map<std::string_view, std::size_t> first;
+  // A path named again for the same kind is a twin; for another kind it is
+  // read again, since its digest is another.
+  std::array<std::unordered_map<std::string_view, std::size_t>, DigestKinds.size()> first;
   for (std::size_t i = 0; i < Paths.size(); ++i) {
     Slots[i].ReadBy.store(i, std::memory_order_relaxed);
-    FirstOfPath[i] = first.try_emplace(Paths[i], i).first->second;
+    FirstOfPath[i] =
+        first[static_cast<std::size_t>(KindOf(i))].try_emplace(Paths[i], i).first->second;
     if (FirstOfPath[i] != i) {
       ++TwinsLeft[FirstOfPath[i]];
     }
@@ -75,6 +96,7 @@ void TFilePool::Stop() {
     Stopping.store(true, std::memory_order_relaxed);
   }
   WindowMoved.notify_all();
+  ReadingEnded.notify_all();
 }
 
 std::size_t TFilePool::TIdentityHash::operator()(
@@ -193,6 +215,7 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
       }
       handedOn = reading->second.Waiting.size();
       Reading.erase(reading);
+      ReadingEnded.notify_all();
     }
     Slots[index].Outcome = std::move(outcome);
     Slots[index].Ready.store(true, std::memory_order_release);
@@ -220,13 +243,24 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     if (identity.Known) {
       // Hard links, a link and its target, or two spellings of one name: one
       // worker reads the file, which it holds exclusively, and the others
-      // take its outcome rather than find it held and call it in use.
-      const std::lock_guard<std::mutex> lock(Mutex);
-      const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
-      if (!fresh) {
-        reading->second.Waiting.push_back(index);
-        slot.ReadBy.store(reading->second.Reader, std::memory_order_relaxed);
-        return std::nullopt;
+      // take its outcome rather than find it held and call it in use. One
+      // that wants the file's digest of another kind waits until the file is
+      // let go, and reads it then.
+      std::unique_lock<std::mutex> lock(Mutex);
+      for (;;) {
+        const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
+        if (fresh) {
+          break;
+        }
+        if (KindOf(reading->second.Reader) == KindOf(index)) {
+          reading->second.Waiting.push_back(index);
+          slot.ReadBy.store(reading->second.Reader, std::memory_order_relaxed);
+          return std::nullopt;
+        }
+        ReadingEnded.wait(lock);
+        if (Stopping.load(std::memory_order_relaxed)) {
+          return outcome;  // abandoned
+        }
       }
       claimed = identity;
     }
@@ -250,7 +284,7 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     // is digested whole.
     const std::int64_t size = stream.Size();
     slot.Size.store(size, std::memory_order_relaxed);
-    const std::unique_ptr<TStreamDigest> digest = MakeStreamDigest(Kind);
+    const std::unique_ptr<TStreamDigest> digest = MakeStreamDigest(KindOf(index));
     for (;;) {
       if (Stopping.load(std::memory_order_relaxed)) {
         return outcome;  // abandoned

@@ -70,6 +70,9 @@ class TFilePool {
   // Starts `workers` threads (at least one) on `paths`, taken in order, each
   // file digested in `kind`.
   TFilePool(std::vector<std::string> paths, unsigned workers, TDigestKind kind = TDigestKind::Md5);
+  // The same, each file digested in its own kind: `kinds` has one for each
+  // path. A file named for two kinds is read once for each.
+  TFilePool(std::vector<std::string> paths, std::vector<TDigestKind> kinds, unsigned workers);
   // Abandons what is in progress and joins the workers.
   ~TFilePool();
   TFilePool(const TFilePool&) = delete;
@@ -118,6 +121,8 @@ class TFilePool {
   struct TIdentityHash {
     std::size_t operator()(const platform::TFileIdentity& identity) const noexcept;
   };
+  void Start(unsigned workers);
+  TDigestKind KindOf(std::size_t index) const { return Kinds.empty() ? Kind : Kinds[index]; }
   void Work();
   // The file's outcome; nothing when another worker is reading the same file
   // and hands its outcome on. `claimed` is the identity this reading holds
@@ -131,6 +136,7 @@ class TFilePool {
 
   const std::vector<std::string> Paths;
   const TDigestKind Kind;
+  const std::vector<TDigestKind> Kinds;  // one for each path, or none: all of Kind
   // For each file, the first index that names it by the same path; its
   // outcome is kept for the later ones, so a name given twice is read once
   // and its two readers never lock each other out.
@@ -151,6 +157,7 @@ class TFilePool {
   std::mutex Mutex;
   std::condition_variable OutcomeReady;  // a worker to the window
   std::condition_variable WindowMoved;   // the window to the workers
+  std::condition_variable ReadingEnded;  // a worker to those waiting for its file
   std::vector<std::thread> Workers;
 };
 

@@ -155,6 +155,25 @@ inline std::string ReasonSentence(std::string_view reason) {
   return detail::Joined({"。", reason});
 }
 // After the mark and the word in the log, for a mismatch.
+// A digest of a kind other than MD5, the file page's and the spec's own, is
+// named after its digits wherever the log or a verdict shows it: " (SHA-256)".
+inline std::string KindNote(const TDigestKindInfo& kind) {
+  return kind.Kind == TDigestKind::Md5 ? std::string()
+                                       : detail::Joined({" (", kind.Name, ")"});
+}
+// The log's entry for a file the check page digested in such a kind: the
+// file page's two lines, the kind named after the digits.
+inline std::string KindDigestBlock(std::string_view subject, std::string_view hex,
+                                   const TDigestKindInfo& kind) {
+  return detail::Joined({subject, "\r\n", hex, KindNote(kind)});
+}
+// Saving a list of a kind no file's latest digest is of.
+inline std::string NothingOfTheKind(const TDigestKindInfo& kind) {
+  return detail::Joined({"没有可写入 ", kind.Name, " 校验清单的摘要：本次运行中的文件都是按其他算法计算的"});
+}
+// A list that came signed: its digests were checked, its signature not. Said
+// on the status line above the table once the check ends, and in the log.
+inline constexpr std::string_view SignatureNotChecked = "清单的 PGP 签名未验证";
 inline std::string ExpectedClause(std::string_view expected) {
   return detail::Joined({"，", ExpectedLabel, " ", expected});
 }
@@ -198,6 +217,10 @@ inline std::string CheckCounts(std::size_t match, std::size_t mismatch, std::siz
                          tally(MalformedWord, malformed)});
 }
 // Follows the tally of a check the user stopped.
+// A remark in brackets after a line: "（…）".
+inline std::string Remark(std::string_view remark) {
+  return detail::Joined({"（", remark, "）"});
+}
 inline std::string StoppedRemark() {
   return detail::Joined({"（", StoppedNote, "）"});
 }
@@ -241,15 +264,25 @@ inline constexpr std::string_view ClosingStatus = "当前的校验结束后，�
 // `leftOut` counts the files left out because their latest check failed; the
 // line tells of them only when there are some.
 // `unlisted`: files whose names no list can hold (a NUL byte in them).
+// A list of a kind other than MD5 names it; the files whose latest digest is
+// of another kind are not written (`otherKinds`).
 inline std::string SavedList(std::size_t entries, std::size_t leftOut, std::string_view list,
-                             std::size_t unlisted = 0) {
-  std::string line = detail::Joined({"已保存 ", std::to_string(entries), " 项摘要到 ", list});
+                             std::size_t unlisted = 0, std::size_t otherKinds = 0,
+                             const TDigestKindInfo& kind = DigestKinds.front()) {
+  const std::string_view kindWord = kind.Kind == TDigestKind::Md5 ? "" : kind.Name;
+  const std::string_view gap = kindWord.empty() ? "" : " ";
+  std::string line = detail::Joined(
+      {"已保存 ", std::to_string(entries), " 项", gap, kindWord, gap, "摘要到 ", list});
   if (leftOut > 0) {
     line += detail::Joined(
         {"，略去 ", std::to_string(leftOut), " 项（最近一次校验为不一致或无法读取）"});
   }
   if (unlisted > 0) {
     line += detail::Joined({"，略去 ", std::to_string(unlisted), " 项（文件名不能写入校验清单）"});
+  }
+  if (otherKinds > 0) {
+    line += detail::Joined({"，另有 ", std::to_string(otherKinds), " 项的摘要不是 ", kind.Name,
+                            "，未写入"});
   }
   return line;
 }
@@ -384,6 +417,9 @@ inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)";
 inline std::string ReplaceListQuestion(std::string_view target) {
   return detail::Joined({"“", target, "”已存在。要替换它吗？"});
 }
-inline constexpr std::string_view SavedListFilter = "MD5 校验文件 (*.md5)";
+inline std::string SavedListFilter(const TDigestKindInfo& kind) {
+  const std::string_view ending = kind.ListEndings.front();
+  return detail::Joined({kind.Name, " 校验文件 (*", ending, ")"});
+}
 
 }  // namespace core::texts

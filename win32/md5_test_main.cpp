@@ -572,7 +572,7 @@ std::optional<std::string> TMain::ChooseFile(core::TDialog dialog) {
       file = ListDialog.FileName();
       break;
     case core::TDialog::SaveList:
-      chosen = SaveDialog.Execute(Window);
+      chosen = SaveDialog.Execute(Window, Model().Check().SaveKinds());
       file = SaveDialog.FileName();
       break;
   }

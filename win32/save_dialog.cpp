@@ -19,22 +19,31 @@ constexpr DWORD NameCapacity = 32768;
 
 }  // namespace
 
-bool TSaveDialog::Execute(HWND owner) {
+bool TSaveDialog::Execute(HWND owner, const std::vector<core::TDigestKind>& kinds) {
   std::wstring fileName = Confirmed;
-  if (!Run(owner, fileName)) {
+  if (!Run(owner, fileName,
+           kinds.empty() ? std::vector<core::TDigestKind>{core::TDigestKind::Md5} : kinds)) {
     return false;
   }
   Confirmed = fileName;
   return true;
 }
 
-bool TSaveDialog::Run(HWND owner, std::wstring& fileName) {
-  // The name md5sum's lists are usually given, in the current folder.
-  const std::wstring offered = fileName.empty() ? L"checksums.md5" : fileName;
+bool TSaveDialog::Run(HWND owner, std::wstring& fileName,
+                      const std::vector<core::TDigestKind>& kinds) {
+  // The ending of the kind offered first, without its dot.
+  const std::wstring suffix = platform::Widen(core::KindInfo(kinds.front()).ListEndings.front().substr(1));
+  // The name the tools' lists are usually given, in the current folder.
+  const std::wstring offered = fileName.empty() ? L"checksums." + suffix : fileName;
   std::vector<wchar_t> buffer(NameCapacity, L'\0');
   offered.copy(buffer.data(), std::min<std::size_t>(offered.size(), NameCapacity - 1));
-  const std::wstring filters = FilterPairs({platform::Widen(core::texts::SavedListFilter),
-                                            platform::Widen(core::texts::AllFilesFilter)});
+  // One choice for each kind the page holds digests of.
+  std::vector<std::wstring> choices;
+  for (const core::TDigestKind kind : kinds) {
+    choices.push_back(platform::Widen(core::texts::SavedListFilter(core::KindInfo(kind))));
+  }
+  choices.push_back(platform::Widen(core::texts::AllFilesFilter));
+  const std::wstring filters = FilterPairs(choices);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
@@ -42,9 +51,10 @@ bool TSaveDialog::Run(HWND owner, std::wstring& fileName) {
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = NameCapacity;
-  // A name typed without an ending gets ".md5": dropped later, the page then
-  // takes it for a list.
-  dialog.lpstrDefExt = L"md5";
+  // A name typed without an ending gets the chosen kind's ("md5"): dropped
+  // later, the page then takes it for a list. The dialog takes the ending
+  // of the choice made; this one stands for the first.
+  dialog.lpstrDefExt = suffix.c_str();
   // The system's own question names the link that was chosen; ours names
   // the file that the save replaces.
   dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR;

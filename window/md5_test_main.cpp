@@ -383,7 +383,7 @@ std::optional<std::string> TMain::ChooseFile(core::TDialog dialog) {
       chosen = ListDialog->FileName();
       break;
     case core::TDialog::SaveList:
-      confirmed = SaveDialog->Execute(this);
+      confirmed = SaveDialog->Execute(this, Model().Check().SaveKinds());
       chosen = SaveDialog->FileName();
       break;
   }

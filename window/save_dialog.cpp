@@ -13,7 +13,21 @@
 
 namespace window {
 
-bool TSaveDialog::Execute(QWidget* parent) {
+namespace {
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The ending a list of `kind` is saved with, without its dot.
+QString KindSuffix(core::TDigestKind kind) {
+  return FromView(core::KindInfo(kind).ListEndings.front().substr(1));
+}
+
+}  // namespace
+
+bool TSaveDialog::Execute(QWidget* parent, const std::vector<core::TDigestKind>& kinds) {
+  Kinds = kinds.empty() ? std::vector<core::TDigestKind>{core::TDigestKind::Md5} : kinds;
   QString fileName = Confirmed;
   if (!Run(parent, fileName)) {
     return false;
@@ -32,18 +46,28 @@ bool TSaveDialog::Run(QWidget* parent, QString& fileName) {
   // Qt's own question names the link that was chosen; ours names the file
   // that the save replaces.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  SetFilters(dialog,
-             {QString::fromUtf8(core::texts::SavedListFilter.data(),
-                                static_cast<qsizetype>(core::texts::SavedListFilter.size())),
-              QString::fromUtf8(core::texts::AllFilesFilter.data(),
-                                static_cast<qsizetype>(core::texts::AllFilesFilter.size()))});
-  dialog.setDefaultSuffix(QStringLiteral("md5"));
+  // One choice for each kind the page holds digests of; a name typed
+  // without an ending gets the chosen kind's.
+  QStringList filters;
+  for (const core::TDigestKind kind : Kinds) {
+    filters << QString::fromStdString(core::texts::SavedListFilter(core::KindInfo(kind)));
+  }
+  filters << FromView(core::texts::AllFilesFilter);
+  SetFilters(dialog, filters);
+  dialog.setDefaultSuffix(KindSuffix(Kinds.front()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+    const qsizetype index = filters.indexOf(filter);
+    if (index >= 0 && index < static_cast<qsizetype>(Kinds.size())) {
+      dialog.setDefaultSuffix(KindSuffix(Kinds[static_cast<std::size_t>(index)]));
+    }
+  });
   // History, places, columns and size as the user left them in this run.
   if (!State.isEmpty()) {
     dialog.restoreState(State);
     dialog.restoreGeometry(Geometry);
   }
-  dialog.selectFile(fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("checksums.md5"))
+  dialog.selectFile(fileName.isEmpty() ? QDir::current().filePath(QStringLiteral("checksums.") +
+                                                                  KindSuffix(Kinds.front()))
                                        : fileName);
   bool confirmed = false;
   while (!confirmed && dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {

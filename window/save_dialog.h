@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
+#include "core/digest_kind.h"
+
 class QWidget;
 
 namespace window {
@@ -12,10 +16,11 @@ class TSaveDialog {
  public:
   virtual ~TSaveDialog() = default;
 
-  // Runs the dialog modally, opened on the file saved last time. True when the
-  // user confirmed a name (an existing file only after agreeing to replace
-  // it); FileName then gives its full path.
-  bool Execute(QWidget* parent);
+  // Runs the dialog modally, opened on the file saved last time, offering a
+  // list of each of `kinds` (the first chosen). True when the user confirmed
+  // a name (an existing file only after agreeing to replace it); FileName
+  // then gives its full path, which ends as the kind chosen's lists do.
+  bool Execute(QWidget* parent, const std::vector<core::TDigestKind>& kinds = {});
 
   QString FileName() const { return Confirmed; }
 
@@ -24,6 +29,8 @@ class TSaveDialog {
   // chosen name and returns true. Writes nothing to disk but what the caller
   // saves.
   virtual bool Run(QWidget* parent, QString& fileName);
+  // The kinds offered in this run; MD5 alone where none was given.
+  std::vector<core::TDigestKind> Kinds;
   // Asks whether the existing file a save to `fileName` replaces (a link's
   // target) may be replaced; the question names that file.
   static bool ReplaceConfirmed(QWidget* parent, const QString& fileName);

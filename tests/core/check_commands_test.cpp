@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "core/checksum_list.h"
 #include "core/commands.h"
 #include "core/expected_digest.h"
@@ -963,9 +964,9 @@ TEST_F(CheckCommandsTest, FileCommandRecordsEachFileOnceWithItsLatestDigest) {
 
   ASSERT_EQ(Commands.Ledger().Digested().size(), 2u);
   EXPECT_EQ(Commands.Ledger().Digested()[0].Path, Folder / "a.bin");
-  EXPECT_EQ(md5::DigestToHex(Commands.Ledger().Digested()[0].Digest), changed);
+  EXPECT_EQ(Commands.Ledger().Digested()[0].Digest.Hex(), changed);
   EXPECT_EQ(Commands.Ledger().Digested()[1].Path, Folder / "b.bin");
-  EXPECT_EQ(md5::DigestToHex(Commands.Ledger().Digested()[1].Digest), b);
+  EXPECT_EQ(Commands.Ledger().Digested()[1].Digest.Hex(), b);
 }
 
 // One file is one entry however it was spelled: through "..", a link, a
@@ -985,7 +986,7 @@ TEST_F(CheckCommandsTest, FileCommandRecordsAFileOnceWhateverItsName) {
   ASSERT_EQ(Commands.Ledger().Digested().size(), 2u);
   // The name it was digested by last.
   EXPECT_EQ(Commands.Ledger().Digested()[0].Path, Folder / "hard.bin");
-  EXPECT_EQ(md5::DigestToHex(Commands.Ledger().Digested()[0].Digest), a);
+  EXPECT_EQ(Commands.Ledger().Digested()[0].Digest.Hex(), a);
 
   // b.bin renamed over a.bin: a.bin's entry is now b's file, and b.bin,
   // gone, is no longer listed apart.
@@ -998,7 +999,7 @@ TEST_F(CheckCommandsTest, FileCommandRecordsAFileOnceWhateverItsName) {
   Commands.DoCalc(Folder / "a.bin");
   ASSERT_EQ(Commands.Ledger().Digested().size(), 1u);
   EXPECT_EQ(Commands.Ledger().Digested()[0].Path, Folder / "a.bin");
-  EXPECT_EQ(md5::DigestToHex(Commands.Ledger().Digested()[0].Digest), fresh);
+  EXPECT_EQ(Commands.Ledger().Digested()[0].Digest.Hex(), fresh);
 
   const std::string listPath = Folder / "all.md5";
   Run([&] { Check.SaveList(listPath); });
@@ -1245,8 +1246,7 @@ TEST_F(CheckCommandsTest, ANameNoListCanHoldDoesNotKeepTheOthersFromBeingSaved) 
   const std::string digest = Folder.Make("ok.txt", 10);
   const std::optional<core::TDigestValue> bytes = core::ParseExpectedDigest(digest).Digest;
   ASSERT_TRUE(bytes);
-  Commands.Ledger().RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), core::Md5Digest(*bytes),
-                                 {});
+  Commands.Ledger().RecordDigest(Folder / "ok.txt" + std::string("\0x", 2), *bytes, {});
   const std::string listPath = Folder / "saved.md5";
   Run([&] { Check.SaveList(listPath); });
   ASSERT_EQ(View.Failures.size(), 1u);
@@ -1286,3 +1286,190 @@ TEST_F(CheckCommandsTest, SaveFailsClearly) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The kinds publishers give besides MD5, with coreutils' tools as the oracle.
+
+namespace {
+
+struct TKindTool {
+  core::TDigestKind Kind;
+  const char* Tool;  // coreutils' command for the kind
+};
+
+const TKindTool KindTools[] = {{core::TDigestKind::Md5, "md5sum"},
+                               {core::TDigestKind::Sha1, "sha1sum"},
+                               {core::TDigestKind::Sha256, "sha256sum"},
+                               {core::TDigestKind::Sha512, "sha512sum"}};
+
+// What `tool` prints for the files, run in `folder`, with arguments
+// before their names.
+std::string ToolOutput(const std::filesystem::path& folder, const std::string& tool,
+                       const std::string& names) {
+  const auto [status, output] =
+      Shell("cd " + Quoted(folder.string()) + " && " + tool + " " + names);
+  if (status != 0) {
+    throw std::runtime_error(tool + " failed: " + output);
+  }
+  return output;
+}
+
+// The counts `tool -c` gives for a list: lines ending in ": OK", in
+// ": FAILED", and files it could not find.
+core::TCheckCounts ToolCounts(const std::filesystem::path& folder, const std::string& tool,
+                              const std::string& list) {
+  const std::string output = Shell("cd " + Quoted(folder.string()) + " && " + tool + " -c " +
+                                   Quoted(list) + " 2>/dev/null")
+                                 .second;
+  core::TCheckCounts counts;
+  std::size_t at = 0;
+  while (at < output.size()) {
+    const std::size_t end = output.find('\n', at);
+    const std::string line = output.substr(at, end - at);
+    at = end == std::string::npos ? output.size() : end + 1;
+    if (line.ends_with(": OK")) {
+      ++counts.Match;
+    } else if (line.ends_with(": FAILED")) {
+      ++counts.Mismatch;
+    } else if (line.ends_with(": FAILED open or read")) {
+      ++counts.Missing;
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
+TEST_F(CheckCommandsTest, EachKindVerifiesItsFileAndNamesItsKind) {
+  Folder.Make("a.iso", 70000);
+  Folder.Make("b.iso", 70001);
+  for (const TKindTool& tool : KindTools) {
+    const core::TDigestKindInfo& kind = core::KindInfo(tool.Kind);
+    const std::string digest = ToolOutput(Folder.Path, tool.Tool, "a.iso").substr(0, kind.Digits);
+    Check.FieldsChanged(digest, Folder / "a.iso");
+    EXPECT_EQ(Page.Problem,
+              tool.Kind == core::TDigestKind::Md5 ? std::string() : core::texts::KindTaken(kind));
+    EXPECT_TRUE(Page.VerifyEnabled) << kind.Name;
+    Page.Verdicts.clear();
+    Run([&] { Check.VerifyClick(digest, Folder / "a.iso"); });
+    Run([&] { Check.VerifyClick(digest, Folder / "b.iso"); });
+    ASSERT_TRUE(View.Failures.empty()) << View.Failures[0];
+    ASSERT_EQ(Page.Verdicts.size(), 2u) << kind.Name;
+    EXPECT_EQ(Page.Verdicts[0].Result, TCheckResult::Match) << kind.Name;
+    EXPECT_EQ(Page.Verdicts[0].Kind, tool.Kind);
+    EXPECT_EQ(Page.Verdicts[0].Computed, digest);
+    EXPECT_EQ(Page.Verdicts[1].Result, TCheckResult::Mismatch) << kind.Name;
+    EXPECT_EQ(Page.Verdicts[1].Computed.size(), kind.Digits);
+    // The log names a kind that is not the file page's; MD5's lines stay
+    // the file page's.
+    const std::string note = core::texts::KindNote(kind);
+    EXPECT_EQ(note.empty(), tool.Kind == core::TDigestKind::Md5);
+    const std::vector<std::string>& entries = View.Entries;
+    ASSERT_GE(entries.size(), 4u);
+    EXPECT_EQ(entries[entries.size() - 4], (Folder / "a.iso") + "\r\n" + digest + note);
+    EXPECT_EQ(entries[entries.size() - 3], "✔ 一致" + note);
+    EXPECT_TRUE(entries.back().starts_with("✘ 不一致" + note)) << entries.back();
+  }
+}
+
+TEST_F(CheckCommandsTest, ListsOfEveryKindGiveTheirToolsCounts) {
+  for (const char* name : {"a.iso", "b.iso", "c.iso", "d.iso", "e.iso"}) {
+    Folder.Make(name, 3000 + std::strlen(name) * 100 + static_cast<std::size_t>(name[0]));
+  }
+  const std::string names = "a.iso b.iso c.iso d.iso e.iso";
+  std::vector<std::pair<std::string, std::string>> lists;  // name, the tool that checks it
+  for (const TKindTool& tool : KindTools) {
+    const std::string list =
+        std::string(tool.Tool).substr(0, tool.Kind == core::TDigestKind::Md5 ? 3 : 6);
+    std::string upper = core::UpperAscii(list) + "SUMS";
+    WriteList(upper, ToolOutput(Folder.Path, tool.Tool, "-b " + names));
+    lists.emplace_back(upper, tool.Tool);
+  }
+  // sha256sum's --tag lines, and Debian's signed form.
+  WriteList("tagged.sha256", ToolOutput(Folder.Path, "sha256sum", "--tag " + names));
+  lists.emplace_back("tagged.sha256", "sha256sum");
+  WriteList("SHA256SUMS.signed",
+            "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" +
+                ToolOutput(Folder.Path, "sha256sum", names) +
+                "-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE0000=\n=abcd\n"
+                "-----END PGP SIGNATURE-----\n");
+  lists.emplace_back("SHA256SUMS.signed", "sha256sum");
+  // A damaged file and a missing one.
+  Folder.Make("c.iso", 10);
+  std::filesystem::remove(Folder.Path / "e.iso");
+  for (const auto& [list, tool] : lists) {
+    Run([&] { Check.CheckList(Folder / list); });
+    ASSERT_TRUE(View.Failures.empty()) << list << ": " << View.Failures[0];
+    const core::TCheckCounts oracle = ToolCounts(Folder.Path, tool, list);
+    EXPECT_EQ(oracle.Match, 3u) << list;
+    core::TCheckCounts expected;
+    expected.Match = oracle.Match;
+    expected.Mismatch = oracle.Mismatch;
+    expected.Missing = oracle.Missing;
+    EXPECT_EQ(Page.Summary, core::CountsText(expected)) << list;
+    const bool signedList = list.ends_with(".signed");
+    EXPECT_EQ(Page.Statuses.back().find(core::texts::SignatureNotChecked) != std::string::npos,
+              signedList)
+        << list;
+    EXPECT_EQ(View.Entries.back().find(core::texts::SignatureNotChecked) != std::string::npos,
+              signedList);
+  }
+}
+
+// A file listed in every kind, as a mixed list or a BSD tag list gives it:
+// each line is read in its own kind, and none takes another's reading.
+TEST_F(CheckCommandsTest, OneFileListedInEveryKindMatchesInEach) {
+  Folder.Make("one.iso", 300000);
+  std::string list;
+  for (const TKindTool& tool : KindTools) {
+    list += ToolOutput(Folder.Path, tool.Tool, "--tag one.iso");
+    list += ToolOutput(Folder.Path, tool.Tool, "one.iso");
+  }
+  WriteList("CHECKSUM", list);
+  Run([&] { Check.CheckList(Folder / "CHECKSUM"); });
+  ASSERT_TRUE(View.Failures.empty()) << View.Failures[0];
+  ASSERT_EQ(Page.Rows.size(), 2 * std::size(KindTools));
+  for (std::size_t i = 0; i < Page.Rows.size(); ++i) {
+    const core::TCheckRow& row = Page.Rows[i];
+    EXPECT_EQ(row.Result, TCheckResult::Match) << i << ": " << row.Reason;
+    ASSERT_TRUE(row.Computed.has_value());
+    EXPECT_EQ(row.Computed->Kind(), KindTools[i / 2].Kind);
+  }
+}
+
+TEST_F(CheckCommandsTest, ASavedListIsOfOneKindAndPassesItsTool) {
+  Folder.Make("a.iso", 5000);
+  Folder.Make("b.iso", 6000);
+  Folder.Make("c.iso", 7000);
+  WriteList("SHA256SUMS", ToolOutput(Folder.Path, "sha256sum", "a.iso b.iso"));
+  Run([&] { Check.CheckList(Folder / "SHA256SUMS"); });
+  EXPECT_EQ(Check.SaveKinds(), std::vector<core::TDigestKind>{core::TDigestKind::Sha256});
+  Run([&] { Check.SaveList(Folder / "saved.sha256"); });
+  ASSERT_TRUE(View.Failures.empty()) << View.Failures[0];
+  EXPECT_EQ(
+      Shell("cd " + Quoted(Folder.Path.string()) + " && sha256sum -c --strict saved.sha256").first,
+      0);
+  // An MD5 digest from the file page comes after: it is the latest, and a
+  // list named for neither kind is saved in it; a list named for SHA-256
+  // leaves it out and says so.
+  Commands.DoCalc(Folder / "c.iso");
+  EXPECT_EQ(Check.SaveKinds(),
+            (std::vector<core::TDigestKind>{core::TDigestKind::Md5, core::TDigestKind::Sha256}));
+  Run([&] { Check.SaveList(Folder / "CHECKSUM"); });
+  EXPECT_EQ(Shell("cd " + Quoted(Folder.Path.string()) + " && md5sum -c --strict CHECKSUM").first,
+            0);
+  EXPECT_EQ(View.Entries.back(), core::texts::SavedList(1, 0, Folder / "CHECKSUM", 0, 2,
+                                                        core::KindInfo(core::TDigestKind::Md5)));
+  Run([&] { Check.SaveList(Folder / "again.SHA256"); });
+  EXPECT_EQ(
+      Shell("cd " + Quoted(Folder.Path.string()) + " && sha256sum -c --strict again.SHA256").first,
+      0);
+  EXPECT_EQ(View.Entries.back(), core::texts::SavedList(2, 0, Folder / "again.SHA256", 0, 1,
+                                                        core::KindInfo(core::TDigestKind::Sha256)));
+  // No file's latest digest is SHA-1's: nothing is written.
+  Run([&] { Check.SaveList(Folder / "none.sha1"); });
+  ASSERT_EQ(View.Failures.size(), 1u);
+  EXPECT_EQ(View.Failures[0],
+            core::texts::NothingOfTheKind(core::KindInfo(core::TDigestKind::Sha1)));
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path / "none.sha1"));
+}

@@ -62,7 +62,7 @@ TEST_P(DigestLedgerTest, ListsEachFileOnceAndLeavesOutWhatFailed) {
   for (const TStep& step : c.Steps) {
     switch (step.Kind) {
       case TStep::TKind::Digest: {
-        md5::TDigest digest{};
+        core::TDigestValue digest;
         digest[0] = ++digests;
         ledger.RecordDigest(step.Name, digest, {7, step.File, step.File != 0});
         break;
