@@ -1,7 +1,8 @@
-// The chunk digester against OpenSSL's MD5, fed as the file command feeds it:
-// full chunks while more than a chunk remains, then the rest. A worker that
-// outlives its digester, or a hand-over that loses or reorders a chunk, shows
-// here as a thread left over, a report of the sanitizers or a wrong digest.
+// The chunk digester against OpenSSL's MD5, and in SHA-256 against FIPS 180's
+// example, fed as the file command feeds it: full chunks while more than a
+// chunk remains, then the rest. A worker that outlives its digester, or a
+// hand-over that loses or reorders a chunk, shows here as a thread left over,
+// a report of the sanitizers or a wrong digest.
 #include "core/chunk_digester.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(std::chrono::nanoseconds(0),
                           std::chrono::nanoseconds(TChunkDigester::DefaultSpinTime))),
     SizeCaseName);
+
+// The digester digests in the kind it is made for, on its worker as well:
+// FIPS 180's million "a" in SHA-256 takes some sixty chunks.
+TEST(ChunkDigesterKindTest, DigestsSha256OnTheWorker) {
+  const std::string message(1000000, 'a');
+  TChunkDigester digester(LongRun, TChunkDigester::DefaultSpinTime, core::TDigestKind::Sha256);
+  for (std::size_t offset = 0; offset < message.size();) {
+    offset = FeedChunk(digester, message, offset);
+  }
+  const core::TDigestValue digest = digester.Finish();
+  EXPECT_TRUE(digester.UsedWorker());
+  EXPECT_EQ(digest.Kind(), core::TDigestKind::Sha256);
+  EXPECT_EQ(digest.Hex(), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
 
 // The caller fails while reading its third chunk: with the worker still busy
 // digesting the second, or after the worker has gone to sleep waiting for the

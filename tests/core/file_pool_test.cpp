@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/md5_value.h"
@@ -323,6 +324,30 @@ TEST(FilePoolTest, FilesAreReadToTheirEndWhateverTheirSize) {
   EXPECT_EQ(outcomes[0].Digest, core::Md5Value(expected));
   EXPECT_EQ(outcomes[1].Kind, Kind::Failed);
   EXPECT_EQ(outcomes[1].Failure, "Cannot read file \"/proc/self/mem\". Input/output error");
+}
+
+// A pool made for SHA-256 reads every file in it, in reads of ReadSize:
+// FIPS 180's examples, the million "a" over several reads.
+TEST(FilePoolTest, DigestsInTheKindItIsMadeFor) {
+  TFiles files;
+  const std::pair<std::string, std::string> examples[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"}};
+  std::vector<std::string> paths;
+  for (const auto& [content, digest] : examples) {
+    paths.push_back(files / ("sha256." + std::to_string(paths.size())));
+    std::ofstream(paths.back(), std::ios::binary) << content;
+  }
+  core::TFilePool pool(paths, 2, core::TDigestKind::Sha256);
+  const std::vector<TFileOutcome> outcomes = TakeAll(pool);
+  ASSERT_EQ(outcomes.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    ASSERT_EQ(outcomes[i].Kind, Kind::Digested) << paths[i] << ": " << outcomes[i].Failure;
+    EXPECT_EQ(outcomes[i].Digest.Kind(), core::TDigestKind::Sha256);
+    EXPECT_EQ(outcomes[i].Digest.Hex(), examples[i].second) << paths[i];
+  }
 }
 
 TEST(FilePoolTest, WorkersAreOnePerCoreAndOneWhereTheDiskSeeks) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,14 +30,14 @@ std::string Repeat(const std::string& text, long count) {
   return result;
 }
 
-KnownAnswer ParseLine(const std::string& line, int lineNumber) {
+KnownAnswer ParseLine(const std::string& line, int lineNumber, const std::string& fileName,
+                      std::initializer_list<std::size_t> digits) {
   std::istringstream in(line);
   KnownAnswer answer;
   std::string kind;
   in >> answer.Digest >> kind;
-  if (answer.Digest.size() != 32 || kind.empty()) {
-    throw std::runtime_error("md5_vectors.txt line " + std::to_string(lineNumber) +
-                             " is malformed");
+  if (std::ranges::find(digits, answer.Digest.size()) == digits.end() || kind.empty()) {
+    throw std::runtime_error(fileName + " line " + std::to_string(lineNumber) + " is malformed");
   }
   const std::size_t kindEnd = line.find(kind) + kind.size();
   const std::string rest = kindEnd < line.size() ? line.substr(kindEnd + 1) : std::string();
@@ -70,8 +71,9 @@ KnownAnswer ParseLine(const std::string& line, int lineNumber) {
   return answer;
 }
 
-std::vector<KnownAnswer> Load() {
-  const std::string path = TestDataDir() + "/md5_vectors.txt";
+std::vector<KnownAnswer> Load(const std::string& fileName,
+                              std::initializer_list<std::size_t> digits) {
+  const std::string path = TestDataDir() + "/" + fileName;
   std::ifstream file(path);
   if (!file) {
     throw std::runtime_error("cannot read " + path);
@@ -82,7 +84,7 @@ std::vector<KnownAnswer> Load() {
     if (line.empty() || line[0] == '#') {
       continue;
     }
-    answers.push_back(ParseLine(line, lineNumber));
+    answers.push_back(ParseLine(line, lineNumber, fileName, digits));
   }
   return answers;
 }
@@ -102,7 +104,12 @@ std::string TestDataDir() {
 }
 
 const std::vector<KnownAnswer>& KnownAnswers() {
-  static const std::vector<KnownAnswer> answers = Load();
+  static const std::vector<KnownAnswer> answers = Load("md5_vectors.txt", {32});
+  return answers;
+}
+
+const std::vector<KnownAnswer>& ShaKnownAnswers() {
+  static const std::vector<KnownAnswer> answers = Load("sha_vectors.txt", {40, 64, 96, 128});
   return answers;
 }
 
