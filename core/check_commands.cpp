@@ -214,7 +214,8 @@ void TCheckCommands::VerifyClick(const std::string& field, const std::string& pa
   NoteCheck(path, verdict.Result);
   show(verdict);
   std::string line = std::string(ResultMark(verdict.Result)) + " " +
-                     std::string(ResultWord(verdict.Result)) + texts::KindNote(KindInfo(verdict.Kind));
+                     std::string(ResultWord(verdict.Result)) +
+                     texts::KindNote(KindInfo(verdict.Kind));
   if (verdict.Result == TCheckResult::Mismatch) {
     line += texts::ExpectedClause(verdict.Expected);
   }

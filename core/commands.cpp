@@ -328,10 +328,10 @@ std::optional<TDigestValue> TCommands::DigestFile(const std::string& path, bool 
   // Shown escaped where the name holds line breaks, other control characters
   // or bytes that are not UTF-8; a plain name is shown as it is.
   if (log) {
-    View.LogAdd(kind == TDigestKind::Md5
-                    ? FormatDigestBlock(platform::DisplayName(path), Md5Digest(digest))
-                    : texts::KindDigestBlock(platform::DisplayName(path), digest.Hex(),
-                                             KindInfo(kind)));
+    View.LogAdd(
+        kind == TDigestKind::Md5
+            ? FormatDigestBlock(platform::DisplayName(path), Md5Digest(digest))
+            : texts::KindDigestBlock(platform::DisplayName(path), digest.Hex(), KindInfo(kind)));
   }
   Record.RecordDigest(path, digest, identity);
   FilePosition(100);

@@ -69,8 +69,7 @@ class TDigestLedger {
   // made one where the file was renamed over the name.
   void Add(std::string absolute, const TDigestValue& digest, std::string key);
   std::size_t Merge(std::size_t byPath, std::size_t byIdentity);
-  void Update(std::size_t place, std::string absolute, const TDigestValue& digest,
-              std::string key);
+  void Update(std::size_t place, std::string absolute, const TDigestValue& digest, std::string key);
   // Whether the failed checks leave an entry out; then an entry's LeftOut,
   // or all of them, and the count brought up to date.
   bool FailedCheck(const TDigested& entry) const;

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 #include "core/stream_digest.h"
 #include "core/texts.h"

@@ -158,8 +158,7 @@ inline std::string ReasonSentence(std::string_view reason) {
 // A digest of a kind other than MD5, the file page's and the spec's own, is
 // named after its digits wherever the log or a verdict shows it: " (SHA-256)".
 inline std::string KindNote(const TDigestKindInfo& kind) {
-  return kind.Kind == TDigestKind::Md5 ? std::string()
-                                       : detail::Joined({" (", kind.Name, ")"});
+  return kind.Kind == TDigestKind::Md5 ? std::string() : detail::Joined({" (", kind.Name, ")"});
 }
 // The log's entry for a file the check page digested in such a kind: the
 // file page's two lines, the kind named after the digits.
@@ -169,7 +168,8 @@ inline std::string KindDigestBlock(std::string_view subject, std::string_view he
 }
 // Saving a list of a kind no file's latest digest is of.
 inline std::string NothingOfTheKind(const TDigestKindInfo& kind) {
-  return detail::Joined({"没有可写入 ", kind.Name, " 校验清单的摘要：本次运行中的文件都是按其他算法计算的"});
+  return detail::Joined(
+      {"没有可写入 ", kind.Name, " 校验清单的摘要：本次运行中的文件都是按其他算法计算的"});
 }
 // A list that came signed: its digests were checked, its signature not. Said
 // on the status line above the table once the check ends, and in the log.
@@ -281,8 +281,8 @@ inline std::string SavedList(std::size_t entries, std::size_t leftOut, std::stri
     line += detail::Joined({"，略去 ", std::to_string(unlisted), " 项（文件名不能写入校验清单）"});
   }
   if (otherKinds > 0) {
-    line += detail::Joined({"，另有 ", std::to_string(otherKinds), " 项的摘要不是 ", kind.Name,
-                            "，未写入"});
+    line += detail::Joined(
+        {"，另有 ", std::to_string(otherKinds), " 项的摘要不是 ", kind.Name, "，未写入"});
   }
   return line;
 }
