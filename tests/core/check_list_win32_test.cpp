@@ -10,6 +10,7 @@
 #include "core/check_commands.h"
 #include "core/commands.h"
 #include "core/file_pool.h"
+#include "core/texts.h"
 #include "fake_view.h"
 #include "feeding.h"
 #include "platform/file_stream.h"
@@ -22,10 +23,12 @@ using core::TCheckResult;
 class TRowsView : public core::TCheckDisplay, public core::TCheckState {
  public:
   std::vector<core::TCheckRow> Rows;
+  std::vector<core::TVerdict> Verdicts;
   std::string Summary;
+  std::string Status;
   void ShowExpectedNote(const std::string&, core::TNoteKind) override {}
   void SetPath(const std::string&) override {}
-  void ShowVerdict(const core::TVerdict&) override {}
+  void ShowVerdict(const core::TVerdict& verdict) override { Verdicts.push_back(verdict); }
   void ClearVerdict() override {}
   void ShowRows(const core::TCheckTable&, core::TRowsChange) override {}
   void Arrange(core::form::TArrangement) override {}
@@ -34,7 +37,7 @@ class TRowsView : public core::TCheckDisplay, public core::TCheckState {
     Rows.insert(Rows.end(), rows.begin(), rows.end());
   }
   void ShowSummary(const std::string& summary) override { Summary = summary; }
-  void ShowStatus(const std::string&) override {}
+  void ShowStatus(const std::string& status) override { Status = status; }
   void SetVerifyEnabled(bool) override {}
   void SetChecking(bool) override {}
 };
@@ -49,7 +52,8 @@ class CheckListWin32Test : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryW(platform::Widen(Folder + "\\sub").c_str(), nullptr));
   }
   void TearDown() override {
-    for (const char* name : {"big.bin", "held.bin", "list.md5"}) {
+    for (const char* name : {"big.bin", "held.bin", "list.md5", "abc.txt", "empty.txt", "abd.txt",
+                             "SHA256SUMS", "saved.sha256"}) {
       DeleteFileW(platform::Widen(Folder + "\\" + name).c_str());
     }
     RemoveDirectoryW(platform::Widen(Folder + "\\sub").c_str());
@@ -113,6 +117,65 @@ TEST_F(CheckListWin32Test, EverySpellingOfOneFileIsAMatchAndOnlyAnotherHoldersFi
   counts.Match = 4;
   counts.Unreadable = 1;
   EXPECT_EQ(page.Summary, core::CountsText(counts));
+}
+
+// The kinds publishers give, through the system's CNG: FIPS 180's digests
+// of "abc" and of the empty message, in a signed list that names one file in
+// every kind (each opened without sharing, one reading after another), a
+// damaged file and a missing one.
+TEST_F(CheckListWin32Test, EveryKindIsCheckedThroughTheSystemsEngine) {
+  const std::string md5 = "900150983cd24fb0d6963f7d28e17f72";
+  const std::string sha1 = "a9993e364706816aba3e25717850c26c9cd0d89d";
+  const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const std::string sha512 =
+      "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3f"
+      "eebbd454d4423643ce80e2a9ac94fa54ca49f";
+  const std::string emptySha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+  Write("abc.txt", "abc");
+  Write("abd.txt", "abd");
+  Write("empty.txt", "");
+  Write("SHA256SUMS",
+        "-----BEGIN PGP SIGNED MESSAGE-----\r\nHash: SHA256\r\n\r\n"
+        "SHA256 (abc.txt) = " +
+            sha256 + "\r\nSHA1 (abc.txt) = " + sha1 + "\r\n" + sha512 +
+            " *abc.txt\r\nMD5 (abc.txt) = " + md5 + "\r\n" + emptySha1 + "  empty.txt\r\n" +
+            sha256 + "  abd.txt\r\n" + sha256 +
+            "  gone.txt\r\n-----BEGIN PGP SIGNATURE-----\r\n\r\nabcd\r\n"
+            "-----END PGP SIGNATURE-----\r\n");
+  md5_core_test::TFakeView view;
+  TRowsView page;
+  core::TCommands commands(view);
+  core::TCheckCommands check(commands, view, page, page, core::TPathStyle::Windows);
+  core::SetMachineCores(8);
+  commands.Run([&] { check.CheckList(Folder + "\\SHA256SUMS"); });
+  core::SetMachineCores(0);
+  ASSERT_TRUE(view.Failures.empty()) << view.Failures[0];
+  ASSERT_EQ(page.Rows.size(), 7u);
+  core::TCheckCounts counts;
+  counts.Match = 5;
+  counts.Mismatch = 1;
+  counts.Missing = 1;
+  EXPECT_EQ(page.Summary, core::CountsText(counts));
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(page.Rows[i].Result, TCheckResult::Match) << i << ": " << page.Rows[i].Reason;
+  }
+  EXPECT_NE(page.Status.find(core::texts::SignatureNotChecked), std::string::npos);
+
+  // Verify by SHA-256, and a list saved in it.
+  commands.Run([&] { check.VerifyClick(sha256, Folder + "\\abc.txt"); });
+  ASSERT_EQ(page.Verdicts.size(), 1u);
+  EXPECT_EQ(page.Verdicts[0].Result, TCheckResult::Match);
+  EXPECT_EQ(page.Verdicts[0].Kind, core::TDigestKind::Sha256);
+  commands.Run([&] { check.SaveList(Folder + "\\saved.sha256"); });
+  ASSERT_TRUE(view.Failures.empty()) << view.Failures[0];
+  const HANDLE saved = CreateFileW(platform::Widen(Folder + "\\saved.sha256").c_str(), GENERIC_READ,
+                                   0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(saved, INVALID_HANDLE_VALUE);
+  char bytes[512] = {};
+  DWORD read = 0;
+  ReadFile(saved, bytes, sizeof bytes, &read, nullptr);
+  CloseHandle(saved);
+  EXPECT_EQ(std::string(bytes, read), sha256 + "  abc.txt\n");
 }
 
 }  // namespace
