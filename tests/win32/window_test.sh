@@ -14,7 +14,9 @@
 # named x64, a quoted path, a GBK list, the saved list), screenshot OUT.png (the file
 # page after a file and the self-test), check-screenshot OUT.png (the check
 # page after a list and a mismatch), spellings (one file named four ways in a
-# list, every name 一致).
+# list, every name 一致), kinds (a SHA-256 from the clipboard verified, a
+# SHA256SUMS and a list of four kinds' tag lines with coreutils' counts, the
+# run saved as a SHA-256 list that sha256sum -c passes).
 # Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -262,6 +264,57 @@ $saved"
   xdotool key Tab
   escape_ends_program
   echo "PASS: x64 shown as typed, a quoted path, a GBK list, the saved list once per file; exit code 0"
+  ;;
+kinds)
+  # The digests publishers give besides MD5, through the system's CNG.
+  head -c 300000 /dev/urandom >"$files/Download.iso"
+  sha=$(sha256sum "$files/Download.iso" | cut -d' ' -f1)
+  for name in A.iso B.iso C.iso D.iso M1 M2 M3 M4; do
+    head -c 5000 /dev/urandom >"$files/$name"
+  done
+  (
+    cd "$files"
+    sha256sum A.iso B.iso C.iso D.iso | sed 's/$/\r/' >SHA256SUMS
+    { sha256sum --tag M1; sha1sum --tag M2; sha512sum --tag M3; md5sum --tag M4; } >MIXED-CHECKSUM
+  )
+  head -c 10 /dev/urandom >>"$files/C.iso"
+  rm "$files/D.iso"
+  start_program
+  printf '%s\n' "$sha" | xclip -selection clipboard
+  xdotool key ctrl+Prior Tab
+  xdotool type --delay 5 "$(windows_name Download.iso)"
+  xdotool key Return
+  sleep 0.5
+  # Round to the page again, whose expected field takes the focus; the
+  # list's button follows Verify, the path and Browse. It keeps the focus
+  # once a list is checked, and Save follows it.
+  xdotool key ctrl+Next ctrl+Prior Tab Tab Tab Tab Return
+  type_into_dialog "open dialog for SHA256SUMS" "$(windows_name SHA256SUMS)"
+  wait_box_gone
+  sleep 0.5
+  xdotool key Return
+  type_into_dialog "open dialog for the mixed list" "$(windows_name MIXED-CHECKSUM)"
+  wait_box_gone
+  sleep 0.5
+  xdotool key Tab Return
+  type_into_dialog "save dialog" "$(windows_name Saved.sha256)"
+  for _ in $(seq 100); do
+    [ -s "$files/Saved.sha256" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  (cd "$files" && sha256sum -c --strict Saved.sha256) >"$work/saved.out" 2>&1 ||
+    fail "sha256sum -c refused the saved list: $(cat "$work/saved.out")"
+  xdotool key ctrl+Next Tab Tab Tab
+  expect_copied "$(printf '%s\n%s\n%s\n%s\n%s\n%s' "$(windows_name Download.iso)" "$sha (SHA-256)" \
+    "✔ 一致 (SHA-256)" \
+    "$(windows_name SHA256SUMS)：一致 2，不一致 1，缺失 1，无法读取 0，格式错误 0" \
+    "$(windows_name MIXED-CHECKSUM)：一致 4，不一致 0，缺失 0，无法读取 0，格式错误 0" \
+    "已保存 4 项 SHA-256 摘要到 $(windows_name Saved.sha256)，略去 1 项（最近一次校验为不一致或无法读取），另有 3 项的摘要不是 SHA-256，未写入")" \
+    "the log after a SHA-256, two lists and the save"
+  xdotool key Tab
+  escape_ends_program
+  echo "PASS: SHA-256 verified, SHA256SUMS and a mixed list with coreutils' counts, the saved SHA-256 list passes sha256sum -c; exit code 0"
   ;;
 spellings)
   # One file named four ways in one list, as lists made by hand name it:
