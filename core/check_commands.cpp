@@ -34,9 +34,9 @@ namespace {
 // rows gathered meanwhile go to the table just before each dispatch, and the
 // window should not be held 50 ms with them either.
 constexpr std::uint32_t CheckDispatchInterval = 40;
-// The largest list read, in bytes: millions of lines, yet a file taken for a
-// list by mistake is refused before it fills the memory.
-constexpr std::int64_t MaxListSize = std::int64_t{1} << 30;
+// The largest list read, in bytes: a million lines of SHA-512 and long names,
+// yet a file taken for a list by mistake is refused before it is read.
+constexpr std::int64_t MaxListSize = std::int64_t{256} << 20;
 // What one line of a list counts for on the bar, besides its file's bytes:
 // about what looking a name up costs against reading.
 constexpr std::int64_t LineWork = 4096;
@@ -69,6 +69,11 @@ std::string ReadList(const std::string& listPath) {
   std::optional<std::string> text = ListText(std::move(bytes));
   if (!text) {
     throw std::runtime_error(texts::NotATextListFailure(platform::MessagePath(listPath)));
+  }
+  // A large text whose first megabyte is mostly no list's lines (a log, a
+  // book) would give a row of 格式错误 for each of its lines: refused once.
+  if (!LooksLikeAList(*text)) {
+    throw std::runtime_error(texts::NotAListFailure(platform::MessagePath(listPath)));
   }
   return std::move(*text);
 }

@@ -400,6 +400,18 @@ std::optional<std::string> ListText(std::string list) {
   return std::string(ByteOrderMark) + platform::Utf8OfUtf16(units);
 }
 
+bool LooksLikeAList(std::string_view text) {
+  constexpr std::size_t Judged = std::size_t{1} << 20;
+  if (text.size() <= Judged) {
+    return true;
+  }
+  // The whole lines of the first megabyte, read as the list is.
+  const std::size_t end = text.substr(0, Judged).rfind('\n');
+  const TChecksumList head =
+      ParseChecksumList(text.substr(0, end == std::string_view::npos ? Judged : end + 1));
+  return head.Errors.size() <= head.Entries.size();
+}
+
 std::string ListTextAsUtf8(std::string_view bytes, const TCodePageDecoder& fromCodePage) {
   if (bytes.starts_with(ByteOrderMark) || IsUtf8(bytes)) {
     return std::string(bytes);

@@ -109,6 +109,11 @@ TChecksumList ParseChecksumList(std::string_view bytes);
 // an error on every line.
 std::optional<std::string> ListText(std::string bytes);
 
+// Whether a list's text may be checked line by line: any text up to a
+// megabyte; a longer one only if no more than half of the lines of its first
+// megabyte that are not blank or comments fail to read as entries.
+bool LooksLikeAList(std::string_view text);
+
 // Turns text of the user's 8-bit code page into UTF-8.
 using TCodePageDecoder = std::function<std::string(std::string_view)>;
 

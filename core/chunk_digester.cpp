@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/usable_cores.h"
+
 namespace core {
 
 namespace {
@@ -57,9 +59,10 @@ std::uint32_t Await(TWakeWord& word, Ready ready, std::chrono::nanoseconds spinT
 }
 
 // On a single core a worker only takes turns with the caller, and a spinning
-// caller would hold up the worker it waits for.
+// caller would hold up the worker it waits for: the cores that count are
+// those the process may run on.
 bool WorkerCanHelp() {
-  return std::thread::hardware_concurrency() != 1;
+  return platform::UsableCores() != 1;
 }
 
 }  // namespace

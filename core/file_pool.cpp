@@ -10,6 +10,7 @@
 #include "core/stream_digest.h"
 #include "core/texts.h"
 #include "platform/storage.h"
+#include "platform/usable_cores.h"
 
 namespace core {
 
@@ -32,7 +33,7 @@ std::atomic<unsigned>& CoresSet() {
 
 unsigned MachineCores() {
   const unsigned set = CoresSet().load(std::memory_order_relaxed);
-  return set != 0 ? set : std::thread::hardware_concurrency();
+  return set != 0 ? set : platform::UsableCores();
 }
 
 void SetMachineCores(unsigned cores) {

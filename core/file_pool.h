@@ -51,8 +51,9 @@ unsigned PoolWorkers(unsigned cores, std::size_t files, bool seekPenalty);
 // cores and the storage the first of them lies on.
 unsigned PoolWorkersFor(const std::vector<std::string>& paths);
 
-// The cores the pools count on: the machine's, unless a benchmark or a test
-// has set a count (0 gives the machine's again).
+// The cores the pools count on: those the process may run on (its affinity,
+// as `taskset` sets it), unless a benchmark or a test has set a count (0
+// gives the process's again).
 unsigned MachineCores();
 void SetMachineCores(unsigned cores);
 

@@ -136,6 +136,11 @@ inline std::string ListTooLargeFailure(std::string_view list) {
   return detail::Joined({list, "：", ListTooLarge});
 }
 inline constexpr std::string_view NotATextList = "这不是文本格式的校验清单";
+inline constexpr std::string_view NotAList =
+    "这不像是校验清单：开头 1 MiB 中一半以上的行不是摘要行";
+inline std::string NotAListFailure(std::string_view list) {
+  return detail::Joined({list, "：", NotAList});
+}
 inline std::string NotATextListFailure(std::string_view list) {
   return detail::Joined({list, "：", NotATextList});
 }

@@ -719,6 +719,42 @@ TEST_F(CheckCommandsTest, AListThatCannotBeOpenedIsAFailure) {
   EXPECT_FALSE(Check.Checking());
 }
 
+// A file no list can sensibly be is refused once, with its reason, before a
+// row is made: one past 256 MiB unread, and a text whose first megabyte is
+// mostly not list lines. A large list with some bad lines is still checked.
+TEST_F(CheckCommandsTest, AFileTooLargeOrTooUnlikeAListIsRefusedOnce) {
+  {
+    std::ofstream huge(Folder.Path / "huge.md5", std::ios::binary);
+    huge.seekp((std::int64_t{256} << 20) + 1);
+    huge.put('\n');
+  }
+  std::string prose;
+  while (prose.size() < (std::size_t{2} << 20)) {
+    prose += "It was the best of times, it was the worst of times.\n";
+  }
+  WriteList("book.md5", prose);
+  std::string mostly;
+  for (int i = 0; mostly.size() < (std::size_t{2} << 20); ++i) {
+    mostly +=
+        i % 5 < 2 ? "not a line\n" : std::string(32, 'a') + "  missing" + std::to_string(i) + "\n";
+  }
+  WriteList("mostly.md5", mostly);
+  const std::pair<const char*, std::string> refused[] = {
+      {"huge.md5", std::string(core::texts::ListTooLarge)},
+      {"book.md5", std::string(core::texts::NotAList)}};
+  for (const auto& [name, reason] : refused) {
+    View.Failures.clear();
+    Run([&] { Check.CheckList(Folder / name); });
+    ASSERT_EQ(View.Failures.size(), 1u) << name;
+    EXPECT_NE(View.Failures[0].find(reason), std::string::npos) << View.Failures[0];
+    EXPECT_TRUE(Page.Rows.empty()) << name;
+  }
+  View.Failures.clear();
+  Run([&] { Check.CheckList(Folder / "mostly.md5"); });
+  EXPECT_TRUE(View.Failures.empty());
+  EXPECT_GT(Page.Rows.size(), 10000u);
+}
+
 // Notepad's "Unicode" and the `>` of Windows PowerShell 5 write UTF-16 behind
 // a byte-order mark, with CR LF; iconv writes it here.
 TEST_F(CheckCommandsTest, AUtf16ListIsReadByItsByteOrderMark) {

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -370,3 +376,39 @@ TEST(FilePoolTest, WorkersAreOnePerCoreAndOneWhereTheDiskSeeks) {
 }
 
 }  // namespace
+
+#if !defined(_WIN32)
+// Under `taskset -c 0`, or any mask of fewer cores than the machine has, the
+// pools start a worker for each core the process may use, not for each the
+// machine has.
+TEST(PoolWorkersTest, FollowTheProcesssAffinity) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &saved)) {
+    ++first;
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned cores = core::MachineCores();
+  const std::vector<std::string> paths(64, "/nonexistent/file");
+  const unsigned workers = core::PoolWorkers(core::MachineCores(), paths.size(), false);
+  sched_setaffinity(0, sizeof saved, &saved);
+  EXPECT_EQ(cores, 1u);
+  EXPECT_EQ(workers, 1u);
+  EXPECT_EQ(core::MachineCores(), static_cast<unsigned>(CPU_COUNT(&saved)));
+}
+#else
+TEST(PoolWorkersTest, FollowTheProcesssAffinity) {
+  DWORD_PTR saved = 0;
+  DWORD_PTR system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &saved, &system));
+  const DWORD_PTR lowest = saved & (~saved + 1);
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest));
+  const unsigned cores = core::MachineCores();
+  SetProcessAffinityMask(GetCurrentProcess(), saved);
+  EXPECT_EQ(cores, 1u);
+}
+#endif
