@@ -411,10 +411,17 @@ inline constexpr std::string_view ExpectedNotOneLine =
 // The choices of the check page's dialog for a list, the first chosen. Each
 // ends in the patterns it matches, in brackets and as Windows writes them:
 // ';' between them, and "*.*" for every name, with a dot or without. The
-// lists' patterns are every name the page takes for a list (the dialogs
-// match them in any case; core_tests hold them to the kind's list names).
+// lists' patterns are every name the page takes for a list, of every kind
+// and of the lists that mix kinds, so the first word names no kind (the
+// dialogs match them in any case; core_tests hold them to the kinds' list
+// names).
 inline constexpr std::string_view ListFileFilter =
-    "MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;md5sum.txt)";
+    "校验文件 (*.md5;*.sha1;*.sha256;*.sha384;*.sha512;*.md5sum;*.sha1sum;*.sha256sum;*.sha384sum;"
+    "*.sha512sum;*.md5sums;*.sha1sums;*.sha256sums;*.sha384sums;*.sha512sums;MD5SUMS;SHA1SUMS;"
+    "SHA256SUMS;SHA384SUMS;SHA512SUMS;MD5SUM;SHA1SUM;SHA256SUM;SHA384SUM;SHA512SUM;md5sums.txt;"
+    "sha1sums.txt;sha256sums.txt;sha384sums.txt;sha512sums.txt;md5sum.txt;sha1sum.txt;"
+    "sha256sum.txt;sha384sum.txt;sha512sum.txt;CHECKSUM;CHECKSUMS;checksums.txt;*-CHECKSUM;"
+    "*-CHECKSUMS)";
 inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)";
 // The choices of the dialog that saves a list: a list is saved as "*.md5".
 // The save dialog's question before a list is replaced: it names the file

@@ -7,15 +7,26 @@
 !define MD5_SHORTCUT "$SMPROGRAMS\${MD5_TITLE}.lnk"
 
 ; Explorer's ways into the program, all in HKLM\Software\Classes, for every
-; user: a verb in the context menu of every file; a type of our own for
-; checksum lists, offered for .md5 under 打开方式 (Open with), and .md5's
-; default only where it had none; and a shortcut in 发送到 (Send To).
+; user: a verb in the context menu of every file; a type of our own for each
+; kind of checksum list, offered for its ending under 打开方式 (Open with),
+; and the ending's default only where it had none; and a shortcut in 发送到
+; (Send To).
 !define MD5_VERB_KEY "Software\Classes\*\shell\MarluneMD5.Verify"
 !define MD5_VERB_CAPTION "用 MarluneMD5 验证"
-!define MD5_LIST_PROGID "MarluneMD5.ChecksumList"
-!define MD5_LIST_PROGID_KEY "Software\Classes\${MD5_LIST_PROGID}"
-!define MD5_LIST_TYPE_NAME "MD5 校验文件"
-!define MD5_LIST_EXTENSION_KEY "Software\Classes\.md5"
+!define MD5_CLASSES_KEY "Software\Classes"
+
+; Runs MACRO with each kind's list ending, its type and the type's name, as
+; Explorer shows it. A type for each kind, so that Explorer says which digest
+; a list holds; MD5's keeps the name it was first installed under, so that
+; an install over an earlier one, and the uninstall after it, find its keys.
+;   MD5_EACH_LIST_TYPE MACRO, MACRO taking EXTENSION PROGID TYPE_NAME
+!macro MD5_EACH_LIST_TYPE MACRO
+  !insertmacro ${MACRO} ".md5" "MarluneMD5.ChecksumList" "MD5 校验文件"
+  !insertmacro ${MACRO} ".sha1" "MarluneMD5.Sha1List" "SHA-1 校验文件"
+  !insertmacro ${MACRO} ".sha256" "MarluneMD5.Sha256List" "SHA-256 校验文件"
+  !insertmacro ${MACRO} ".sha384" "MarluneMD5.Sha384List" "SHA-384 校验文件"
+  !insertmacro ${MACRO} ".sha512" "MarluneMD5.Sha512List" "SHA-512 校验文件"
+!macroend
 ; The Send To shortcut's path, kept in the entry for the uninstaller: it is
 ; in the profile of the user who installed, whoever uninstalls.
 !define MD5_SEND_TO_VALUE "SendToShortcut"

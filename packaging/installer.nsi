@@ -55,6 +55,23 @@ Function .onInit
   SetShellVarContext all
 FunctionEnd
 
+; Checksum lists of one kind: opened, the program checks them on its check
+; page. The type is offered for the ending under Open with, beside the
+; programs the user has; it becomes the ending's default only where the
+; ending has none, for every user or for the one installing, so that no
+; association is taken away.
+!macro MD5_ADD_LIST_TYPE EXTENSION PROGID TYPE_NAME
+  WriteRegStr HKLM "${MD5_CLASSES_KEY}\${PROGID}" "" "${TYPE_NAME}"
+  WriteRegStr HKLM "${MD5_CLASSES_KEY}\${PROGID}" "FriendlyTypeName" "${TYPE_NAME}"
+  WriteRegStr HKLM "${MD5_CLASSES_KEY}\${PROGID}\DefaultIcon" "" "$INSTDIR\md5_test.exe,0"
+  WriteRegStr HKLM "${MD5_CLASSES_KEY}\${PROGID}\shell\open\command" "" '"$INSTDIR\md5_test.exe" "%1"'
+  WriteRegNone HKLM "${MD5_CLASSES_KEY}\${EXTENSION}\OpenWithProgids" "${PROGID}"
+  ReadRegStr $0 HKCR "${EXTENSION}" ""
+  ${If} $0 == ""
+    WriteRegStr HKLM "${MD5_CLASSES_KEY}\${EXTENSION}" "" "${PROGID}"
+  ${EndIf}
+!macroend
+
 Section "Install"
   !insertmacro MD5_WAIT_FOR_PROGRAM "点击“重试”继续安装，或点击“取消”退出安装。" "安装已取消：${MD5_TITLE}正在运行。"
   SetOutPath "$INSTDIR"
@@ -87,19 +104,7 @@ Section "Install"
   WriteRegStr HKLM "${MD5_VERB_KEY}" "MultiSelectModel" "Player"
   WriteRegStr HKLM "${MD5_VERB_KEY}\command" "" '"$INSTDIR\md5_test.exe" "%1"'
 
-  ; Checksum lists: opened, the program checks them on its check page. The
-  ; type is offered for .md5 under Open with, beside the programs the user
-  ; has; it becomes .md5's default only where .md5 has none, for every user
-  ; or for the one installing, so that no association is taken away.
-  WriteRegStr HKLM "${MD5_LIST_PROGID_KEY}" "" "${MD5_LIST_TYPE_NAME}"
-  WriteRegStr HKLM "${MD5_LIST_PROGID_KEY}" "FriendlyTypeName" "${MD5_LIST_TYPE_NAME}"
-  WriteRegStr HKLM "${MD5_LIST_PROGID_KEY}\DefaultIcon" "" "$INSTDIR\md5_test.exe,0"
-  WriteRegStr HKLM "${MD5_LIST_PROGID_KEY}\shell\open\command" "" '"$INSTDIR\md5_test.exe" "%1"'
-  WriteRegNone HKLM "${MD5_LIST_EXTENSION_KEY}\OpenWithProgids" "${MD5_LIST_PROGID}"
-  ReadRegStr $0 HKCR ".md5" ""
-  ${If} $0 == ""
-    WriteRegStr HKLM "${MD5_LIST_EXTENSION_KEY}" "" "${MD5_LIST_PROGID}"
-  ${EndIf}
+  !insertmacro MD5_EACH_LIST_TYPE MD5_ADD_LIST_TYPE
 
   ; Send To passes every file selected on one command line. Windows keeps
   ; it in each user's profile, with no folder for all users, and a shortcut

@@ -121,6 +121,19 @@ FunctionEnd
   ${EndIf}
 !macroend
 
+; Takes away what MD5_ADD_LIST_TYPE of the installer added for one kind of
+; checksum list.
+!macro MD5_REMOVE_LIST_TYPE EXTENSION PROGID TYPE_NAME
+  DeleteRegKey HKLM "${MD5_CLASSES_KEY}\${PROGID}"
+  DeleteRegValue HKLM "${MD5_CLASSES_KEY}\${EXTENSION}\OpenWithProgids" "${PROGID}"
+  DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${MD5_CLASSES_KEY}\${EXTENSION}\OpenWithProgids"
+  ReadRegStr $0 HKLM "${MD5_CLASSES_KEY}\${EXTENSION}" ""
+  ${If} $0 == "${PROGID}"
+    DeleteRegValue HKLM "${MD5_CLASSES_KEY}\${EXTENSION}" ""
+  ${EndIf}
+  DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${MD5_CLASSES_KEY}\${EXTENSION}"
+!macroend
+
 Section "Remove"
   !insertmacro MD5_WAIT_FOR_PROGRAM "点击“重试”继续卸载，或点击“取消”退出卸载。" "卸载已取消：${MD5_TITLE}正在运行。"
   ; The program before anything else, and Retry or Cancel while it stays: a
@@ -138,20 +151,13 @@ Section "Remove"
   ${Loop}
   ; The shell's ways into the program go with it, so that none is left
   ; pointing at a program that is gone, should the uninstall stop short.
-  ; .md5 keeps whatever is not ours: a default naming another program, and
-  ; other programs' types under Open with. Keys left empty name nothing and
-  ; go too.
+  ; Each list ending keeps whatever is not ours: a default naming another
+  ; program, and other programs' types under Open with. Keys left empty name
+  ; nothing and go too.
   DeleteRegKey HKLM "${MD5_VERB_KEY}"
   DeleteRegKey /ifnosubkeys /ifnovalues HKLM "Software\Classes\*\shell"
   DeleteRegKey /ifnosubkeys /ifnovalues HKLM "Software\Classes\*"
-  DeleteRegKey HKLM "${MD5_LIST_PROGID_KEY}"
-  DeleteRegValue HKLM "${MD5_LIST_EXTENSION_KEY}\OpenWithProgids" "${MD5_LIST_PROGID}"
-  DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${MD5_LIST_EXTENSION_KEY}\OpenWithProgids"
-  ReadRegStr $0 HKLM "${MD5_LIST_EXTENSION_KEY}" ""
-  ${If} $0 == "${MD5_LIST_PROGID}"
-    DeleteRegValue HKLM "${MD5_LIST_EXTENSION_KEY}" ""
-  ${EndIf}
-  DeleteRegKey /ifnosubkeys /ifnovalues HKLM "${MD5_LIST_EXTENSION_KEY}"
+  !insertmacro MD5_EACH_LIST_TYPE MD5_REMOVE_LIST_TYPE
   !insertmacro MD5_ASSOCIATIONS_CHANGED
   !insertmacro MD5_REMOVE_FILE "$INSTDIR\说明.txt"
   !insertmacro MD5_REMOVE_FILE "${MD5_SHORTCUT}"

@@ -943,7 +943,8 @@ TEST(CheckListName, TellsListsByTheirNames) {
 }
 
 // The list dialog's first choice offers every name the page takes for a
-// list, and nothing the page would take for a file.
+// list, of every kind and of the lists that mix kinds, and nothing the page
+// would take for a file; its caption names no kind, since it holds them all.
 TEST(ListFileFilter, HoldsEveryNameThePageTakesForAList) {
   const std::string_view filter = core::texts::ListFileFilter;
   const std::size_t open = filter.find('(');
@@ -962,14 +963,20 @@ TEST(ListFileFilter, HoldsEveryNameThePageTakesForAList) {
     }
     return text;
   };
-  const core::TDigestKindInfo& kind = core::KindInfo(core::TDigestKind::Md5);
   std::vector<std::string> expected;
-  for (const std::string_view ending : kind.ListEndings) {
-    expected.push_back("*" + std::string(ending));
+  const auto expect = [&](const auto& names, const auto& endings) {
+    for (const std::string_view ending : endings) {
+      expected.push_back("*" + std::string(ending));
+    }
+    for (const std::string_view name : names) {
+      expected.emplace_back(name);
+    }
+  };
+  for (const core::TDigestKindInfo& kind : core::DigestKinds) {
+    expect(kind.ListNames, kind.ListEndings);
+    EXPECT_EQ(filter.substr(0, open).find(kind.Tag), std::string_view::npos) << kind.Name;
   }
-  for (const std::string_view name : kind.ListNames) {
-    expected.emplace_back(name);
-  }
+  expect(core::AnyKindListNames, core::AnyKindListEndings);
   std::vector<std::string> offered;
   for (const std::string& pattern : patterns) {
     offered.push_back(lower(pattern));

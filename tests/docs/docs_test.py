@@ -15,7 +15,8 @@ texts    The pages (the tabs of window/md5_test_main.ui) are the manual page's
          its installer shows, or one of Windows itself listed below; the
          manual page renders without a warning.
 filters  Every file dialog filter the README or the read-me quotes
-         ("Caption (*.x)") is one the code gives a dialog. Skipped (exit code
+         ("Caption (*.x)") is one the code gives a dialog, its string
+         literal continued over lines read whole. Skipped (exit code
          77) while the code has no filter for checksum lists, which the
          documents describe.
 """
@@ -156,6 +157,9 @@ def check_filters(root):
         for f in sorted((root / folder).rglob("*"))
         if f.is_file() and f.suffix in CODE_SUFFIXES
     )
+    # A filter too long for one line of code is a string literal continued on
+    # the next: read the pieces as the compiler joins them.
+    code = re.sub(r'"\s*\n\s*"', "", code)
     if "*.md5sum;" not in code:
         print("no dialog of the code has a filter for checksum lists (*.md5sum;) yet")
         return 77

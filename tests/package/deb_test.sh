@@ -3,8 +3,9 @@
 # holds and what it depends on, runs lintian on it (no error or warning may be
 # left), checks its copyright file and changelog, validates its desktop entry
 # and metainfo, unpacks it into a temporary folder, checks there that the MIME
-# type of checksum lists it installs names the lists and makes the program
-# their default, and starts the program from there, as its desktop entry's
+# types of checksum lists it installs, one for each kind of digest and one for
+# the lists that mix kinds, name the lists and make the program their
+# default, and starts the program from there, as its desktop entry's
 # Exec line says (with no files, as the menu starts it), on an X server of
 # its own: a path typed into the window must come back in the log with the
 # digest md5sum gives, and Escape must close the window with exit code 0.
@@ -178,16 +179,19 @@ header=$(od -An -tx1 -N26 "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" |
 [ "$header" = 89504e470d0a1a0a0000000d4948445200000030000000300806 ] ||
   fail "the 48x48 icon is not a 48 x 48 RGBA PNG (header $header)"
 
-# --- the MIME type of checksum lists ------------------------------------------
+# --- the MIME types of checksum lists -----------------------------------------
 
-step "checking the MIME type of checksum lists"
-mime_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime")
-[ "$(wc -l <<<"$mime_type")" = 1 ] && [ -n "$mime_type" ] ||
-  fail "usr/share/mime/packages/$app_id.xml does not define one type: '$mime_type'"
-grep -qx "MimeType=$mime_type;" "$desktop" ||
-  fail "the desktop entry's MimeType is '$(desktop_key MimeType)', not $mime_type; alone"
-grep -qF "<mediatype>$mime_type</mediatype>" "$metainfo" ||
-  fail "the metainfo does not provide the media type $mime_type"
+step "checking the MIME types of checksum lists"
+mime_types=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime" | sort)
+[ -n "$mime_types" ] && [ "$(uniq <<<"$mime_types")" = "$mime_types" ] ||
+  fail "usr/share/mime/packages/$app_id.xml defines the types '$mime_types'"
+declared=$(desktop_key MimeType)
+[ "${declared%;}" != "$declared" ] && [ "$(tr ';' '\n' <<<"${declared%;}" | sort)" = "$mime_types" ] ||
+  fail "the desktop entry's MimeType is '$declared', not the package's types, each ended by ';':\n$mime_types"
+for mime_type in $mime_types; do
+  grep -qF "<mediatype>$mime_type</mediatype>" "$metainfo" ||
+    fail "the metainfo does not provide the media type $mime_type"
+done
 # What the triggers of shared-mime-info and desktop-file-utils do on install,
 # done in the unpacked tree; gio then looks things up there before the
 # system's own types and programs, as a file manager would once the package
@@ -199,29 +203,49 @@ if command -v update-mime-database >/dev/null && command -v update-desktop-datab
       XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
       XDG_CONFIG_DIRS="$work/home/.config-dirs" HOME="$work/home" "$@"
   }
+  content_type() {
+    on_root gio info -a standard::content-type "$1" | sed -n 's/.*content-type: //p'
+  }
   # Anything it says (an element it does not know, a glob it doubts) fails.
   out=$(on_root update-mime-database "$root/usr/share/mime" 2>&1) && [ -z "$out" ] ||
     fail "update-mime-database:\n$out"
   update-desktop-database "$root/usr/share/applications" ||
     fail "update-desktop-database failed"
   mkdir -p "$work/home" "$work/names"
-  # Each name the check page takes for a list, in other cases too, is one.
-  for name in sums.md5 SUMS.MD5 a.md5sum a.md5sums MD5SUMS md5sums MD5SUM md5sum.txt MD5SUMS.TXT; do
-    printf 'd41d8cd98f00b204e9800998ecf8427e  empty\n' >"$work/names/$name"
-    got=$(on_root gio info -a standard::content-type "$work/names/$name" | sed -n 's/.*content-type: //p')
-    [ "$got" = "$mime_type" ] || fail "$name is taken for '$got', not $mime_type"
+  # Each name the check page takes for a list, in other cases too, is one of
+  # its kind, or of the lists that mix kinds.
+  while read -r mime_type names; do
+    for name in $names; do
+      printf 'd41d8cd98f00b204e9800998ecf8427e  empty\n' >"$work/names/$name"
+      got=$(content_type "$work/names/$name")
+      [ "$got" = "$mime_type" ] || fail "$name is taken for '$got', not $mime_type"
+    done
+  done <<'EOF'
+text/x-md5sum sums.md5 SUMS.MD5 a.md5sum a.md5sums MD5SUMS md5sums MD5SUM md5sum.txt MD5SUMS.TXT
+text/x-sha1sum image.sha1 a.sha1sum a.sha1sums SHA1SUMS SHA1SUM sha1sum.txt sha1sums.txt
+text/x-sha256sum image.sha256 IMAGE.SHA256 a.sha256sum a.sha256sums SHA256SUMS sha256sums SHA256SUM sha256sum.txt SHA256SUMS.TXT
+text/x-sha384sum image.sha384 a.sha384sum a.sha384sums SHA384SUMS SHA384SUM sha384sum.txt sha384sums.txt
+text/x-sha512sum image.sha512 a.sha512sum a.sha512sums SHA512SUMS SHA512SUM sha512sum.txt sha512sums.txt
+text/x-checksum CHECKSUM CHECKSUMS checksums.txt Checksums.TXT Fedora-Workstation-Live-x86_64-39-1.5-CHECKSUM Fedora-39-CHECKSUMS fedora-checksum
+EOF
+  for mime_type in $mime_types; do
+    got=$(on_root gio mime "$mime_type" | sed -n '1s/.*: //p')
+    [ "$got" = "$app_id.desktop" ] ||
+      fail "the default for $mime_type is not $app_id.desktop:\n$(on_root gio mime "$mime_type")"
   done
-  got=$(on_root gio mime "$mime_type" | sed -n '1s/.*: //p')
-  [ "$got" = "$app_id.desktop" ] ||
-    fail "the default for $mime_type is not $app_id.desktop:\n$(on_root gio mime "$mime_type")"
-  # A file of no type known is no list, and does not open here.
+  # A file of no type known, and a publisher's signature beside its list,
+  # are no lists, and do not open here.
   head -c 100 /dev/zero >"$work/names/data.bin"
-  got=$(on_root gio info -a standard::content-type "$work/names/data.bin" | sed -n 's/.*content-type: //p')
-  [ "$got" != "$mime_type" ] || fail "data.bin is taken for a checksum list"
-  ! on_root gio mime "$got" | grep -qF "$app_id.desktop" ||
-    fail "the program is registered for $got:\n$(on_root gio mime "$got")"
+  head -c 100 /dev/zero >"$work/names/SHA256SUMS.gpg"
+  printf -- '-----BEGIN PGP SIGNATURE-----\n' >"$work/names/image.sha256.asc"
+  for name in data.bin SHA256SUMS.gpg image.sha256.asc; do
+    got=$(content_type "$work/names/$name")
+    ! grep -qxF -- "$got" <<<"$mime_types" || fail "$name is taken for a checksum list ($got)"
+    ! on_root gio mime "$got" | grep -qF "$app_id.desktop" ||
+      fail "the program is registered for $got, the type of $name:\n$(on_root gio mime "$got")"
+  done
 else
-  echo "update-mime-database (shared-mime-info), update-desktop-database (desktop-file-utils) or gio (libglib2.0-bin) is not installed: the type's lookups not checked"
+  echo "update-mime-database (shared-mime-info), update-desktop-database (desktop-file-utils) or gio (libglib2.0-bin) is not installed: the types' lookups not checked"
 fi
 
 # --- the program, started as the desktop entry says -------------------------
@@ -284,4 +308,4 @@ step "closing with Escape"
 xdotool key Tab
 escape_ends_program
 
-echo "package $package: files, Depends, lintian, copyright, changelog, desktop entry, metainfo, MIME type and a typed file's digest as expected"
+echo "package $package: files, Depends, lintian, copyright, changelog, desktop entry, metainfo, MIME types and a typed file's digest as expected"

@@ -6,16 +6,18 @@
 # says, and a typed path must come back in its log with md5sum's digest. While
 # it runs, a silent install and a silent uninstall must both fail and change
 # nothing; Escape must then end it with code 0. Explorer's ways into the
-# program: the verb for every file, the type of checksum lists and .md5's
-# default, the Send To shortcut; a list started as the shell starts it
+# program: the verb for every file, a type for each kind of checksum list
+# (.md5, .sha1, .sha256, .sha384, .sha512) and each ending's default, the
+# Send To shortcut; a list started as the shell starts it
 # (`wine start`, which opens it by .md5's association) is checked on the check
 # page, and copies started together with a file each give one window whose log
 # has them all, the others ending with code 0. With the read-me held by
 # another process a silent uninstall must fail too, and leave the uninstaller
 # and its entry; once the read-me is free, one must end with code 0 and leave
-# nothing behind: no folder, no shortcut, no entry, no verb, type or .md5.
-# Installed again where .md5 already opens with another program, the install
-# and the uninstall leave that association as it was.
+# nothing behind: no folder, no shortcut, no entry, no verb, type or list
+# ending. Installed again where each list ending already opens with another
+# program, the install and the uninstall leave those associations as they
+# were.
 #   windows_installer_test.sh BUILD_FOLDER VERSION LOCK_FILE_EXE
 set -eu
 # The window tests' folder, which their desktop helper wants as `here`.
@@ -117,8 +119,20 @@ $expected_key"
 
 classes='HKLM\Software\Classes'
 verb_key="$classes\\*\\shell\\MarluneMD5.Verify"
-type_key="$classes\\MarluneMD5.ChecksumList"
-list_key="$classes\\.md5"
+# The checksum lists' endings; each has a type of ours, named by its kind.
+list_endings="md5 sha1 sha256 sha384 sha512"
+list_kind() {
+  case $1 in
+    md5) echo MD5 ;;
+    sha*) echo "SHA-${1#sha}" ;;
+  esac
+}
+list_type() {
+  case $1 in
+    md5) echo MarluneMD5.ChecksumList ;;
+    sha*) echo "MarluneMD5.Sha${1#sha}List" ;;
+  esac
+}
 send_to="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/SendTo/$title.lnk"
 
 # Runs the installer or the uninstaller with /S, its exit code in `status`.
@@ -138,11 +152,13 @@ installed_parts() {
   [ -e "$shortcut" ] && parts="$parts shortcut"
   "$wine" reg query "$key" >/dev/null 2>&1 && parts="$parts entry"
   "$wine" reg query "$verb_key" >/dev/null 2>&1 && parts="$parts verb"
-  "$wine" reg query "$type_key" >/dev/null 2>&1 && parts="$parts type"
+  for ending in $list_endings; do
+    "$wine" reg query "$classes\\$(list_type "$ending")" >/dev/null 2>&1 && parts="$parts type-$ending"
+  done
   [ -e "$send_to" ] && parts="$parts send-to"
   echo "${parts# }"
 }
-all_parts="md5_test.exe 说明.txt uninstall.exe shortcut entry verb type send-to"
+all_parts="md5_test.exe 说明.txt uninstall.exe shortcut entry verb $(printf 'type-%s ' $list_endings)send-to"
 
 run_silent "$build/$base-setup.exe"
 [ "$status" = 0 ] || fail "the silent install failed ($status): $(cat "$work/silent.log")"
@@ -221,7 +237,8 @@ run_silent "$folder/uninstall.exe"
 xdotool key Tab
 escape_ends_program
 
-# Explorer's ways in, for every user. .md5 had no default before: ours now.
+# Explorer's ways in, for every user. No list ending had a default before:
+# ours now.
 key_is "$verb_key" "the context menu's verb" <<'EOF'
 [HKEY_LOCAL_MACHINE\Software\Classes\*\shell\MarluneMD5.Verify]
 @="用 MarluneMD5 验证"
@@ -230,23 +247,27 @@ key_is "$verb_key" "the context menu's verb" <<'EOF'
 [HKEY_LOCAL_MACHINE\Software\Classes\*\shell\MarluneMD5.Verify\command]
 @="\"C:\\Program Files\\MarluneMD5\\md5_test.exe\" \"%1\""
 EOF
-key_is "$type_key" "the checksum lists' type" <<'EOF'
-[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList]
-@="MD5 校验文件"
-"FriendlyTypeName"="MD5 校验文件"
-[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList\DefaultIcon]
-@="C:\\Program Files\\MarluneMD5\\md5_test.exe,0"
-[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList\shell]
-[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList\shell\open]
-[HKEY_LOCAL_MACHINE\Software\Classes\MarluneMD5.ChecksumList\shell\open\command]
-@="\"C:\\Program Files\\MarluneMD5\\md5_test.exe\" \"%1\""
+for ending in $list_endings; do
+  type=$(list_type "$ending")
+  kind=$(list_kind "$ending")
+  key_is "$classes\\$type" "the type of $kind checksum lists" <<EOF
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\$type]
+@="$kind 校验文件"
+"FriendlyTypeName"="$kind 校验文件"
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\$type\\DefaultIcon]
+@="C:\\\\Program Files\\\\MarluneMD5\\\\md5_test.exe,0"
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\$type\\shell]
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\$type\\shell\\open]
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\$type\\shell\\open\\command]
+@="\\"C:\\\\Program Files\\\\MarluneMD5\\\\md5_test.exe\\" \\"%1\\""
 EOF
-key_is "$list_key" ".md5, which had no association before" <<'EOF'
-[HKEY_LOCAL_MACHINE\Software\Classes\.md5]
-@="MarluneMD5.ChecksumList"
-[HKEY_LOCAL_MACHINE\Software\Classes\.md5\OpenWithProgids]
-"MarluneMD5.ChecksumList"=hex(0):
+  key_is "$classes\\.$ending" ".$ending, which had no association before" <<EOF
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\.$ending]
+@="$type"
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\.$ending\\OpenWithProgids]
+"$type"=hex(0):
 EOF
+done
 [ -f "$send_to" ] || fail "no Send To shortcut $send_to"
 send_to_target=$(link_target "$send_to") || fail "the Send To shortcut cannot be read"
 [ "$send_to_target" = "$target" ] || fail "the Send To shortcut starts $send_to_target"
@@ -343,33 +364,41 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -e "$folder" ] && fail "the uninstall left the install folder, holding $(ls -A "$folder" | tr '\n' ' ')"
-"$wine" reg query "$list_key" >/dev/null 2>&1 && fail "the uninstall left .md5:
-$(key_text "$list_key")"
+for ending in $list_endings; do
+  "$wine" reg query "$classes\\.$ending" >/dev/null 2>&1 && fail "the uninstall left .$ending:
+$(key_text "$classes\\.$ending")"
+done
 
-# Where .md5 opens with another program, whose type is under Open with too,
-# the install adds ours beside it and the uninstall takes only ours away.
-# (reg add writes a REG_NONE value with an empty string; export lists the
-# values by name.)
-{ "$wine" reg add "$list_key" /ve /d Md5Editor.List /f &&
-  "$wine" reg add "$list_key\\OpenWithProgids" /v Md5Editor.List /t REG_NONE /f; } \
-  >/dev/null 2>&1 || fail "no association of .md5 could be made"
+# Where each list ending opens with another program, whose type is under
+# Open with too, the install adds ours beside it and the uninstall takes only
+# ours away. (reg add writes a REG_NONE value with an empty string; export
+# lists the values by name.)
+for ending in $list_endings; do
+  { "$wine" reg add "$classes\\.$ending" /ve /d Editor.List /f &&
+    "$wine" reg add "$classes\\.$ending\\OpenWithProgids" /v Editor.List /t REG_NONE /f; } \
+    >/dev/null 2>&1 || fail "no association of .$ending could be made"
+done
 run_silent "$build/$base-setup.exe"
 [ "$status" = 0 ] || fail "the install over an association failed ($status): $(cat "$work/silent.log")"
-key_is "$list_key" ".md5 opening with another program, after the install" <<'EOF'
-[HKEY_LOCAL_MACHINE\Software\Classes\.md5]
-@="Md5Editor.List"
-[HKEY_LOCAL_MACHINE\Software\Classes\.md5\OpenWithProgids]
-"MarluneMD5.ChecksumList"=hex(0):
-"Md5Editor.List"=hex(0):00,00
+for ending in $list_endings; do
+  key_is "$classes\\.$ending" ".$ending opening with another program, after the install" <<EOF
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\.$ending]
+@="Editor.List"
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\.$ending\\OpenWithProgids]
+"Editor.List"=hex(0):00,00
+"$(list_type "$ending")"=hex(0):
 EOF
+done
 run_silent "$folder/uninstall.exe"
 [ "$status" = 0 ] || fail "the second uninstall failed ($status): $(cat "$work/silent.log")"
-key_is "$list_key" ".md5 opening with another program, after the uninstall" <<'EOF'
-[HKEY_LOCAL_MACHINE\Software\Classes\.md5]
-@="Md5Editor.List"
-[HKEY_LOCAL_MACHINE\Software\Classes\.md5\OpenWithProgids]
-"Md5Editor.List"=hex(0):00,00
+for ending in $list_endings; do
+  key_is "$classes\\.$ending" ".$ending opening with another program, after the uninstall" <<EOF
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\.$ending]
+@="Editor.List"
+[HKEY_LOCAL_MACHINE\\Software\\Classes\\.$ending\\OpenWithProgids]
+"Editor.List"=hex(0):00,00
 EOF
+done
 left=$(installed_parts)
 [ -z "$left" ] || [ "$left" = uninstall.exe ] || fail "the second uninstall left $left"
-echo "PASS: the zip, a silent install, a file verified through the installed program, no install or uninstall while it runs, Explorer's verb, type and Send To, a list opened by its association, copies started together in one window, a failed uninstall that keeps the uninstaller, a silent uninstall that leaves nothing, another program's association of .md5 kept"
+echo "PASS: the zip, a silent install, a file verified through the installed program, no install or uninstall while it runs, Explorer's verb, the list types of every kind and Send To, a list opened by its association, copies started together in one window, a failed uninstall that keeps the uninstaller, a silent uninstall that leaves nothing, another program's association of each list ending kept"

@@ -1291,8 +1291,7 @@ TEST_F(CheckPageTest, EachDialogOffersItsFilters) {
   } cases[] = {
       {TId::CListSelect,
        core::form::TPage::Check,
-       {L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;md5sum.txt)",
-        L"所有文件 (*.*)"}},
+       {platform::Widen(core::texts::ListFileFilter), L"所有文件 (*.*)"}},
       {TId::CSelect, core::form::TPage::Check, anyFile},
       {TId::CSave, core::form::TPage::Check, {L"MD5 校验文件 (*.md5)", L"所有文件 (*.*)"}},
       {TId::FSelect, core::form::TPage::File, anyFile},
@@ -1393,11 +1392,18 @@ TEST_F(CheckPageTest, TheListDialogListsTheListsThenEveryFile) {
   TListDialogAnswer answer;
   std::vector<std::wstring>& lists = answer.Expected[0];
   // Names that differ in case alone are one file here.
-  lists = {L"Disk.MD5",  L"MD5SUM",       L"Md5Sums.TXT", L"Pool.MD5SUMS",
-           L"image.md5", L"image.md5sum", L"md5sum.txt",  L"md5sums"};
+  lists = {L"Disk.MD5",     L"MD5SUM",        L"Md5Sums.TXT",
+           L"Pool.MD5SUMS", L"image.md5",     L"image.md5sum",
+           L"md5sum.txt",   L"md5sums",       L"SHA256SUMS",
+           L"Image.SHA1",   L"image.sha256",  L"x.sha384sum",
+           L"y.sha512sums", L"sha1sums.txt",  L"SHA512SUM",
+           L"CHECKSUM",     L"checksums.txt", L"Fedora-39-x86_64-CHECKSUM"};
+  std::sort(lists.begin(), lists.end());
   std::vector<std::wstring>& every = answer.Expected[1];
   every = lists;
-  every.insert(every.end(), {L"README", L"image.iso", L"image.md5.bak"});
+  // A publisher's signature beside its list is no list.
+  every.insert(every.end(), {L"README", L"image.iso", L"image.md5.bak", L"SHA256SUMS.gpg",
+                             L"image.sha256.asc", L"CHECKSUM.txt"});
   std::sort(every.begin(), every.end());
   for (const std::wstring& name : every) {
     MakeFile(platform::Narrow(name), "");
@@ -1413,10 +1419,8 @@ TEST_F(CheckPageTest, TheListDialogListsTheListsThenEveryFile) {
   Answering = nullptr;
   SetCurrentDirectoryW(current);
 
-  EXPECT_EQ(answer.Choices,
-            (std::vector<std::wstring>{
-                L"MD5 校验文件 (*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;md5sum.txt)",
-                L"所有文件 (*.*)"}));
+  EXPECT_EQ(answer.Choices, (std::vector<std::wstring>{platform::Widen(core::texts::ListFileFilter),
+                                                       L"所有文件 (*.*)"}));
   ASSERT_EQ(answer.Listed.size(), 2U);
   EXPECT_EQ(answer.Listed[0], lists);
   EXPECT_EQ(answer.Listed[1], every);

@@ -94,6 +94,13 @@ QString WriteList(TTestFiles& files, const QString& lines) {
   return path;
 }
 
+// The list dialog's first choice, as the page gives it: core_tests hold its
+// patterns to the names the page takes for lists.
+QString ListFilter() {
+  return QString::fromUtf8(core::texts::ListFileFilter.data(),
+                           static_cast<qsizetype>(core::texts::ListFileFilter.size()));
+}
+
 // The names a file dialog lists in its folder, sorted.
 QStringList Listed(QFileDialog& dialog) {
   QStringList names;
@@ -641,10 +648,7 @@ void TCheckPageTest::eachDialogOffersItsFilters_data() {
   QTest::addColumn<QStringList>("filters");
   const QStringList anyFile = {QStringLiteral("Any File (*)")};
   QTest::newRow("list") << "CListSelect"
-                        << QStringList({"MD5 校验文件 "
-                                        "(*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;"
-                                        "md5sum.txt)",
-                                        "所有文件 (*.*)"});
+                        << QStringList({ListFilter(), QStringLiteral("所有文件 (*.*)")});
   QTest::newRow("save") << "CSave" << QStringList({"MD5 校验文件 (*.md5)", "所有文件 (*.*)"});
   QTest::newRow("file to verify") << "CSelect" << anyFile;
   QTest::newRow("file page") << "FSelect" << anyFile;
@@ -681,9 +685,29 @@ void TCheckPageTest::eachDialogOffersItsFilters() {
 // shows every file, with a dot in its name or without.
 void TCheckPageTest::listDialogShowsTheListsThenEveryFile() {
   TTestFiles files;
-  const QStringList lists = {"Disk.MD5",     "MD5SUM",     "MD5SUMS", "MD5SUMS.TXT", "image.md5",
-                             "image.md5sum", "md5sum.txt", "md5sums", "pool.md5sums"};
-  const QStringList others = {"README", "image.iso", "image.md5.txt"};
+  QStringList lists = {"Disk.MD5",
+                       "MD5SUM",
+                       "MD5SUMS",
+                       "MD5SUMS.TXT",
+                       "image.md5",
+                       "image.md5sum",
+                       "md5sum.txt",
+                       "md5sums",
+                       "pool.md5sums",
+                       "SHA256SUMS",
+                       "Image.SHA1",
+                       "image.sha256",
+                       "x.sha384sum",
+                       "y.sha512sums",
+                       "sha1sums.txt",
+                       "SHA512SUM",
+                       "CHECKSUM",
+                       "checksums.txt",
+                       "Fedora-39-x86_64-CHECKSUM"};
+  lists.sort();
+  // A publisher's signature beside its list is no list.
+  const QStringList others = {"README",         "image.iso",        "image.md5.txt",
+                              "SHA256SUMS.gpg", "image.sha256.asc", "CHECKSUM.txt"};
   for (const QString& name : lists + others) {
     files.Make(name, 0);
   }
@@ -729,9 +753,7 @@ void TCheckPageTest::listDialogShowsTheListsThenEveryFile() {
 
   window.CheckPage().CListSelect->click();
 
-  QCOMPARE(choices, QStringList({"MD5 校验文件 "
-                                 "(*.md5;*.md5sum;*.md5sums;MD5SUMS;MD5SUM;md5sums.txt;md5sum.txt)",
-                                 "所有文件 (*.*)"}));
+  QCOMPARE(choices, QStringList({ListFilter(), QStringLiteral("所有文件 (*.*)")}));
   QCOMPARE(chosen, choices.value(0));
   QCOMPARE(listedFirst, lists);
   QCOMPARE(listedSecond, every);
