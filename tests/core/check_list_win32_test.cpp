@@ -178,4 +178,17 @@ TEST_F(CheckListWin32Test, EveryKindIsCheckedThroughTheSystemsEngine) {
   EXPECT_EQ(std::string(bytes, read), sha256 + "  abc.txt\n");
 }
 
+// Started with `start /affinity 1`, or limited since, the pools start one
+// worker, not one for each core the machine has.
+TEST(PoolWorkersWin32Test, FollowTheProcesssAffinity) {
+  DWORD_PTR saved = 0;
+  DWORD_PTR system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &saved, &system));
+  const DWORD_PTR lowest = saved & (~saved + 1);
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest));
+  const unsigned cores = core::MachineCores();
+  SetProcessAffinityMask(GetCurrentProcess(), saved);
+  EXPECT_EQ(cores, 1u);
+}
+
 }  // namespace

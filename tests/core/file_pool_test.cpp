@@ -4,12 +4,7 @@
 #include "core/file_pool.h"
 
 #include <gtest/gtest.h>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
 #include <sched.h>
-#endif
 
 #include <atomic>
 #include <chrono>
@@ -377,7 +372,6 @@ TEST(FilePoolTest, WorkersAreOnePerCoreAndOneWhereTheDiskSeeks) {
 
 }  // namespace
 
-#if !defined(_WIN32)
 // Under `taskset -c 0`, or any mask of fewer cores than the machine has, the
 // pools start a worker for each core the process may use, not for each the
 // machine has.
@@ -400,15 +394,3 @@ TEST(PoolWorkersTest, FollowTheProcesssAffinity) {
   EXPECT_EQ(workers, 1u);
   EXPECT_EQ(core::MachineCores(), static_cast<unsigned>(CPU_COUNT(&saved)));
 }
-#else
-TEST(PoolWorkersTest, FollowTheProcesssAffinity) {
-  DWORD_PTR saved = 0;
-  DWORD_PTR system = 0;
-  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &saved, &system));
-  const DWORD_PTR lowest = saved & (~saved + 1);
-  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest));
-  const unsigned cores = core::MachineCores();
-  SetProcessAffinityMask(GetCurrentProcess(), saved);
-  EXPECT_EQ(cores, 1u);
-}
-#endif
