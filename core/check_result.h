@@ -61,8 +61,8 @@ inline constexpr int VerdictPixels = 24;
 // A digest longer than MD5's needs the room's whole width for its lines: the
 // heading then stands above them, in a type that leaves them the room's
 // height.
-inline constexpr int WideVerdictPixels = 14;
-inline constexpr int WideHeadingHeight = 16;
+inline constexpr int WideVerdictPixels = 15;
+inline constexpr int WideHeadingHeight = 18;
 // The smallest type a digest's digits are drawn in, in pixels at 96 dots per
 // inch: two lines of SHA-256's 64 digits fit the room's width at it; what
 // does not fit at it is cut.
