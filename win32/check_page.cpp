@@ -344,8 +344,16 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
 }
 
 HFONT TCheckPage::DigitsFont(int pixels, bool marked) const {
+  return Sized(marked ? MarkFont : FixedFont, pixels);
+}
+
+HFONT TCheckPage::LabelFont(int pixels) const {
+  return Sized(MessageFont, pixels);
+}
+
+HFONT TCheckPage::Sized(HFONT like, int pixels) const {
   LOGFONTW font{};
-  GetObjectW(marked ? MarkFont : FixedFont, sizeof font, &font);
+  GetObjectW(like, sizeof font, &font);
   font.lfHeight = -MulDiv(pixels, static_cast<int>(Dpi), 96);
   font.lfWidth = 0;
   return CreateFontIndirectW(&font);
@@ -364,15 +372,20 @@ core::TFittedLines TCheckPage::DigitLines(HDC dc, const RECT& area) const {
   const auto count = static_cast<int>(Looks.Lines.size());
   const auto fits = [&](int pixels, const core::TVerdictLine& line) {
     // The label, the digits and the marked one in their fonts, as drawn.
+    const HFONT label = LabelFont(pixels);
     const HFONT digits = DigitsFont(pixels, false);
     const HFONT mark = DigitsFont(pixels, true);
     const int saved = SaveDC(dc);
-    SelectObject(dc, digits);
+    SelectObject(dc, label);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
+    int high = metrics.tmHeight;
+    int drawn = TextWidth(dc, platform::Widen(line.Label) + L" ");
+    SelectObject(dc, digits);
+    GetTextMetricsW(dc, &metrics);
+    high = std::max(high, static_cast<int>(metrics.tmHeight));
     const std::wstring text = platform::Widen(line.Text);
     const auto at = static_cast<std::size_t>(line.Marked);
-    int drawn = TextWidth(dc, platform::Widen(line.Label) + L" ");
     if (line.Marked >= 0 && at < text.size()) {
       drawn += TextWidth(dc, std::wstring_view(text).substr(0, at)) +
                TextWidth(dc, std::wstring_view(text).substr(at + 1));
@@ -382,9 +395,10 @@ core::TFittedLines TCheckPage::DigitLines(HDC dc, const RECT& area) const {
       drawn += TextWidth(dc, text);
     }
     RestoreDC(dc, saved);
-    DeleteObject(digits);
-    DeleteObject(mark);
-    return drawn <= width && metrics.tmHeight * count <= height;
+    for (HFONT font : {label, digits, mark}) {
+      DeleteObject(font);
+    }
+    return drawn <= width && high * count <= height;
   };
   return core::FitVerdictLines(Looks.Lines, own, core::SmallestDigitPixels, fits);
 }
@@ -394,21 +408,22 @@ void TCheckPage::DrawDigests(HDC dc, const RECT& area) const {
   const int count = static_cast<int>(Looks.Lines.size());
   const int height = count > 0 ? (area.bottom - area.top) / count : 0;
   const core::TFittedLines fitted = DigitLines(dc, area);
-  // A wide verdict's lines in a type of their own, the label in it too, so
-  // that both fit the line's height.
+  // A wide verdict's lines in a size of their own, the label too, so that
+  // both fit the line's height.
+  const HFONT label = Looks.Wide ? LabelFont(fitted.Pixels) : MessageFont;
   const HFONT digits = Looks.Wide ? DigitsFont(fitted.Pixels, false) : FixedFont;
   const HFONT mark = Looks.Wide ? DigitsFont(fitted.Pixels, true) : MarkFont;
   RECT line = area;
   for (int at = 0; at < count; ++at) {
     line.top = area.top + at * height;
     line.bottom = line.top + height;
-    DrawDigestLine(dc, line, fitted.Lines[static_cast<std::size_t>(at)],
-                   Looks.Wide ? digits : MessageFont, digits, mark);
+    DrawDigestLine(dc, line, fitted.Lines[static_cast<std::size_t>(at)], label, digits, mark);
   }
   if (Looks.Wide) {
     SelectObject(dc, MessageFont);
-    DeleteObject(digits);
-    DeleteObject(mark);
+    for (HFONT font : {label, digits, mark}) {
+      DeleteObject(font);
+    }
   }
 }
 

@@ -73,6 +73,10 @@ class TCheckPage : public core::TCheckDisplay {
   // A fixed-pitch font as the window's, `pixels` high at 96 dpi; the
   // caller's to delete.
   HFONT DigitsFont(int pixels, bool marked) const;
+  // The window's message font, `pixels` high at 96 dpi, for the labels of a
+  // wide verdict's lines: the fixed-pitch font may have no Chinese. The
+  // caller's to delete.
+  HFONT LabelFont(int pixels) const;
 
   // The rows the table shows, in its order.
   std::vector<core::TCheckRow> Rows() const;
@@ -107,6 +111,8 @@ class TCheckPage : public core::TCheckDisplay {
   // In the fonts given: the label's, the digits', the marked digit's.
   void DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& text, HFONT caption,
                       HFONT digits, HFONT mark) const;
+  // A font as `like`, `pixels` high at 96 dpi; the caller's to delete.
+  HFONT Sized(HFONT like, int pixels) const;
   // The verdict's heading and lines moved where core splits its room.
   void PlaceVerdict() const;
   void DeleteFonts();

@@ -1103,7 +1103,7 @@ TEST_F(CheckPageTest, AVerdictOfEveryKindFitsItsRoomAtEveryDensity) {
       const HDC dc = GetDC(lines);
       const core::TFittedLines fitted = Page().DigitLines(dc, area);
       const bool wide = kind != core::TDigestKind::Md5;
-      const HFONT label = wide ? Page().DigitsFont(fitted.Pixels, false)
+      const HFONT label = wide ? Page().LabelFont(fitted.Pixels)
                                : reinterpret_cast<HFONT>(SendMessageW(lines, WM_GETFONT, 0, 0));
       const HFONT plain = Page().DigitsFont(fitted.Pixels, false);
       const HFONT bold = Page().DigitsFont(fitted.Pixels, true);
@@ -1113,11 +1113,13 @@ TEST_F(CheckPageTest, AVerdictOfEveryKindFitsItsRoomAtEveryDensity) {
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         return static_cast<int>(size.cx);
       };
-      SelectObject(dc, plain);
-      TEXTMETRICW metrics{};
-      GetTextMetricsW(dc, &metrics);
+      for (HFONT font : {label, plain}) {
+        SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        EXPECT_LE(2 * metrics.tmHeight, area.bottom);
+      }
       EXPECT_GE(fitted.Pixels, core::SmallestDigitPixels);
-      EXPECT_LE(2 * metrics.tmHeight, area.bottom);
       ASSERT_EQ(fitted.Lines.size(), 2U);
       for (std::size_t at = 0; at < 2; ++at) {
         const core::TVerdictLine& line = fitted.Lines[at];
