@@ -84,7 +84,7 @@ struct TVerdict {
 };
 
 // What a screen reader says of the verdict: the result, the file and both
-// digests, and where they part.
+// digests, whole, with their kind where it is not MD5, and where they part.
 std::string VerdictDescription(const TVerdict& verdict);
 
 // The first digit, from 0, where two digests differ; -1 when they are equal.
