@@ -85,7 +85,10 @@ std::string VerdictDescription(const TVerdict& verdict) {
     return text;
   }
   std::string text =
-      texts::VerdictOpening(ResultWord(verdict.Result), verdict.Path, verdict.Expected);
+      verdict.Kind == TDigestKind::Md5
+          ? texts::VerdictOpening(ResultWord(verdict.Result), verdict.Path, verdict.Expected)
+          : texts::KindVerdictOpening(ResultWord(verdict.Result), verdict.Path,
+                                      KindInfo(verdict.Kind).Name, verdict.Expected);
   if (!verdict.Computed.empty()) {
     text += texts::ComputedClause(verdict.Computed);
   }
@@ -112,9 +115,15 @@ TVerdictLooks VerdictLooks(const TVerdict& verdict) {
                         : TVerdictLine{TKind::Reason, label, unread ? verdict.Reason : "", -1};
   };
   TVerdictLooks looks{ResultText(verdict.Result), ResultColour(verdict.Result), {}};
+  if (verdict.Kind != TDigestKind::Md5) {
+    looks.Heading = texts::KindHeading(looks.Heading, KindInfo(verdict.Kind).Name);
+  }
   if (verdict.SecondPath.empty()) {
     looks.Lines = {TVerdictLine{TKind::Digits, texts::ExpectedLabel, verdict.Expected, marked},
                    digits(texts::ComputedLabel, verdict.Computed, true)};
+    // The form's lines beside the heading are as wide as MD5's digits.
+    looks.Wide = KindInfo(verdict.Kind).Digits > KindInfo(TDigestKind::Md5).Digits;
+    looks.HeadingPixels = looks.Wide ? WideVerdictPixels : VerdictPixels;
     return looks;
   }
   const bool firstRead = !verdict.Expected.empty();
@@ -123,6 +132,89 @@ TVerdictLooks VerdictLooks(const TVerdict& verdict) {
                  TVerdictLine{TKind::Name, {}, verdict.SecondPath, -1},
                  digits({}, verdict.Computed, firstRead)};
   return looks;
+}
+
+TVerdictSplit VerdictSplit(const TVerdictLooks& looks) {
+  const form::TRect heading = form::Control(form::TId::CVerdict).Rect;
+  const form::TRect lines = form::Control(form::TId::CDigests).Rect;
+  if (!looks.Wide) {
+    return {heading, lines};
+  }
+  const form::TRect room{heading.X, heading.Y, lines.X + lines.Width - heading.X,
+                         std::max(heading.Height, lines.Height)};
+  return {{room.X, room.Y, room.Width, WideHeadingHeight},
+          {room.X, room.Y + WideHeadingHeight, room.Width, room.Height - WideHeadingHeight}};
+}
+
+TShownDigits ShownDigits(std::string_view hex, int marked, std::size_t columns) {
+  const std::size_t count = hex.size();
+  if (columns >= count) {
+    return {std::string(hex), marked};
+  }
+  // Fewer would leave no digit either side of a cut.
+  columns = std::max<std::size_t>(columns, 5);
+  const std::string_view cut = texts::LeftOutDigits;
+  const std::size_t kept = columns - 1;
+  const std::size_t head = (kept + 1) / 2;
+  const std::size_t tail = kept - head;
+  const auto at = static_cast<std::size_t>(marked);
+  if (marked < 0 || at < head || at >= count - tail) {
+    TShownDigits shown{
+        std::string(hex.substr(0, head)) + std::string(cut) + std::string(hex.substr(count - tail)),
+        marked};
+    if (marked >= 0 && at >= head) {
+      shown.Marked = static_cast<int>(head + 1 + at - (count - tail));
+    }
+    return shown;
+  }
+  // The marked digit in the middle of a run of its neighbours, between a
+  // shorter start and end: two cuts.
+  const std::size_t digits = columns - 2;
+  const std::size_t ends = std::max<std::size_t>(digits / 4, 1);
+  const std::size_t run = digits - 2 * ends;
+  const std::size_t runStart =
+      std::clamp(at - std::min(at, run / 2), ends + 1, count - ends - 1 - run);
+  return {std::string(hex.substr(0, ends)) + std::string(cut) +
+              std::string(hex.substr(runStart, run)) + std::string(cut) +
+              std::string(hex.substr(count - ends)),
+          static_cast<int>(ends + 1 + at - runStart)};
+}
+
+TFittedLines FitVerdictLines(const std::vector<TVerdictLine>& lines, int largest, int smallest,
+                             const std::function<bool(int, const TVerdictLine&)>& fits) {
+  const auto allFit = [&](int pixels, const std::vector<TVerdictLine>& shown) {
+    return std::all_of(shown.begin(), shown.end(), [&](const TVerdictLine& line) {
+      return line.Kind != TVerdictLine::TKind::Digits || fits(pixels, line);
+    });
+  };
+  smallest = std::min(smallest, largest);
+  for (int pixels = largest; pixels > smallest; --pixels) {
+    if (allFit(pixels, lines)) {
+      return {pixels, lines};
+    }
+  }
+  std::size_t longest = 0;
+  for (const TVerdictLine& line : lines) {
+    if (line.Kind == TVerdictLine::TKind::Digits) {
+      longest = std::max(longest, line.Text.size());
+    }
+  }
+  // Every digest cut to the same columns, so that digit stays under digit.
+  std::vector<TVerdictLine> shown = lines;
+  for (std::size_t columns = longest; columns > 0; --columns) {
+    shown = lines;
+    for (TVerdictLine& line : shown) {
+      if (line.Kind == TVerdictLine::TKind::Digits) {
+        TShownDigits cut = ShownDigits(line.Text, line.Marked, columns);
+        line.Text = std::move(cut.Text);
+        line.Marked = cut.Marked;
+      }
+    }
+    if (allFit(smallest, shown)) {
+      break;
+    }
+  }
+  return {smallest, shown};
 }
 
 }  // namespace core

@@ -4,13 +4,16 @@
 // draws these; it decides none of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/digest_value.h"
+#include "core/form.h"
 
 namespace core {
 
@@ -55,6 +58,15 @@ inline constexpr TColour MarkedDigitGround{0xff, 0xd5, 0x4f};
 // The verdict's type, in pixels at 96 dots per inch: large enough to read at
 // a glance. Bold.
 inline constexpr int VerdictPixels = 24;
+// A digest longer than MD5's needs the room's whole width for its lines: the
+// heading then stands above them, in a type that leaves them the room's
+// height.
+inline constexpr int WideVerdictPixels = 15;
+inline constexpr int WideHeadingHeight = 18;
+// The smallest type a digest's digits are drawn in, in pixels at 96 dots per
+// inch: two lines of SHA-256's 64 digits fit the room's width at it; what
+// does not fit at it is cut.
+inline constexpr int SmallestDigitPixels = 9;
 
 // One file against one digest, as the page's verdict shows it.
 struct TVerdict {
@@ -72,7 +84,7 @@ struct TVerdict {
 };
 
 // What a screen reader says of the verdict: the result, the file and both
-// digests, and where they part.
+// digests, whole, with their kind where it is not MD5, and where they part.
 std::string VerdictDescription(const TVerdict& verdict);
 
 // The first digit, from 0, where two digests differ; -1 when they are equal.
@@ -96,12 +108,50 @@ struct TVerdictLine {
 // high as the others. One file: the expected digest over the computed one
 // (or the reason it was not read). Two files: each name over its digest, the
 // reason on the line of the first one not read.
+// A digest other than MD5 names its kind in the heading. One file's digest
+// longer than MD5's, which the lines beside the heading cannot hold, is Wide:
+// its lines go under a smaller heading, across the whole room.
 struct TVerdictLooks {
   std::string Heading;
   TColour Colour;
   std::vector<TVerdictLine> Lines;
+  bool Wide = false;
+  int HeadingPixels = VerdictPixels;
 };
 TVerdictLooks VerdictLooks(const TVerdict& verdict);
+
+// Where the heading and the lines are in the verdict's room, at 96 dpi: the
+// form's places beside each other, or a wide verdict's one above the other
+// over the room's whole width. Two files compared keep the Pair
+// arrangement's places.
+struct TVerdictSplit {
+  form::TRect Heading;
+  form::TRect Lines;
+};
+TVerdictSplit VerdictSplit(const TVerdictLooks& looks);
+
+// A digest's digits in `columns` columns, an ellipsis taking one for what is
+// left out: its middle, or where the marked digit would be left out, either
+// side of that digit, so that the digit where two digests part stays shown.
+// Marked counts characters of Text; the whole digits where they fit.
+struct TShownDigits {
+  std::string Text;
+  int Marked = -1;
+};
+TShownDigits ShownDigits(std::string_view hex, int marked, std::size_t columns);
+
+// The lines fitted to their room: the largest type, from `largest` down to
+// `smallest` pixels, at which every line fits whole; else the smallest, with
+// the digits of each digest cut alike, to the most columns at which every
+// line fits. `fits` tells whether a line fits at a size, as its window
+// draws it. Lines of names and reasons are left as they are: they cut
+// themselves.
+struct TFittedLines {
+  int Pixels = 0;
+  std::vector<TVerdictLine> Lines;
+};
+TFittedLines FitVerdictLines(const std::vector<TVerdictLine>& lines, int largest, int smallest,
+                             const std::function<bool(int, const TVerdictLine&)>& fits);
 
 // One line of the page's table: a listed name and how it stood.
 struct TCheckRow {

@@ -434,4 +434,16 @@ inline std::string SavedListFilter(const TDigestKindInfo& kind) {
   return detail::Joined({kind.Name, " 校验文件 (*", ending, ")"});
 }
 
+// A verdict of a digest other than MD5 names its kind: after the heading's
+// word, and before the expected digest in its words; a digest too long for
+// its line has what is left out of it shown as an ellipsis.
+inline std::string KindHeading(std::string_view heading, std::string_view kind) {
+  return detail::Joined({heading, "（", kind, "）"});
+}
+inline std::string KindVerdictOpening(std::string_view word, std::string_view path,
+                                      std::string_view kind, std::string_view expected) {
+  return detail::Joined({word, "：", path, "。", kind, " ", ExpectedLabel, " ", expected});
+}
+inline constexpr std::string_view LeftOutDigits = "…";
+
 }  // namespace core::texts

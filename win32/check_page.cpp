@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/win32/wide_path.h"
 
@@ -38,12 +40,13 @@ TCheckPage::~TCheckPage() {
 }
 
 void TCheckPage::DeleteFonts() {
-  for (HFONT font : {VerdictFont, MarkFont}) {
+  for (HFONT font : {VerdictFont, WideVerdictFont, MarkFont}) {
     if (font != nullptr) {
       DeleteObject(font);
     }
   }
   VerdictFont = nullptr;
+  WideVerdictFont = nullptr;
   MarkFont = nullptr;
 }
 
@@ -59,6 +62,20 @@ void TCheckPage::Created() {
     SendMessageW(CTable, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
                  reinterpret_cast<LPARAM>(&entry));
   }
+  // The verdict's full text under the pointer, digests that do not fit in
+  // full among it. The statics let the mouse through to the window, so the
+  // tool is the window's area of the verdict, asked for its text when shown.
+  const HWND window = GetParent(CVerdict);
+  Tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
+                         nullptr, nullptr, nullptr);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = window;
+  tool.uId = 1;
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(Tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void TCheckPage::ApplyFonts(HFONT message, HFONT fixed, UINT dpi) {
@@ -71,15 +88,21 @@ void TCheckPage::ApplyFonts(HFONT message, HFONT fixed, UINT dpi) {
   font.lfWidth = 0;
   font.lfWeight = FW_BOLD;
   VerdictFont = CreateFontIndirectW(&font);
+  font.lfHeight = -MulDiv(core::WideVerdictPixels, static_cast<int>(dpi), 96);
+  WideVerdictFont = CreateFontIndirectW(&font);
   GetObjectW(fixed, sizeof font, &font);
   font.lfWeight = FW_BOLD;
   font.lfUnderline = TRUE;
   MarkFont = CreateFontIndirectW(&font);
+  Dpi = dpi;
   InvalidateRect(CVerdict, nullptr, TRUE);
   InvalidateRect(CDigests, nullptr, TRUE);
 }
 
-void TCheckPage::Layout(UINT dpi) {
+void TCheckPage::Layout(UINT dpi, core::form::TArrangement arrangement) {
+  Dpi = dpi;
+  Arrangement = arrangement;
+  PlaceVerdict();
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
   // The last column takes the rest of the table, less the room of its scroll
   // bar, and never less than its own width.
@@ -93,6 +116,40 @@ void TCheckPage::Layout(UINT dpi) {
     rest -= width;
   }
   ListView_SetColumnWidth(CTable, last, std::max(rest, scale(core::CheckColumns[last].Width)));
+}
+
+void TCheckPage::PlaceVerdict() const {
+  if (!Verdict || Arrangement != core::form::TArrangement::Verdict) {
+    return;
+  }
+  const auto scale = [this](int pixels) { return MulDiv(pixels, static_cast<int>(Dpi), 96); };
+  // The page's origin in the window, from a control that stays where the form
+  // has it, as the window placed it.
+  const HWND window = GetParent(CVerdict);
+  const core::form::TRect bar = core::form::Control(core::form::TId::CProgress).Rect;
+  RECT placed;
+  GetWindowRect(CProgress, &placed);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+  const POINT origin{placed.left - scale(bar.X), placed.top - scale(bar.Y)};
+  const core::TVerdictSplit split = core::VerdictSplit(Looks);
+  RECT room{};
+  const std::pair<HWND, core::form::TRect> places[] = {{CVerdict, split.Heading},
+                                                       {CDigests, split.Lines}};
+  for (const auto& [control, rect] : places) {
+    const RECT area{origin.x + scale(rect.X), origin.y + scale(rect.Y),
+                    origin.x + scale(rect.X) + scale(rect.Width),
+                    origin.y + scale(rect.Y) + scale(rect.Height)};
+    MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    UnionRect(&room, &room, &area);
+  }
+  if (Tips != nullptr) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window;
+    tool.uId = 1;
+    tool.rect = room;
+    SendMessageW(Tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
 void TCheckPage::ClearVerdict() {
@@ -120,6 +177,7 @@ void TCheckPage::SetPath(const std::string& path) {
 void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   Verdict = verdict;
   Looks = core::VerdictLooks(verdict);
+  PlaceVerdict();
   // The static's own text is what a screen reader says of it; the drawing
   // shows the mark and the word. The text's own name change is spoken of the
   // focus only; a live region's change is spoken wherever the focus is.
@@ -205,6 +263,18 @@ COLORREF TCheckPage::LabelColour(HWND label) const {
 }
 
 bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
+  if (Tips != nullptr && header.hwndFrom == Tips && header.code == TTN_GETDISPINFOW) {
+    // The verdict's words while it shows on the page; nothing on the others.
+    auto& tip = reinterpret_cast<NMTTDISPINFOW&>(const_cast<NMHDR&>(header));
+    Tip = Verdict && IsWindowVisible(CVerdict) != FALSE
+              ? platform::Widen(core::VerdictDescription(*Verdict))
+              : std::wstring();
+    // Wrapped, not one line across the screen.
+    SendMessageW(Tips, TTM_SETMAXTIPWIDTH, 0, MulDiv(400, static_cast<int>(Dpi), 96));
+    tip.lpszText = Tip.data();
+    result = 0;
+    return true;
+  }
   if (header.hwndFrom != CTable) {
     return false;
   }
@@ -261,7 +331,7 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
   const int saved = SaveDC(dc);
   SetBkMode(dc, TRANSPARENT);
   if (item.hwndItem == CVerdict) {
-    SelectObject(dc, VerdictFont);
+    SelectObject(dc, Looks.Wide ? WideVerdictFont : VerdictFont);
     SetTextColor(dc, ColorRef(Looks.Colour));
     const std::wstring text = platform::Widen(Looks.Heading);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
@@ -273,26 +343,99 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
   return true;
 }
 
+HFONT TCheckPage::DigitsFont(int pixels, bool marked) const {
+  return Sized(marked ? MarkFont : FixedFont, pixels);
+}
+
+HFONT TCheckPage::LabelFont(int pixels) const {
+  return Sized(MessageFont, pixels);
+}
+
+HFONT TCheckPage::Sized(HFONT like, int pixels) const {
+  LOGFONTW font{};
+  GetObjectW(like, sizeof font, &font);
+  font.lfHeight = -MulDiv(pixels, static_cast<int>(Dpi), 96);
+  font.lfWidth = 0;
+  return CreateFontIndirectW(&font);
+}
+
+core::TFittedLines TCheckPage::DigitLines(HDC dc, const RECT& area) const {
+  LOGFONTW fixed{};
+  GetObjectW(FixedFont, sizeof fixed, &fixed);
+  // The window's own size, as MD5's lines beside the heading are drawn in.
+  const int own = MulDiv(std::abs(fixed.lfHeight), 96, static_cast<int>(Dpi));
+  if (!Looks.Wide) {
+    return {own, Looks.Lines};
+  }
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const auto count = static_cast<int>(Looks.Lines.size());
+  const auto fits = [&](int pixels, const core::TVerdictLine& line) {
+    // The label, the digits and the marked one in their fonts, as drawn.
+    const HFONT label = LabelFont(pixels);
+    const HFONT digits = DigitsFont(pixels, false);
+    const HFONT mark = DigitsFont(pixels, true);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, label);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    int high = metrics.tmHeight;
+    int drawn = TextWidth(dc, platform::Widen(line.Label) + L" ");
+    SelectObject(dc, digits);
+    GetTextMetricsW(dc, &metrics);
+    high = std::max(high, static_cast<int>(metrics.tmHeight));
+    const std::wstring text = platform::Widen(line.Text);
+    const auto at = static_cast<std::size_t>(line.Marked);
+    if (line.Marked >= 0 && at < text.size()) {
+      drawn += TextWidth(dc, std::wstring_view(text).substr(0, at)) +
+               TextWidth(dc, std::wstring_view(text).substr(at + 1));
+      SelectObject(dc, mark);
+      drawn += TextWidth(dc, std::wstring_view(text).substr(at, 1));
+    } else {
+      drawn += TextWidth(dc, text);
+    }
+    RestoreDC(dc, saved);
+    for (HFONT font : {label, digits, mark}) {
+      DeleteObject(font);
+    }
+    return drawn <= width && high * count <= height;
+  };
+  return core::FitVerdictLines(Looks.Lines, own, core::SmallestDigitPixels, fits);
+}
+
 void TCheckPage::DrawDigests(HDC dc, const RECT& area) const {
   // Lines of one height, top to bottom; what does not divide is left below.
   const int count = static_cast<int>(Looks.Lines.size());
   const int height = count > 0 ? (area.bottom - area.top) / count : 0;
+  const core::TFittedLines fitted = DigitLines(dc, area);
+  // A wide verdict's lines in a size of their own, the label too, so that
+  // both fit the line's height.
+  const HFONT label = Looks.Wide ? LabelFont(fitted.Pixels) : MessageFont;
+  const HFONT digits = Looks.Wide ? DigitsFont(fitted.Pixels, false) : FixedFont;
+  const HFONT mark = Looks.Wide ? DigitsFont(fitted.Pixels, true) : MarkFont;
   RECT line = area;
   for (int at = 0; at < count; ++at) {
     line.top = area.top + at * height;
     line.bottom = line.top + height;
-    DrawDigestLine(dc, line, Looks.Lines[static_cast<std::size_t>(at)]);
+    DrawDigestLine(dc, line, fitted.Lines[static_cast<std::size_t>(at)], label, digits, mark);
+  }
+  if (Looks.Wide) {
+    SelectObject(dc, MessageFont);
+    for (HFONT font : {label, digits, mark}) {
+      DeleteObject(font);
+    }
   }
 }
 
-void TCheckPage::DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& text) const {
+void TCheckPage::DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& text, HFONT caption,
+                                HFONT digitsFont, HFONT markFont) const {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  SelectObject(dc, MessageFont);
-  const std::wstring caption =
+  SelectObject(dc, caption);
+  const std::wstring label =
       text.Label.empty() ? std::wstring() : platform::Widen(text.Label) + L" ";
-  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &line,
+  DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &line,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  line.left += TextWidth(dc, caption);
+  line.left += TextWidth(dc, label);
   if (text.Kind != core::TVerdictLine::TKind::Digits) {
     const std::wstring words = platform::Widen(text.Text);
     const UINT cut =
@@ -302,10 +445,10 @@ void TCheckPage::DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& tex
     return;
   }
   const int marked = text.Marked;
-  const std::string& hex = text.Text;
   // Three runs: before the marked digit, the digit, after it. The digit is
   // bold and underlined on a light ground, so it stands out without colour.
-  const std::wstring digits = platform::Widen(hex);
+  // A cut digest's ellipsis is one character, as core counts them.
+  const std::wstring digits = platform::Widen(text.Text);
   const std::size_t at =
       marked >= 0 ? std::min(static_cast<std::size_t>(marked), digits.size()) : digits.size();
   const std::wstring_view runs[] = {
@@ -317,7 +460,7 @@ void TCheckPage::DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& tex
       continue;
     }
     const bool mark = run == 1;
-    SelectObject(dc, mark ? MarkFont : FixedFont);
+    SelectObject(dc, mark ? markFont : digitsFont);
     SetBkMode(dc, mark ? OPAQUE : TRANSPARENT);
     SetBkColor(dc, ColorRef(core::MarkedDigitGround));
     RECT piece = line;

@@ -56,13 +56,27 @@ class TCheckPage : public core::TCheckDisplay {
   // The verdict's and the marked digit's fonts, for the window's fonts at its
   // density. The two fonts stay the window's.
   void ApplyFonts(HFONT message, HFONT fixed, UINT dpi);
-  // The table's columns, once the table has its size at that density.
-  void Layout(UINT dpi);
+  // The table's columns, once the table has its size at that density, and
+  // the verdict's heading and lines where core has them in the verdict's
+  // room, while the page is in that arrangement.
+  void Layout(UINT dpi, core::form::TArrangement arrangement);
   // The labels the page draws itself: the verdict, a mark and a word in large
   // coloured letters, and the digests with a digit marked.
   static bool DrawsItself(core::form::TId label) {
     return label == core::form::TId::CVerdict || label == core::form::TId::CDigests;
   }
+
+  // The digests' lines as drawn in `area` on `dc`: the type's size in
+  // pixels at 96 dpi (the window's own fixed-pitch one for MD5), and each
+  // line, a digest cut where it must be.
+  core::TFittedLines DigitLines(HDC dc, const RECT& area) const;
+  // A fixed-pitch font as the window's, `pixels` high at 96 dpi; the
+  // caller's to delete.
+  HFONT DigitsFont(int pixels, bool marked) const;
+  // The window's message font, `pixels` high at 96 dpi, for the labels of a
+  // wide verdict's lines: the fixed-pitch font may have no Chinese. The
+  // caller's to delete.
+  HFONT LabelFont(int pixels) const;
 
   // The rows the table shows, in its order.
   std::vector<core::TCheckRow> Rows() const;
@@ -94,7 +108,13 @@ class TCheckPage : public core::TCheckDisplay {
   void DrawDigests(HDC dc, const RECT& area) const;
   // One line beside the verdict: its label, then a name, a reason, or the
   // digits with the marked one standing out.
-  void DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& text) const;
+  // In the fonts given: the label's, the digits', the marked digit's.
+  void DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& text, HFONT caption,
+                      HFONT digits, HFONT mark) const;
+  // A font as `like`, `pixels` high at 96 dpi; the caller's to delete.
+  HFONT Sized(HFONT like, int pixels) const;
+  // The verdict's heading and lines moved where core splits its room.
+  void PlaceVerdict() const;
   void DeleteFonts();
 
   // The form model's table, which the control asks for the cells it shows.
@@ -110,8 +130,13 @@ class TCheckPage : public core::TCheckDisplay {
   std::wstring Cell;
   HFONT MessageFont = nullptr;
   HFONT FixedFont = nullptr;
-  HFONT VerdictFont = nullptr;  // ours
-  HFONT MarkFont = nullptr;     // ours
+  HFONT VerdictFont = nullptr;      // ours
+  HFONT WideVerdictFont = nullptr;  // ours: over a wide verdict's lines
+  HFONT MarkFont = nullptr;         // ours
+  HWND Tips = nullptr;              // the verdict's full text under the pointer
+  std::wstring Tip;                 // what the tips show, while they show it
+  UINT Dpi = 96;
+  core::form::TArrangement Arrangement = core::form::TArrangement::Verdict;
 };
 
 }  // namespace win32

@@ -446,7 +446,7 @@ void TMain::Layout() {
     }
     MoveWindow(Control(control.Id), x, y, Scale(rect.Width), Scale(rect.Height), TRUE);
   }
-  Check.Layout(Dpi);
+  Check.Layout(Dpi, Arrangement);
 }
 
 void TMain::ReadPageColour() {

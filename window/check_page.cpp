@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTableView>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "window/accessible_roles.h"
@@ -24,24 +25,58 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The digests' type, in pixels at 96 dpi: the log's, as MD5's lines beside
+// the heading have always had it.
+constexpr int DigitPixels = 12;
+
 // A digest's digits with the one at `marked` standing out by more than its
-// colour: bold and underlined on a light ground.
+// colour: bold and underlined on a light ground. A cut digest's ellipsis is
+// one character, as core counts them.
 QString DigitsHtml(const std::string& hex, int marked) {
   const core::TColour ground = core::MarkedDigitGround;
   const QString markedStyle =
       QStringLiteral(
           "<span style=\"background-color:%1; font-weight:bold; text-decoration:underline\">")
           .arg(QColor(ground.Red, ground.Green, ground.Blue).name());
+  const QString digits = FromUtf8(hex);
   QString html;
-  for (int i = 0; i < static_cast<int>(hex.size()); ++i) {
-    const QChar digit = QLatin1Char(hex[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < static_cast<int>(digits.size()); ++i) {
     if (i == marked) {
-      html += markedStyle + digit + QStringLiteral("</span>");
+      html += markedStyle + digits[i] + QStringLiteral("</span>");
     } else {
-      html += digit;
+      html += digits[i];
     }
   }
   return html;
+}
+
+// A line beside the verdict as the label draws it, its label a space apart.
+QString LineHtml(const core::TVerdictLine& line, const QFontMetrics& metrics, int width) {
+  QString html = line.Label.empty() ? QString() : FromUtf8(line.Label) + QStringLiteral("&nbsp;");
+  switch (line.Kind) {
+    case core::TVerdictLine::TKind::Name:
+      html += metrics
+                  .elidedText(QFile::decodeName(QByteArray::fromStdString(line.Text)),
+                              Qt::ElideMiddle, width)
+                  .toHtmlEscaped();
+      break;
+    case core::TVerdictLine::TKind::Digits:
+      html += DigitsHtml(line.Text, line.Marked);
+      break;
+    case core::TVerdictLine::TKind::Reason:
+      html += FromUtf8(line.Text).toHtmlEscaped();
+      break;
+  }
+  return html;
+}
+
+QFont Sized(QFont font, int pixels) {
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QRect Rect(const core::form::TRect& rect) {
+  return {rect.X, rect.Y, rect.Width, rect.Height};
 }
 
 template <class T>
@@ -128,6 +163,13 @@ void TCheckPage::SetPath(const std::string& path) {
 
 void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   const core::TVerdictLooks looks = core::VerdictLooks(verdict);
+  if (verdict.SecondPath.empty()) {
+    // Within the verdict's room only: the pair's arrangement has its own.
+    const core::TVerdictSplit split = core::VerdictSplit(looks);
+    CVerdict->setGeometry(Rect(split.Heading));
+    CDigests->setGeometry(Rect(split.Lines));
+  }
+  CVerdict->setFont(Sized(CVerdict->font(), looks.HeadingPixels));
   CVerdict->setText(FromUtf8(looks.Heading));
   QPalette palette = CVerdict->palette();
   palette.setColor(QPalette::WindowText,
@@ -137,25 +179,27 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   CVerdict->setAccessibleDescription(description);
   CVerdict->setToolTip(description);
 
+  const int width = CDigests->contentsRect().width();
+  const int height = CDigests->contentsRect().height();
+  // A line measured as the label lays its rich text out, marked digit and
+  // all, each line as high as this one.
+  const auto fits = [&](int pixels, const core::TVerdictLine& line) {
+    const QFont font = Sized(CDigests->font(), pixels);
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    document.setHtml(LineHtml(line, QFontMetrics(font), width));
+    return document.idealWidth() <= width &&
+           document.size().height() * static_cast<qreal>(looks.Lines.size()) <= height;
+  };
+  const core::TFittedLines fitted =
+      looks.Wide ? core::FitVerdictLines(looks.Lines, DigitPixels, core::SmallestDigitPixels, fits)
+                 : core::TFittedLines{DigitPixels, looks.Lines};
+  CDigests->setFont(Sized(CDigests->font(), fitted.Pixels));
   const QFontMetrics metrics(CDigests->font());
   QStringList lines;
-  for (const core::TVerdictLine& line : looks.Lines) {
-    QString html = line.Label.empty() ? QString() : FromUtf8(line.Label) + QStringLiteral("&nbsp;");
-    switch (line.Kind) {
-      case core::TVerdictLine::TKind::Name:
-        html += metrics
-                    .elidedText(QFile::decodeName(QByteArray::fromStdString(line.Text)),
-                                Qt::ElideMiddle, CDigests->width())
-                    .toHtmlEscaped();
-        break;
-      case core::TVerdictLine::TKind::Digits:
-        html += DigitsHtml(line.Text, line.Marked);
-        break;
-      case core::TVerdictLine::TKind::Reason:
-        html += FromUtf8(line.Text).toHtmlEscaped();
-        break;
-    }
-    lines.append(html);
+  for (const core::TVerdictLine& line : fitted.Lines) {
+    lines.append(LineHtml(line, metrics, width));
   }
   CDigests->setText(lines.join(QStringLiteral("<br>")));
   CDigests->setToolTip(description);

@@ -863,6 +863,63 @@ class CheckPageTest : public MainWindowTest {
     return colours;
   }
 
+  // The rows of a control of the page in which the window draws `colour`.
+  std::vector<int> RowsDrawnIn(HWND control, COLORREF colour) {
+    RECT area;
+    GetClientRect(control, &area);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_STATIC;
+    item.hwndItem = control;
+    item.hDC = memory;
+    item.rcItem = area;
+    SendMessageW(Main.Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    std::vector<int> rows;
+    for (int y = 0; y < area.bottom; ++y) {
+      for (int x = 0; x < area.right; ++x) {
+        if (GetPixel(memory, x, y) == colour) {
+          rows.push_back(y);
+          break;
+        }
+      }
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return rows;
+  }
+
+  // What the tip over the verdict shows, asked of the window as the tip
+  // asks for it.
+  std::string VerdictTip() {
+    HWND tips = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+          wchar_t name[64] = {};
+          GetClassNameW(window, name, 64);
+          if (std::wcscmp(name, TOOLTIPS_CLASSW) == 0) {
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tips));
+    if (tips == nullptr) {
+      return {};
+    }
+    NMTTDISPINFOW tip{};
+    tip.hdr.hwndFrom = tips;
+    tip.hdr.code = TTN_GETDISPINFOW;
+    tip.hdr.idFrom = 1;
+    SendMessageW(Main.Handle(), WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&tip));
+    return tip.lpszText != nullptr ? platform::Narrow(tip.lpszText) : std::string();
+  }
+
   static std::string LogLastLine(const std::wstring& log) {
     const std::size_t cut = log.rfind(L'\n');
     return platform::Narrow(cut == std::wstring::npos ? log : log.substr(cut + 1));
@@ -984,6 +1041,129 @@ TEST_F(CheckPageTest, VerifyShowsTheVerdictAgainstTheSystemsDigest) {
   Type(Control(TId::CExpected), digest);
   EXPECT_EQ(Text(Control(TId::CVerdict)), L"");
   EXPECT_EQ(DrawnColours(Control(TId::CVerdict)).size(), 1U) << "the page's ground alone";
+}
+
+// Whatever the kind, two digests that part near their end show in the
+// verdict's room, at 96 and at 144 dpi: each line, measured in its fonts at
+// the window's density, within its static, whole up to SHA-256's 64 digits,
+// a longer one cut with the differing digit still drawn on its ground; the
+// full digests in the verdict's words and in the tip over it.
+TEST_F(CheckPageTest, AVerdictOfEveryKindFitsItsRoomAtEveryDensity) {
+  const auto formRect = [](TId id) { return core::form::Control(id).Rect; };
+  for (const UINT dpi : {96U, 144U}) {
+    RECT suggested;
+    GetWindowRect(Main.Handle(), &suggested);
+    SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(Main.Density(), dpi);
+    const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
+    // The verdict's room in the window, from where the window put the bar.
+    const RECT bar = ClientRect(Control(TId::CProgress), Main.Handle());
+    const POINT origin{bar.left - scale(formRect(TId::CProgress).X),
+                       bar.top - scale(formRect(TId::CProgress).Y)};
+    const core::form::TRect heading96 = formRect(TId::CVerdict);
+    const core::form::TRect lines96 = formRect(TId::CDigests);
+    const RECT room{origin.x + scale(heading96.X), origin.y + scale(heading96.Y),
+                    origin.x + scale(lines96.X) + scale(lines96.Width),
+                    origin.y + scale(heading96.Y) + scale(heading96.Height)};
+    const RECT listButton = ClientRect(Control(TId::CListSelect), Main.Handle());
+    for (const core::TDigestKind kind : {core::TDigestKind::Md5, core::TDigestKind::Sha1,
+                                         core::TDigestKind::Sha256, core::TDigestKind::Sha512}) {
+      const core::TDigestKindInfo& info = core::KindInfo(kind);
+      SCOPED_TRACE(std::string(info.Name) + " at " + std::to_string(dpi) + " dpi");
+      const std::size_t digits = info.Digits;
+      std::string expected;
+      for (std::size_t at = 0; at < digits; ++at) {
+        expected += "0123456789abcdef"[(at * 7 + at / 16) % 16];
+      }
+      const std::size_t changed = digits - 4;
+      std::string computed = expected;
+      computed[changed] = computed[changed] == '0' ? '1' : '0';
+      Page().ShowVerdict({core::TCheckResult::Mismatch, "release.iso", expected, computed,
+                          static_cast<int>(changed), "", "", kind});
+
+      // Inside the verdict's room, which nothing else gives up.
+      const RECT headingRect = ClientRect(Control(TId::CVerdict), Main.Handle());
+      const RECT linesRect = ClientRect(Control(TId::CDigests), Main.Handle());
+      for (const RECT& rect : {headingRect, linesRect}) {
+        EXPECT_GE(rect.left, room.left);
+        EXPECT_GE(rect.top, room.top);
+        EXPECT_LE(rect.right, room.right + 1);
+        EXPECT_LE(rect.bottom, room.bottom + 1);
+      }
+      RECT overlap;
+      EXPECT_FALSE(IntersectRect(&overlap, &headingRect, &linesRect));
+      const RECT listButtonNow = ClientRect(Control(TId::CListSelect), Main.Handle());
+      EXPECT_TRUE(EqualRect(&listButton, &listButtonNow));
+
+      // Each line measured as drawn: the label and digits in the lines'
+      // fonts, the marked digit in its own.
+      const HWND lines = Control(TId::CDigests);
+      RECT area;
+      GetClientRect(lines, &area);
+      const HDC dc = GetDC(lines);
+      const core::TFittedLines fitted = Page().DigitLines(dc, area);
+      const bool wide = kind != core::TDigestKind::Md5;
+      const HFONT label = wide ? Page().LabelFont(fitted.Pixels)
+                               : reinterpret_cast<HFONT>(SendMessageW(lines, WM_GETFONT, 0, 0));
+      const HFONT plain = Page().DigitsFont(fitted.Pixels, false);
+      const HFONT bold = Page().DigitsFont(fitted.Pixels, true);
+      const auto width = [dc](HFONT font, const std::wstring& text) {
+        SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+      };
+      for (HFONT font : {label, plain}) {
+        SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        EXPECT_LE(2 * metrics.tmHeight, area.bottom);
+      }
+      EXPECT_GE(fitted.Pixels, core::SmallestDigitPixels);
+      ASSERT_EQ(fitted.Lines.size(), 2U);
+      for (std::size_t at = 0; at < 2; ++at) {
+        const core::TVerdictLine& line = fitted.Lines[at];
+        const std::string& digest = at == 0 ? expected : computed;
+        const std::wstring text = platform::Widen(line.Text);
+        ASSERT_GE(line.Marked, 0);
+        const auto marked = static_cast<std::size_t>(line.Marked);
+        ASSERT_LT(marked, text.size());
+        EXPECT_EQ(text[marked], static_cast<wchar_t>(digest[changed]));
+        if (digits <= 64) {
+          EXPECT_EQ(line.Text, digest);
+        } else {
+          EXPECT_NE(text.find(L'\u2026'), std::wstring::npos);
+          EXPECT_EQ(text.substr(0, 4), platform::Widen(digest.substr(0, 4)));
+          EXPECT_EQ(text.substr(text.size() - 4), platform::Widen(digest.substr(digits - 4)));
+        }
+        const int drawn = width(label, platform::Widen(line.Label) + L" ") +
+                          width(plain, text.substr(0, marked)) +
+                          width(bold, text.substr(marked, 1)) +
+                          width(plain, text.substr(marked + 1));
+        EXPECT_LE(drawn, area.right) << platform::Narrow(text);
+      }
+      ReleaseDC(lines, dc);
+      for (HFONT font : {plain, bold}) {
+        DeleteObject(font);
+      }
+      if (wide) {
+        DeleteObject(label);
+      }
+      // The differing digit drawn on its ground, on each digest's line.
+      const std::vector<int> groundRows = RowsDrawnIn(lines, win32::MarkedDigitGround);
+      ASSERT_FALSE(groundRows.empty());
+      EXPECT_LT(groundRows.front(), area.bottom / 2);
+      EXPECT_GE(groundRows.back(), area.bottom / 2);
+
+      const std::wstring heading = Text(Control(TId::CVerdict));
+      for (const std::string& words : {platform::Narrow(heading), VerdictTip()}) {
+        EXPECT_NE(words.find(expected), std::string::npos) << words;
+        EXPECT_NE(words.find(computed), std::string::npos) << words;
+        EXPECT_EQ(words.find(info.Name) != std::string::npos, wide) << words;
+      }
+    }
+  }
 }
 
 // What a screen reader hears of a verdict: the verdict's static tells its

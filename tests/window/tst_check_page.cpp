@@ -126,6 +126,8 @@ class TCheckPageTest : public QObject {
   void clipboardsNoteIsGreyAndAProblemRed();
   void verdictShowsTheResultBothDigestsAndWhereTheyPart_data();
   void verdictShowsTheResultBothDigestsAndWhereTheyPart();
+  void verdictOfEveryKindFitsItsRoomAndKeepsTheMarkedDigit_data();
+  void verdictOfEveryKindFitsItsRoomAndKeepsTheMarkedDigit();
   void enterOnThePageVerifiesItsFile();
   void verdictOfADigestTypedIntoDuringTheReadIsNotShown();
   void tableAndSummaryOfAList();
@@ -288,6 +290,112 @@ void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
   page.CExpected->setText(file.Digest.left(5));
   QVERIFY(page.CVerdict->text().isEmpty());
   QVERIFY(page.CVerdict->accessibleDescription().isEmpty());
+}
+
+void TCheckPageTest::verdictOfEveryKindFitsItsRoomAndKeepsTheMarkedDigit_data() {
+  QTest::addColumn<int>("kind");
+  for (const core::TDigestKind kind : {core::TDigestKind::Md5, core::TDigestKind::Sha1,
+                                       core::TDigestKind::Sha256, core::TDigestKind::Sha512}) {
+    QTest::newRow(core::KindInfo(kind).Name.data()) << static_cast<int>(kind);
+  }
+}
+
+// Whatever the kind, two digests that part near their end show in the
+// verdict's room as the label lays them out: each line within it, whole up
+// to SHA-256's 64 digits, a longer one cut with the differing digit still
+// shown; the full digests in the tooltip and what a screen reader hears.
+// Run at a scale of 1.5 too (tst_check_page_scaled), as at 144 dpi.
+void TCheckPageTest::verdictOfEveryKindFitsItsRoomAndKeepsTheMarkedDigit() {
+  QFETCH(int, kind);
+  const core::TDigestKindInfo& info = core::KindInfo(static_cast<core::TDigestKind>(kind));
+  const auto digits = static_cast<int>(info.Digits);
+  QString expected;
+  for (int at = 0; at < digits; ++at) {
+    expected += QLatin1Char("0123456789abcdef"[(at * 7 + at / 16) % 16]);
+  }
+  const int changed = digits - 4;
+  const QString computed = DigitChanged(expected, changed);
+  TMain window;
+  TCheckPage& page = window.CheckPage();
+  window.Pages->setCurrentWidget(window.TabCheck);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const auto formRect = [](core::form::TId id) {
+    const core::form::TRect r = core::form::Control(id).Rect;
+    return QRect(r.X, r.Y, r.Width, r.Height);
+  };
+  const QRect room =
+      formRect(core::form::TId::CVerdict).united(formRect(core::form::TId::CDigests));
+
+  core::TVerdict verdict{core::TCheckResult::Mismatch,
+                         "release.iso",
+                         expected.toStdString(),
+                         computed.toStdString(),
+                         changed,
+                         "",
+                         "",
+                         info.Kind};
+  page.ShowVerdict(verdict);
+
+  // Inside the verdict's room, which nothing else gives up.
+  QVERIFY(room.contains(page.CVerdict->geometry()));
+  QVERIFY(room.contains(page.CDigests->geometry()));
+  QVERIFY(!page.CVerdict->geometry().intersects(page.CDigests->geometry()));
+  QCOMPARE(page.CListSelect->geometry(), formRect(core::form::TId::CListSelect));
+  QCOMPARE(page.CTable->geometry(), formRect(core::form::TId::CTable));
+  // The heading names the kind and fits; the lines fit as laid out.
+  QVERIFY2(
+      page.CVerdict->text().contains(info.Name.data()) == (info.Kind != core::TDigestKind::Md5),
+      qPrintable(page.CVerdict->text()));
+  QVERIFY(page.CVerdict->font().pixelSize() >= core::WideVerdictPixels);
+  QVERIFY2(page.CVerdict->sizeHint().width() <= page.CVerdict->width(),
+           qPrintable(QStringLiteral("%1 > %2")
+                          .arg(page.CVerdict->sizeHint().width())
+                          .arg(page.CVerdict->width())));
+  QVERIFY2(page.CDigests->sizeHint().width() <= page.CDigests->width(),
+           qPrintable(QStringLiteral("%1 > %2")
+                          .arg(page.CDigests->sizeHint().width())
+                          .arg(page.CDigests->width())));
+  QVERIFY2(page.CDigests->sizeHint().height() <= page.CDigests->height(),
+           qPrintable(QStringLiteral("%1 > %2")
+                          .arg(page.CDigests->sizeHint().height())
+                          .arg(page.CDigests->height())));
+
+  const QString html = page.CDigests->text();
+  QTextDocument document;
+  document.setHtml(html);
+  const QStringList lines =
+      document.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
+  QCOMPARE(lines.size(), 2);
+  const QString ellipsis = Text(core::texts::LeftOutDigits);
+  for (int at = 0; at < 2; ++at) {
+    const QString& digest = at == 0 ? expected : computed;
+    const QString shown = lines[at].section(QLatin1Char(' '), -1);
+    if (digits <= 64) {
+      QCOMPARE(shown, digest);
+    } else {
+      // Cut, its start and end kept, and the digits about the mark.
+      QVERIFY2(shown.contains(ellipsis), qPrintable(shown));
+      QVERIFY(shown.startsWith(digest.left(4)));
+      QVERIFY2(shown.endsWith(digest.right(4)), qPrintable(shown));
+      QVERIFY2(shown.contains(digest.mid(changed - 2, 4)), qPrintable(shown));
+    }
+  }
+  QCOMPARE(MarkedDigits(html), QStringList({expected.mid(changed, 1), computed.mid(changed, 1)}));
+  QCOMPARE(page.CDigests->font().pixelSize() >= core::SmallestDigitPixels, true);
+
+  for (const QString& whole : {page.CVerdict->accessibleDescription(), page.CVerdict->toolTip(),
+                               page.CDigests->toolTip()}) {
+    QVERIFY2(whole.contains(expected) && whole.contains(computed), qPrintable(whole));
+    QVERIFY2(whole.contains(QStringLiteral("自第 %1 位起不同").arg(changed + 1)),
+             qPrintable(whole));
+    QVERIFY2(whole.contains(info.Name.data()) == (info.Kind != core::TDigestKind::Md5),
+             qPrintable(whole));
+  }
+  const QString shot = qEnvironmentVariable("VERDICT_SHOTS");
+  if (!shot.isEmpty()) {
+    window.grab().save(shot + QLatin1Char('/') + QTest::currentDataTag() + QStringLiteral(".png"));
+  }
 }
 
 void TCheckPageTest::enterOnThePageVerifiesItsFile() {
