@@ -27,6 +27,7 @@ CMAKE_FLAGS ?=
 # sanitizer and libFuzzer runtimes (libclang-rt-14-dev); llvm-14's
 # llvm-symbolizer puts file and line into the sanitizers' reports. The window benchmark times md5sum and rhash
 # on the same file as the window.
+# libssl-dev builds the program too: its SHA engines are libcrypto's.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	libgtest-dev libssl-dev \
 	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \

@@ -33,15 +33,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 # The platform plugin is not linked, Qt loads it at start, so only an explicit
 # dependency brings it (xcb and wayland). The texts are Chinese, so a CJK font
-# must be there to draw them. The Qt libraries come from dpkg-shlibdeps, with
-# the minimum versions the program needs and the C and C++ runtime; without
-# it they are named here, unversioned.
+# must be there to draw them. The Qt libraries and libcrypto (libssl3) come
+# from dpkg-shlibdeps, with the minimum versions the program needs and the C
+# and C++ runtime; without it they are named here, unversioned.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk")
 find_program(MD5_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(MD5_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, ")
+  string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, libssl3, ")
 endif()
 
 # Qt's own translations put the open-file dialog in the user's language.

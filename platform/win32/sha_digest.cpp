@@ -86,11 +86,15 @@ TShaDigest::~TShaDigest() {
 }
 
 void TShaDigest::Update(const void* bytes, std::size_t count) {
-  // BCryptHashData counts in 32 bits.
+  // BCryptHashData counts in 32 bits, and Wine's SHA-1 (Wine 8) gives a
+  // wrong digest for a call of 2^29 bytes or more (the same bytes in smaller
+  // calls come out right), so no call is given more than 2^28: one call more
+  // for every 256 MiB costs nothing.
+  constexpr std::size_t Most = std::size_t{1} << 28;
+  static_assert(Most <= std::numeric_limits<ULONG>::max());
   auto* at = static_cast<PUCHAR>(const_cast<void*>(bytes));
   while (count > 0) {
-    const auto piece =
-        static_cast<ULONG>(std::min<std::size_t>(count, std::numeric_limits<ULONG>::max()));
+    const auto piece = static_cast<ULONG>(std::min(count, Most));
     if (!BCRYPT_SUCCESS(BCryptHashData(State->Hash, at, piece, 0))) {
       throw std::runtime_error("the system's SHA digest failed");
     }

@@ -87,6 +87,8 @@ groups=$(tr ',' '\n' <<<"$depends" | sed -E 's/\([^)]*\)//g; s/[[:space:]]+/ /g;
 for want in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins "fonts-wqy-microhei | fonts-noto-cjk"; do
   grep -qxF "$want" <<<"$groups" || fail "Depends lacks '$want': $depends"
 done
+# libcrypto, the SHA family's engines: libssl3, libssl3t64 since Debian 13.
+grep -qxE 'libssl3(t64)?' <<<"$groups" || fail "Depends lacks libssl3: $depends"
 
 step "running lintian"
 # Errors and warnings fail (lintian's exit code 2), among them a changelog or
