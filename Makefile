@@ -184,8 +184,9 @@ bench_run = $(1) $(BUILD)/bench/md5_bench && $(1) $(BUILD)/bench/md5_bench_windo
 bench: build
 	$(call bench_run,)
 
-# The check page's list check and the drop against md5sum -c and md5deep,
-# the multi-threaded peer (from hashdeep, installed for this benchmark only).
+# The check page's SHA-256 Verify against openssl, its list check and the drop
+# against md5sum -c, sha256sum -c and md5deep and sha256deep, the multi-threaded
+# peers (from hashdeep, installed for this benchmark only).
 BENCH_PACKAGES := hashdeep
 bench-check: build
 	@$(call install_missing,$(BENCH_PACKAGES))

@@ -1,23 +1,36 @@
-// The check page's list check against `md5sum -c` and md5deep's matching
+// The check page against the command-line tools. First one file of 1 GiB in
+// the page cache verified against its SHA-256 as a user does it (the digest
+// in 应为, the path in the box, a click on Verify, timed to the verdict),
+// round by round in turn with `openssl dgst -sha256` and `sha256sum` on the
+// same file. Then the list check against `md5sum -c` and md5deep's matching
 // mode (one thread per core): 1,000 files listed by md5sum, all in the page
 // cache, checked round by round in turn by the page in an offscreen window
 // (the list opened as its button opens it), by the page with one worker, and
 // by md5sum -c and md5deep run in the list's folder as child processes; then
 // once more with the page cache dropped before each run, where that may be. Two sets: small files,
-// where the time per name is what counts, and larger ones, where reading is.
-// Every name must check 一致 on both sides, or the run fails. Then the page on
-// a list of 100,000 names that are not there: its time, and the longest the
-// window went without a dispatch.
+// where the time per name is what counts, and larger ones, where reading is;
+// the larger ones again listed by sha256sum, against `sha256sum -c` and
+// sha256deep. Every name must check 一致 on both sides, or the run fails.
+// Then the page on a list of 100,000 names that are not there: its time, and
+// the longest the window went without a dispatch.
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -26,7 +39,10 @@
 #include <unistd.h>
 
 #include "core/check_commands.h"
+#include "core/check_result.h"
+#include "core/chunk_size.h"
 #include "core/file_pool.h"
+#include "core/stream_digest.h"
 #include "digest/md5.h"
 #include "table.h"
 #include "window/check_page.h"
@@ -38,9 +54,28 @@ namespace {
 
 constexpr int Files = 1000;
 constexpr int Rounds = 9;
+constexpr std::int64_t FileBytes = std::int64_t{1} << 30;
+// The page's Verify of a cached file against its SHA-256, against openssl's
+// whole run on the same file.
+constexpr double ShaVerifyTarget = 1.15;
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The list `tool` (md5sum, sha256sum) writes of every file of `folder` but
+// the lists, under `listName` there.
+QString WriteList(const QString& folder, const QString& tool, const QString& listName) {
+  const QStringList names =
+      QDir(folder).entryList({QStringLiteral("file*.bin")}, QDir::Files, QDir::Name);
+  QProcess lister;
+  lister.setWorkingDirectory(folder);
+  lister.start(tool, names);
+  lister.waitForFinished(-1);
+  const QString list = QDir(folder).filePath(listName);
+  std::ofstream(list.toStdString(), std::ios::binary)
+      << lister.readAllStandardOutput().toStdString();
+  return list;
 }
 
 // A folder of `Files` files of `size` bytes and md5sum's list of them.
@@ -54,56 +89,59 @@ QString MakeSet(const QString& folder, std::size_t size, std::mt19937_64& random
     }
     const QString name = QStringLiteral("file%1.bin").arg(i, 4, 10, QLatin1Char('0'));
     std::ofstream(QDir(folder).filePath(name).toStdString(), std::ios::binary) << bytes;
-    names << name;
   }
-  QProcess md5sum;
-  md5sum.setWorkingDirectory(folder);
-  md5sum.start(QStringLiteral("md5sum"), names);
-  md5sum.waitForFinished(-1);
-  const QString list = QDir(folder).filePath(QStringLiteral("list.md5"));
-  std::ofstream(list.toStdString(), std::ios::binary)
-      << md5sum.readAllStandardOutput().toStdString();
-  return list;
+  return WriteList(folder, QStringLiteral("md5sum"), QStringLiteral("list.md5"));
 }
 
-double Md5sumCheck(const QString& list) {
-  QProcess md5sum;
-  md5sum.setWorkingDirectory(QFileInfo(list).path());
+// `tool -c` (md5sum, sha256sum) on the list, run in its folder.
+double ToolCheck(const QString& tool, const QString& list) {
+  QProcess checker;
+  checker.setWorkingDirectory(QFileInfo(list).path());
   const auto start = std::chrono::steady_clock::now();
-  md5sum.start(QStringLiteral("md5sum"),
-               {QStringLiteral("--quiet"), QStringLiteral("-c"), QFileInfo(list).fileName()});
-  md5sum.waitForFinished(-1);
+  checker.start(tool,
+                {QStringLiteral("--quiet"), QStringLiteral("-c"), QFileInfo(list).fileName()});
+  checker.waitForFinished(-1);
   const double seconds = SecondsSince(start);
-  if (md5sum.exitStatus() != QProcess::NormalExit || md5sum.exitCode() != 0) {
-    std::fprintf(stderr, "md5sum -c failed: %s\n", md5sum.readAllStandardError().constData());
+  if (checker.exitStatus() != QProcess::NormalExit || checker.exitCode() != 0) {
+    std::fprintf(stderr, "%s -c failed: %s\n", qPrintable(tool),
+                 checker.readAllStandardError().constData());
     std::exit(1);
   }
   return seconds;
 }
 
-// md5deep's matching mode over the list's folder, on as many threads as it
-// takes (one per core): it prints each file whose digest the list holds.
-double Md5deepCheck(const QString& list) {
-  QProcess md5deep;
-  md5deep.setWorkingDirectory(QFileInfo(list).path());
+// The matching mode of md5deep or sha256deep over the list's folder, on as
+// many threads as it takes (one per core): it prints each file whose digest
+// the list holds.
+double DeepCheck(const QString& deep, const QString& list) {
+  QProcess matcher;
+  matcher.setWorkingDirectory(QFileInfo(list).path());
   const auto start = std::chrono::steady_clock::now();
-  md5deep.start(QStringLiteral("md5deep"), {QStringLiteral("-m"), QFileInfo(list).fileName(),
-                                            QStringLiteral("-r"), QStringLiteral(".")});
-  md5deep.waitForFinished(-1);
+  matcher.start(deep, {QStringLiteral("-m"), QFileInfo(list).fileName(), QStringLiteral("-r"),
+                       QStringLiteral(".")});
+  matcher.waitForFinished(-1);
   const double seconds = SecondsSince(start);
-  const QList<QByteArray> matched = md5deep.readAllStandardOutput().trimmed().split('\n');
-  if (md5deep.exitStatus() != QProcess::NormalExit || matched.size() != Files) {
-    std::fprintf(stderr, "md5deep matched %lld files of %d: %s\n",
+  const QList<QByteArray> matched = matcher.readAllStandardOutput().trimmed().split('\n');
+  if (matcher.exitStatus() != QProcess::NormalExit || matched.size() != Files) {
+    std::fprintf(stderr, "%s matched %lld files of %d: %s\n", qPrintable(deep),
                  static_cast<long long>(matched.size()), Files,
-                 md5deep.readAllStandardError().constData());
+                 matcher.readAllStandardError().constData());
     std::exit(1);
   }
   return seconds;
 }
 
-bool HaveMd5deep() {
+// The machine's load averages over 1, 5 and 15 minutes, as uptime gives them.
+std::string LoadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+bool HaveProgram(const QString& program) {
   QProcess probe;
-  probe.start(QStringLiteral("md5deep"), {QStringLiteral("-v")});
+  probe.start(program, {QStringLiteral("-v")});
   return probe.waitForFinished(-1) && probe.exitStatus() == QProcess::NormalExit;
 }
 
@@ -136,31 +174,189 @@ double PageCheck(window::TMain& window, const QString& list) {
   return seconds;
 }
 
+// Runs `run` from the event loop, as the window's handlers run.
+void InEventLoop(const std::function<void()>& run) {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, [&] {
+    run();
+    loop.quit();
+  });
+  loop.exec();
+}
+
+// A whole run of `program` on `arguments`; the first 64 characters of what it
+// prints, which for `openssl dgst -sha256 -r` and sha256sum are the digest.
+std::string ToolDigest(const QString& program, const QStringList& arguments, double& seconds) {
+  QProcess tool;
+  tool.setStandardInputFile(QProcess::nullDevice());
+  const auto start = std::chrono::steady_clock::now();
+  tool.start(program, arguments);
+  tool.waitForFinished(-1);
+  seconds = SecondsSince(start);
+  if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                 tool.readAllStandardError().constData());
+    std::exit(1);
+  }
+  return tool.readAllStandardOutput().left(64).toStdString();
+}
+
+// Verify on the check page as a user runs it: the digest in 应为, the path
+// in the box, a click on Verify, from the event loop; timed from the click
+// to the verdict, which must be 一致.
+double PageVerify(window::TMain& window, const QString& path, const QString& digest) {
+  window::TCheckPage& page = window.CheckPage();
+  window.LogClear();
+  // Emptied first, which clears the last round's verdict, so the verdict
+  // checked below is this round's.
+  page.CExpected->setText(QString());
+  page.CExpected->setText(digest);
+  page.CEdit->setText(path);
+  if (!page.CVerify->isEnabled() || !page.CVerdict->text().isEmpty()) {
+    std::fprintf(stderr, "Verify cannot be clicked: %s\n",
+                 page.CExpectedProblem->text().toUtf8().constData());
+    std::exit(1);
+  }
+  double seconds = 0;
+  InEventLoop([&] {
+    const auto start = std::chrono::steady_clock::now();
+    page.CVerify->click();
+    seconds = SecondsSince(start);
+  });
+  if (page.CVerdict->text().toStdString() != core::ResultText(core::TCheckResult::Match)) {
+    std::fprintf(stderr, "the page's verdict on the 1 GiB file: %s\n",
+                 page.CVerdict->text().toUtf8().constData());
+    std::exit(1);
+  }
+  return seconds;
+}
+
+// One file of 1 GiB in the page cache verified against its SHA-256 by the
+// page, by `openssl dgst -sha256` and by sha256sum, in an order that turns
+// round by round. The page reads it as the file page does, 16 KiB at a time
+// with a dispatch before each, and digests on the chunk digester's worker;
+// openssl reads and digests on one thread with the same engine, so the gap
+// is what the page's reading and hand-over cost beyond the digest's own time.
+void ShaVerify(window::TMain& window, const QString& path, std::mt19937_64& random,
+               md5_bench::TTable& table) {
+  {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    std::vector<std::uint64_t> block((1 << 20) / sizeof(std::uint64_t));
+    for (std::int64_t mib = 0; mib < FileBytes >> 20; ++mib) {
+      for (std::uint64_t& word : block) {
+        word = random();
+      }
+      out.write(reinterpret_cast<const char*>(block.data()),
+                static_cast<std::streamsize>(block.size() * sizeof(std::uint64_t)));
+    }
+  }
+  const QStringList opensslArguments = {QStringLiteral("dgst"), QStringLiteral("-sha256"),
+                                        QStringLiteral("-r"), path};
+  double seconds = 0;
+  // Also reads the file into the page cache for every run after it.
+  const std::string digest = ToolDigest(QStringLiteral("openssl"), opensslArguments, seconds);
+  QWidget* const shown = window.Pages->currentWidget();
+  window.Pages->setCurrentWidget(window.TabCheck);
+  PageVerify(window, path, QString::fromStdString(digest));
+  // The bound the page can reach: the engine over as many 16 KiB chunks in
+  // memory, one call each, as the chunk digester's worker makes them.
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(core::ChunkSize));
+  for (std::uint8_t& byte : chunk) {
+    byte = static_cast<std::uint8_t>(random());
+  }
+  const auto engineRun = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    const std::unique_ptr<core::TStreamDigest> engine =
+        core::MakeStreamDigest(core::TDigestKind::Sha256);
+    for (std::int64_t done = 0; done < FileBytes; done += core::ChunkSize) {
+      engine->Update(chunk.data(), chunk.size());
+    }
+    engine->Finish();
+    return SecondsSince(start);
+  };
+  std::vector<double> page, openssl, sha256sum, engine;
+  for (int round = 0; round < Rounds; ++round) {
+    for (int turn = 0; turn < 4; ++turn) {
+      switch ((round + turn) % 4) {
+        case 0:
+          page.push_back(PageVerify(window, path, QString::fromStdString(digest)));
+          break;
+        case 1:
+          if (ToolDigest(QStringLiteral("openssl"), opensslArguments, seconds) != digest) {
+            std::fprintf(stderr, "openssl gave another digest\n");
+            std::exit(1);
+          }
+          openssl.push_back(seconds);
+          break;
+        case 2:
+          engine.push_back(engineRun());
+          break;
+        default:
+          if (ToolDigest(QStringLiteral("sha256sum"), {path}, seconds) != digest) {
+            std::fprintf(stderr, "sha256sum gave another digest\n");
+            std::exit(1);
+          }
+          sha256sum.push_back(seconds);
+          break;
+      }
+    }
+  }
+  window.Pages->setCurrentWidget(shown);
+  window.LogClear();
+  QFile::remove(path);
+  const auto ratio = [&](const std::vector<double>& other) {
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < page.size(); ++round) {
+      ratios.push_back(page[round] / other[round]);
+    }
+    return ratios;
+  };
+  table.Add("page: Verify 1 GiB against its SHA-256", page, "s");
+  table.Add("openssl dgst -sha256, whole run (1 GiB)", openssl, "s");
+  table.Add("sha256sum, whole run (1 GiB)", sha256sum, "s");
+  table.Add("SHA-256 engine on 16 KiB chunks in memory (1 GiB)", engine, "s");
+  table.Add("page's time / openssl's (1 GiB, SHA-256)", ratio(openssl), "x",
+            md5_bench::TTarget::AtMost(ShaVerifyTarget));
+  table.Add("page's time / engine's in memory (1 GiB, SHA-256)", ratio(engine), "x");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // The workers' figures move with what else the machine runs.
+  const std::string loadAtStart = LoadAverage();
   QTemporaryDir folder;
   std::mt19937_64 random(1);
+  // The MD5 sets, then the larger files again under sha256sum's list.
   struct TSet {
     const char* Name;
     std::size_t Size;
+    QString Tool;
+    QString Deep;
+    std::string Label;
     QString List;
   };
-  std::vector<TSet> sets = {{"4 KiB", 4096, {}}, {"256 KiB", 256 * 1024, {}}};
+  const QString md5sumName = QStringLiteral("md5sum");
+  const QString md5deepName = QStringLiteral("md5deep");
+  std::vector<TSet> sets = {
+      {"4 KiB", 4096, md5sumName, md5deepName, " (1,000 x 4 KiB)", {}},
+      {"256 KiB", 256 * 1024, md5sumName, md5deepName, " (1,000 x 256 KiB)", {}}};
   for (TSet& set : sets) {
     set.List =
         MakeSet(folder.filePath(QString::fromLatin1(set.Name).remove(' ')), set.Size, random);
   }
+  // The cold rounds read the larger MD5 set.
+  const TSet coldSet = sets.back();
+  sets.push_back({"256 KiB", 256 * 1024, QStringLiteral("sha256sum"), QStringLiteral("sha256deep"),
+                  " (1,000 x 256 KiB, SHA-256)",
+                  WriteList(QFileInfo(coldSet.List).path(), QStringLiteral("sha256sum"),
+                            QStringLiteral("SHA256SUMS"))});
 
   window::TMain window;
   window.show();
   md5_bench::TTable table;
-  const bool md5deep = HaveMd5deep();
-  if (!md5deep) {
-    std::fprintf(stderr, "no md5deep here (apt-get install hashdeep): its rows are left out\n");
-  }
   const auto ratios = [](const std::vector<double>& peer, const std::vector<double>& page) {
     std::vector<double> ratio;
     for (std::size_t round = 0; round < page.size(); ++round) {
@@ -168,13 +364,28 @@ int main(int argc, char** argv) {
     }
     return ratio;
   };
+  ShaVerify(window, folder.filePath(QStringLiteral("big.bin")), random, table);
+
+  const bool haveMd5deep = HaveProgram(md5deepName);
+  if (!haveMd5deep) {
+    std::fprintf(stderr, "no md5deep here (apt-get install hashdeep): its rows are left out\n");
+  }
   for (const TSet& set : sets) {
+    const bool deepHere = HaveProgram(set.Deep);
+    // The workers the page takes for this list by itself.
+    std::vector<std::string> paths;
+    for (const QString& name :
+         QDir(QFileInfo(set.List).path()).entryList({QStringLiteral("file*.bin")}, QDir::Files)) {
+      paths.push_back(
+          QFile::encodeName(QDir(QFileInfo(set.List).path()).filePath(name)).toStdString());
+    }
+    const unsigned workers = core::PoolWorkersFor(paths);
     // Once each first, so every file is in the page cache for all.
-    Md5sumCheck(set.List);
+    ToolCheck(set.Tool, set.List);
     PageCheck(window, set.List);
-    // Each round runs the page, md5sum -c and md5deep, in an order that turns
-    // round by round, so that none always comes first.
-    std::vector<double> page, md5sum, deep, single;
+    // Each round runs the page, the tool's -c and its deep peer, in an order
+    // that turns round by round, so that none always comes first.
+    std::vector<double> page, tool, deep, single;
     for (int round = 0; round < Rounds; ++round) {
       for (int turn = 0; turn < 4; ++turn) {
         switch ((round + turn) % 4) {
@@ -182,11 +393,11 @@ int main(int argc, char** argv) {
             page.push_back(PageCheck(window, set.List));
             break;
           case 1:
-            md5sum.push_back(Md5sumCheck(set.List));
+            tool.push_back(ToolCheck(set.Tool, set.List));
             break;
           case 2:
-            if (md5deep) {
-              deep.push_back(Md5deepCheck(set.List));
+            if (deepHere) {
+              deep.push_back(DeepCheck(set.Deep, set.List));
             }
             break;
           default:
@@ -199,35 +410,55 @@ int main(int argc, char** argv) {
         }
       }
     }
-    const std::string label = std::string(" (1,000 x ") + set.Name + ")";
+    const std::string& label = set.Label;
+    const std::string toolName = set.Tool.toStdString();
     table.Add("page: check the list" + label, page, "s");
     table.Add("page, one worker" + label, single, "s");
-    table.Add("md5sum -c, whole run" + label, md5sum, "s");
-    table.Add("md5sum's time / page's" + label, ratios(md5sum, page), "x");
-    if (md5deep) {
-      table.Add("md5deep -m, whole run" + label, deep, "s");
-      table.Add("md5deep's time / page's" + label, ratios(deep, page), "x");
+    table.Add(toolName + " -c, whole run" + label, tool, "s");
+    table.Add(toolName + "'s time / page's" + label, ratios(tool, page), "x");
+    // The page with all its workers against the tool's one thread shared out
+    // over as many. The goal is set for SHA-256 alone: its engine digests
+    // three times as fast as sha256sum's, while the MD5 engine is level with
+    // md5sum's, so MD5 would meet it only if its workers scaled perfectly,
+    // which as many threads as logical cores do not. Small files are left
+    // out: their time goes on each name, not on its bytes.
+    if (set.Size >= 256 * 1024) {
+      std::vector<double> shared;
+      for (std::size_t round = 0; round < page.size(); ++round) {
+        shared.push_back(page[round] / (tool[round] / workers));
+      }
+      table.Add("page / (" + toolName + " -c / " + std::to_string(workers) + " workers)" + label,
+                shared, "x",
+                set.Tool == md5sumName ? md5_bench::TTarget{} : md5_bench::TTarget::AtMost(1));
+    }
+    if (deepHere) {
+      const std::string deepName = set.Deep.toStdString();
+      table.Add(deepName + " -m, whole run" + label, deep, "s");
+      table.Add(deepName + "'s time / page's" + label, ratios(deep, page), "x");
+    } else if (set.Deep != md5deepName) {
+      std::fprintf(stderr, "no %s here (apt-get install hashdeep): its rows are left out\n",
+                   qPrintable(set.Deep));
     }
   }
   // Once with the page cache dropped before each, where this process may drop
   // it: what a user checking a backup for the first time waits.
   if (DropCaches()) {
-    const TSet& set = sets.back();
+    const TSet& set = coldSet;
     std::vector<double> page, md5sum, deep;
     for (int round = 0; round < 3; ++round) {
       DropCaches();
       page.push_back(PageCheck(window, set.List));
       DropCaches();
-      md5sum.push_back(Md5sumCheck(set.List));
-      if (md5deep) {
+      md5sum.push_back(ToolCheck(set.Tool, set.List));
+      if (haveMd5deep) {
         DropCaches();
-        deep.push_back(Md5deepCheck(set.List));
+        deep.push_back(DeepCheck(set.Deep, set.List));
       }
     }
     const std::string label = std::string(" (1,000 x ") + set.Name + ", cold)";
     table.Add("page: check the list" + label, page, "s");
     table.Add("md5sum -c, whole run" + label, md5sum, "s");
-    if (md5deep) {
+    if (haveMd5deep) {
       table.Add("md5deep -m, whole run" + label, deep, "s");
     }
   } else {
@@ -287,7 +518,7 @@ int main(int argc, char** argv) {
             md5sum.push_back(tool(QStringLiteral("md5sum"), {}));
             break;
           default:
-            if (md5deep) {
+            if (haveMd5deep) {
               deep.push_back(tool(QStringLiteral("md5deep"), {}));
             }
             break;
@@ -296,7 +527,7 @@ int main(int argc, char** argv) {
     }
     table.Add("window: drop 8 x 256 MiB", page, "s");
     table.Add("md5sum, 8 x 256 MiB", md5sum, "s");
-    if (md5deep) {
+    if (haveMd5deep) {
       table.Add("md5deep, 8 x 256 MiB", deep, "s");
       table.Add("md5deep's time / window's (drop)", ratios(deep, page), "x");
     }
@@ -391,9 +622,10 @@ int main(int argc, char** argv) {
   table.Add("page: longest hold between dispatches", longestGaps, "ms");
 
   std::printf(
-      "%d rounds, the page, md5sum -c and md5deep in turn, every file in the page cache "
-      "but in the cold rows\n\n",
-      Rounds);
+      "%d rounds, the page and its peers in turn, every file in the page cache "
+      "but in the cold rows\n"
+      "load average (1, 5, 15 min) %s at the start, %s at the end\n\n",
+      Rounds, loadAtStart.c_str(), LoadAverage().c_str());
   table.Print(stdout);
   return 0;
 }

@@ -5,7 +5,10 @@
 # calls alone, with the engine on the reading thread, with the window's
 # digester and its worker, and as the window runs them, with the empty message
 # loop before each chunk and the progress bar; that loop alone and a move of
-# the bar alone; a 16 KiB read() loop (dd) for Linux's reads.
+# the bar alone; a 16 KiB read() loop (dd) for Linux's reads. Then the same
+# file in SHA-256 through CNG: the probe's reads with the digest on the same
+# thread and as the check page's Verify runs them, against openssl dgst
+# -sha256 and sha256sum on Linux.
 # A window's Verify is timed from the first open of the file to its last
 # close, seen through inotify, so neither the keys nor the log's update count.
 # Run by make bench-windows, or by hand after make build and make windows:
@@ -125,6 +128,32 @@ for _ in $(seq "$rounds"); do
   done
 done
 
+# The check page's SHA-256 Verify as the probe imitates it, through CNG, and
+# the probe's reads with CNG's digest on the same thread, against openssl's
+# and sha256sum's whole runs on Linux. Each output begins with the digest,
+# which must be openssl's; the seconds go to OUT.
+expected_sha256=$(openssl dgst -sha256 -r "$file" | cut -d' ' -f1)
+timed_digest() {
+  out=$1
+  shift
+  start=$(date +%s%N)
+  digest=$("$@" | cut -d' ' -f1)
+  awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.6f\n", ns / 1e9 }' >>"$work/$out"
+  [ "$digest" = "$expected_sha256" ] || fail "$out: the SHA-256 is $digest"
+}
+echo "SHA-256: openssl, sha256sum and the probes through CNG: $rounds rounds each" >&2
+for _ in $(seq "$rounds"); do
+  timed_digest openssl_sha256 openssl dgst -sha256 -r "$file"
+  timed_digest sha256sum sha256sum "$file"
+  for mode in digest verify; do
+    "$wine" "$probe" "$mode" "$name" sha256 </dev/null 2>>"$work/probe.log" | tr -d '\r' \
+      >"$work/probe.out"
+    read -r seconds _ _ digest <"$work/probe.out"
+    [ "$digest" = "$expected_sha256" ] || fail "the probe's $mode SHA-256 is $digest"
+    echo "$seconds" >>"$work/probe_${mode}_sha256"
+  done
+done
+
 python3 - "$work" "$size" "$rounds" <<'EOF'
 import os, statistics, sys
 work, size, rounds = sys.argv[1], int(sys.argv[2]), sys.argv[3]
@@ -137,7 +166,9 @@ def row(label, values, unit):
     print(f"{label:<56}{min(values):>10.3f}{statistics.median(values):>10.3f}{max(values):>10.3f}  {unit}")
 times = {n: series(n) for n in ["windows_window", "linux_window", "md5sum", "dd",
                                 "probe_read", "probe_digest", "probe_pipelined", "probe_verify",
-                                "probe_peek", "probe_wait", "probe_progress"]}
+                                "probe_peek", "probe_wait", "probe_progress",
+                                "openssl_sha256", "sha256sum", "probe_digest_sha256",
+                                "probe_verify_sha256"]}
 med = {n: statistics.median(v) for n, v in times.items()}
 print(f"{rounds} rounds over a 1024 MiB file in the page cache, {chunks} chunks of 16 KiB")
 print(f"{'figure':<56}{'min':>10}{'median':>10}{'max':>10}  unit")
@@ -166,6 +197,13 @@ row("Wine: ReadFile, per 16 KiB read", [t / chunks * 1e6 for t in times["probe_r
 row("Linux: read(), per 16 KiB read", [t / chunks * 1e6 for t in times["dd"]], "us")
 row("Wine's ReadFile / Linux's read() (time)",
     [w / l for w, l in zip(times["probe_read"], times["dd"])], "x")
+for label, name in [("SHA-256, Wine: as Verify, CNG on the worker", "probe_verify_sha256"),
+                    ("SHA-256, Wine: ReadFile loop + CNG, one thread", "probe_digest_sha256"),
+                    ("SHA-256, Linux: openssl dgst -sha256, whole run", "openssl_sha256"),
+                    ("SHA-256, Linux: sha256sum FILE, whole run", "sha256sum")]:
+    row(label + ", time", times[name], "s")
+row("SHA-256: Wine's Verify (probe) / openssl's (time)",
+    [w / o for w, o in zip(times["probe_verify_sha256"], times["openssl_sha256"])], "x")
 print()
 # The window's thread reads, runs the message loop and moves the bar, while
 # its worker digests the chunk before; the digest costs the thread only what

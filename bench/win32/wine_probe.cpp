@@ -18,6 +18,8 @@
 //                                  server, which each PeekMessageW makes too
 //   md5_wine_probe progress COUNT  the progress bar moved COUNT times, each
 //                                  move painted by the message loop after it
+// After FILE, `sha256` digests in SHA-256 through the system's engine (CNG)
+// instead of MD5, as the check page does for a SHA-256 in 应为.
 // Each prints one line: seconds, then what the mode counts, then the digest.
 #include <windows.h>
 
@@ -32,8 +34,8 @@
 
 #include "core/chunk_digester.h"
 #include "core/commands.h"
-#include "core/md5_value.h"
-#include "digest/md5.h"
+#include "core/digest_kind.h"
+#include "core/stream_digest.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ bool ReadChunk(HANDLE file, std::uint8_t* buffer, DWORD length) {
 
 // The file read in 16 KiB chunks, as many as its size asks, as the window's
 // file digest reads it.
-int ReadFileThrough(const wchar_t* path, TMode mode) {
+int ReadFileThrough(const wchar_t* path, TMode mode, core::TDigestKind kind) {
   const HWND bar = mode == TMode::Verify ? MakeWindow() : nullptr;
   const auto buffer = std::make_unique<std::uint8_t[]>(ChunkSize);
   const double start = Now();
@@ -109,12 +111,11 @@ int ReadFileThrough(const wchar_t* path, TMode mode) {
   LARGE_INTEGER size;
   GetFileSizeEx(file, &size);
   const std::int64_t total = size.QuadPart;
-  md5::TDigestContext context;
-  md5::DigestInit(context);
+  const std::unique_ptr<core::TStreamDigest> digest = core::MakeStreamDigest(kind);
   // The window's digester starts its worker for a file of more than 64 chunks.
   std::optional<core::TChunkDigester> digester;
   if (mode == TMode::Pipelined || mode == TMode::Verify) {
-    digester.emplace(total);
+    digester.emplace(total, core::TChunkDigester::DefaultSpinTime, kind);
   }
   std::int64_t remaining = total;
   std::int32_t lastPosition = 0;
@@ -133,7 +134,7 @@ int ReadFileThrough(const wchar_t* path, TMode mode) {
     if (digester) {
       digester->Submit(length);
     } else if (mode == TMode::Digest) {
-      md5::DigestUpdate(context, target, length);
+      digest->Update(target, length);
     }
     if (bar != nullptr) {
       const std::int32_t position = core::ProgressValue(total - remaining, total);
@@ -144,15 +145,10 @@ int ReadFileThrough(const wchar_t* path, TMode mode) {
     }
   }
   CloseHandle(file);
-  md5::TDigest result;
-  if (digester) {
-    result = core::Md5Digest(digester->Finish());
-  } else {
-    md5::DigestFinal(context, result);
-  }
+  const std::string hex = (digester ? digester->Finish() : digest->Finish()).Hex();
   const double seconds = Now() - start;
   std::printf("%.6f %llu reads %s\n", seconds, static_cast<unsigned long long>(reads),
-              mode == TMode::Read ? "-" : md5::DigestToHex(result).c_str());
+              mode == TMode::Read ? "-" : hex.c_str());
   return 0;
 }
 
@@ -193,24 +189,26 @@ int ProgressLoop(unsigned long count) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
+  const bool sha256 = argc == 4 && std::wstring(argv[3]) == L"sha256";
+  if (argc != 3 && !sha256) {
     std::fprintf(stderr,
-                 "usage: md5_wine_probe read|digest|pipelined|verify FILE"
+                 "usage: md5_wine_probe read|digest|pipelined|verify FILE [sha256]"
                  " | peek|wait|progress COUNT\n");
     return 2;
   }
   const std::wstring mode = argv[1];
+  const core::TDigestKind kind = sha256 ? core::TDigestKind::Sha256 : core::TDigestKind::Md5;
   if (mode == L"read") {
-    return ReadFileThrough(argv[2], TMode::Read);
+    return ReadFileThrough(argv[2], TMode::Read, kind);
   }
   if (mode == L"digest") {
-    return ReadFileThrough(argv[2], TMode::Digest);
+    return ReadFileThrough(argv[2], TMode::Digest, kind);
   }
   if (mode == L"pipelined") {
-    return ReadFileThrough(argv[2], TMode::Pipelined);
+    return ReadFileThrough(argv[2], TMode::Pipelined, kind);
   }
   if (mode == L"verify") {
-    return ReadFileThrough(argv[2], TMode::Verify);
+    return ReadFileThrough(argv[2], TMode::Verify, kind);
   }
   const unsigned long count = std::wcstoul(argv[2], nullptr, 10);
   if (mode == L"peek") {
