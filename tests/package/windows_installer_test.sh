@@ -428,6 +428,11 @@ for _ in $(seq 15); do
   xdotool key alt+f
   sleep 1
 done
+for _ in $(seq 100); do
+  kill -0 "$setup_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$setup_pid" 2>/dev/null && fail "the installer's finish page did not close"
 wait "$setup_pid" || fail "the installer's wizard ended with code $?"
 first_run=$(programs_started | grep md5_test.exe | head -n 1)
 expected_run='L"\"C:\\windows\\explorer.exe\" \"C:\\Program Files\\MarluneMD5\\md5_test.exe\""'
