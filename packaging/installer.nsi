@@ -30,7 +30,12 @@ AllowSkipFiles off
 
 !define MUI_ICON "${MD5_ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\md5_test.exe"
+; The last page starts the program with the user's rights, not the
+; installer's: Windows refuses Explorer's drops into a window that runs as an
+; administrator. Explorer, started from here, hands the program to the shell
+; that is already running, which starts it as the user who is logged on.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunAsTheUser
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\说明.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
@@ -47,6 +52,10 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "${MD5_PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "${MD5_TITLE} ${MD5_VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${MD5_VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "${MD5_COPYRIGHT}"
+
+Function RunAsTheUser
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\md5_test.exe"'
+FunctionEnd
 
 Function .onInit
   SetRegView 64

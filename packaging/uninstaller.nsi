@@ -62,7 +62,7 @@ Function .onInit
   SetShellVarContext all
   ${GetParameters} $0
   ClearErrors
-  ${GetOptions} $0 "/FINISH" $1
+  ${GetOptions} $0 "/FINISH=" $1
   ${IfNot} ${Errors}
     Call FinishAfterUninstaller
   ${EndIf}
@@ -87,11 +87,17 @@ Function ConfirmPage
   nsDialogs::Show
 FunctionEnd
 
-; Run as the copy the section's end starts, /S /FINISH /D=INSTALL_FOLDER: waits
-; for the uninstaller to exit, which frees its file, then deletes it and the
-; folder. Its own file goes at the next start of Windows, as the copy NSIS's
-; own uninstallers leave in the temporary folder does.
+; Run as the copy the section's end starts, /S /FINISH=HANDLE /D=INSTALL_FOLDER,
+; HANDLE ($1) being the uninstaller's process, inherited: waits for the
+; uninstaller to end, which frees its file, then deletes it and the folder.
+; The wait is on the process, however long it lives: the uninstaller ends only
+; when its last page is closed, which may be minutes after the section. Windows
+; may hold an ended program's file a moment longer, hence the few tries after.
+; Its own file goes at the next start of Windows, as the copy NSIS's own
+; uninstallers leave in the temporary folder does.
 Function FinishAfterUninstaller
+  System::Call "kernel32::WaitForSingleObject(p $1, i -1) i .r0"
+  System::Call "kernel32::CloseHandle(p $1)"
   ${For} $0 1 100
     ClearErrors
     Delete "$INSTDIR\uninstall.exe"
@@ -109,6 +115,42 @@ Function FinishAfterUninstaller
   Delete /REBOOTOK "$EXEPATH"
   RMDir /REBOOTOK "$EXEDIR"
   Quit
+FunctionEnd
+
+; Starts the copy in $0 with a handle to this process that it inherits, so
+; that it waits for this process itself: a process id could have been taken
+; by another program by the time the copy looks it up. Sets the error flag
+; when the copy did not start.
+Function StartFinisher
+  ; SYNCHRONIZE, inheritable.
+  System::Call "kernel32::GetCurrentProcessId() i .r1"
+  System::Call "kernel32::OpenProcess(i 0x00100000, i 1, i r1) p .r1"
+  ${If} $1 = 0
+    SetErrors
+    Return
+  ${EndIf}
+  StrCpy $2 '"$0\uninstall.exe" /S /FINISH=$1 /D=$INSTDIR'
+  ; STARTUPINFOW, 104 bytes on 64-bit Windows with its size first, and
+  ; PROCESS_INFORMATION, 24; both zeroed.
+  System::Alloc 104
+  Pop $3
+  System::Call "*$3(i 104)"
+  System::Alloc 24
+  Pop $4
+  System::Call "kernel32::CreateProcessW(p 0, w r2, p 0, p 0, i 1, i 0, p 0, p 0, p r3, p r4) i .r5"
+  ${If} $5 <> 0
+    System::Call "*$4(p .r6, p .r7)"
+    System::Call "kernel32::CloseHandle(p r6)"
+    System::Call "kernel32::CloseHandle(p r7)"
+  ${EndIf}
+  System::Free $3
+  System::Free $4
+  ; The copy has its own handle by now; this one's is not needed.
+  System::Call "kernel32::CloseHandle(p r1)"
+  ClearErrors
+  ${If} $5 = 0
+    SetErrors
+  ${EndIf}
 FunctionEnd
 
 ; Deletes a file, or notes it among what was left.
@@ -194,7 +236,7 @@ Section "Remove"
   ClearErrors
   CopyFiles /SILENT "$EXEPATH" "$0\uninstall.exe"
   ${IfNot} ${Errors}
-    Exec '"$0\uninstall.exe" /S /FINISH /D=$INSTDIR'
+    Call StartFinisher
   ${EndIf}
   ${If} ${Errors}
     Delete /REBOOTOK "$INSTDIR\uninstall.exe"

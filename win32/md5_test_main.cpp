@@ -13,6 +13,7 @@
 #include "core/texts.h"
 #include "platform/failure_text.h"
 #include "platform/win32/wide_path.h"
+#include "win32/drop_target.h"
 #include "win32/other_copies.h"
 #include "win32/resource_ids.h"
 
@@ -295,10 +296,7 @@ void TMain::Create(HINSTANCE instance) {
   ReadPageColour();
   FormModel.Start();
   ReadSeparators();
-  DragAcceptFiles(Window, TRUE);
-  // Names are handed over by copies that Explorer starts, which run with
-  // the user's rights even when this one was started as an administrator.
-  ChangeWindowMessageFilterEx(Window, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+  AcceptDrops(Window);
 }
 
 void TMain::RegisterClasses(HINSTANCE instance) {

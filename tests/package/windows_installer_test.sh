@@ -17,7 +17,11 @@
 # nothing behind: no folder, no shortcut, no entry, no verb, type or list
 # ending. Installed again where each list ending already opens with another
 # program, the install and the uninstall leave those associations as they
-# were.
+# were. Last, the wizards as a user goes through them: the installer's last
+# page starts the program through Explorer, as the user rather than as the
+# administrator the installer runs as, and an uninstall whose last page stays
+# open long after its work was done still leaves no uninstall.exe and no
+# folder once that page is closed.
 #   windows_installer_test.sh BUILD_FOLDER VERSION LOCK_FILE_EXE
 set -eu
 # The window tests' folder, which their desktop helper wants as `here`.
@@ -401,4 +405,73 @@ EOF
 done
 left=$(installed_parts)
 [ -z "$left" ] || [ "$left" = uninstall.exe ] || fail "the second uninstall left $left"
-echo "PASS: the zip, a silent install, a file verified through the installed program, no install or uninstall while it runs, Explorer's verb, the list types of every kind and Send To, a list opened by its association, copies started together in one window, a failed uninstall that keeps the uninstaller, a silent uninstall that leaves nothing, another program's association of each list ending kept"
+# The installer's wizard: its folder page, then, once the files are in, the
+# finish page, whose 运行 is ticked; 完成 (Alt+F, which no earlier page has)
+# tried until the installer runs something. Wine's trace of the processes
+# made shows each command line: the installer's must be Explorer's with the
+# program, and Explorer's the program's.
+WINEDEBUG=+process "$wine" "$build/$base-setup.exe" </dev/null >"$work/setup.log" 2>&1 &
+setup_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title 安装" | head -n 1) ||
+  fail "no window of the installer: $(grep -v ':trace:' "$work/setup.log")"
+focus_window
+xdotool key Return
+for _ in $(seq 300); do
+  [ "$(installed_parts)" = "$all_parts" ] && break
+  sleep 0.1
+done
+[ "$(installed_parts)" = "$all_parts" ] || fail "the installer's wizard installed only $(installed_parts)"
+programs_started() { sed -n 's/^.*:trace:process:CreateProcessInternalW app .* cmdline //p' "$work/setup.log"; }
+for _ in $(seq 15); do
+  programs_started | grep -q md5_test.exe && break
+  focus_window
+  xdotool key alt+f
+  sleep 1
+done
+for _ in $(seq 100); do
+  kill -0 "$setup_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$setup_pid" 2>/dev/null && fail "the installer's finish page did not close"
+wait "$setup_pid" || fail "the installer's wizard ended with code $?"
+first_run=$(programs_started | grep md5_test.exe | head -n 1)
+expected_run='L"\"C:\\windows\\explorer.exe\" \"C:\\Program Files\\MarluneMD5\\md5_test.exe\""'
+[ "$first_run" = "$expected_run" ] || fail "the finish page ran ${first_run:-nothing} rather than the program through Explorer"
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\\(" | head -n 1) ||
+  fail "no window of the program after the finish page"
+program_pid=$(xdotool getwindowpid "$window") || fail "the program's window names no pid"
+focus_window
+xdotool key Escape
+wait_program_end || fail "Escape did not end the program the finish page started"
+program_pid=
+
+# The uninstaller's wizard: 卸载 on its first page; its last page is then
+# left open for longer than a copy that waited by the clock would have waited
+# for the uninstaller to end. By then everything but the uninstaller is gone,
+# the entry too; once the page is closed the uninstaller and the folder must
+# go as well.
+"$wine" "$folder/uninstall.exe" </dev/null >"$work/uninstall.log" 2>&1 &
+uninstall_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title 卸载" | head -n 1) ||
+  fail "no window of the uninstaller: $(cat "$work/uninstall.log")"
+focus_window
+xdotool key Return
+for _ in $(seq 300); do
+  [ "$(installed_parts)" = uninstall.exe ] && break
+  sleep 0.1
+done
+[ "$(installed_parts)" = uninstall.exe ] || fail "the uninstaller's wizard left $(installed_parts)"
+sleep 15
+kill -0 "$uninstall_pid" 2>/dev/null || fail "the uninstaller ended before its last page was closed"
+[ -e "$folder/uninstall.exe" ] || fail "uninstall.exe went while the uninstaller still ran"
+focus_window
+xdotool key Return
+status=0
+wait "$uninstall_pid" || status=$?
+[ "$status" = 0 ] || fail "the uninstaller's wizard ended with code $status: $(cat "$work/uninstall.log")"
+for _ in $(seq 100); do
+  [ -e "$folder" ] || break
+  sleep 0.1
+done
+[ -e "$folder" ] && fail "with its last page left open a while, the uninstall left the install folder, holding $(ls -A "$folder" | tr '\n' ' ')"
+echo "PASS: the zip, a silent install, a file verified through the installed program, no install or uninstall while it runs, Explorer's verb, the list types of every kind and Send To, a list opened by its association, copies started together in one window, a failed uninstall that keeps the uninstaller, a silent uninstall that leaves nothing, another program's association of each list ending kept, the finish page starting the program through Explorer, an uninstall whose last page stayed open leaving nothing behind"
