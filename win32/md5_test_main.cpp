@@ -323,15 +323,19 @@ void TMain::Place(HMONITOR monitor) {
   MONITORINFO area{};
   area.cbSize = sizeof area;
   GetMonitorInfoW(monitor, &area);
-  const RECT& work = area.rcWork;
+  // The whole screen's centre, not the work area's: where the taskbar takes
+  // the foot of the screen, the window stands that much higher than a
+  // dialog centred in the rest.
+  const RECT& screen = area.rcMonitor;
   Dpi = GetDpiForWindow(Window);
   RECT frame{0, 0, Scale(form::ClientWidth), Scale(form::ClientHeight)};
   AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
                            0, Dpi);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  SetWindowPos(Window, nullptr, work.left + std::max(0L, (work.right - work.left - width) / 2),
-               work.top + std::max(0L, (work.bottom - work.top - height) / 2), width, height,
+  SetWindowPos(Window, nullptr,
+               screen.left + std::max(0L, (screen.right - screen.left - width) / 2),
+               screen.top + std::max(0L, (screen.bottom - screen.top - height) / 2), width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

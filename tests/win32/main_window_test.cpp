@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -683,6 +684,22 @@ TEST_F(MainWindowTest, ControlsAreTheFormsScaledByTheDensity) {
     const RECT select = ClientRect(Control(TId::FSelect), Main.Handle());
     EXPECT_EQ(select.left - edit.left, scale(240) - scale(64)) << dpi;
   }
+}
+
+TEST_F(MainWindowTest, TheWindowIsCentredOnTheScreenNotOnItsWorkArea) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(Main.Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  // The desktop keeps a taskbar's room (run_on_desktop.sh); without it the
+  // two centres would be one.
+  ASSERT_LT(monitor.rcWork.bottom, monitor.rcMonitor.bottom);
+  RECT frame;
+  GetWindowRect(Main.Handle(), &frame);
+  // Within a pixel: an odd width leaves half a pixel either way.
+  EXPECT_LE(
+      std::abs((frame.left + frame.right) - (monitor.rcMonitor.left + monitor.rcMonitor.right)), 1);
+  EXPECT_LE(
+      std::abs((frame.top + frame.bottom) - (monitor.rcMonitor.top + monitor.rcMonitor.bottom)), 1);
 }
 
 bool DrawnAsDefault(HWND button) {

@@ -9,6 +9,9 @@ shift
 . "$here/wine_desktop.sh"
 
 start_session "$build/desktop.XXXXXX"
+# A taskbar's room, so that the window's tests tell the screen from the work
+# area.
+taskbar_height=40
 start_desktop
 status=0
 "$wine" "$@" </dev/null || status=$?

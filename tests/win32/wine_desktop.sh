@@ -15,6 +15,13 @@ holder_pid=
 start_desktop() {
   # A window manager, as on a desktop: it gives windows the focus.
   start_display openbox --sm-disable
+  # Where asked for, the foot of the screen is kept out of the work area, as
+  # Windows keeps its taskbar's room; Wine reads the work area when its
+  # desktop starts, with the prefix.
+  if [ -n "${taskbar_height:-}" ]; then
+    set -- $(xdotool getdisplaygeometry)
+    xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "0,0,$1,$(($2 - taskbar_height))"
+  fi
   "$here/../wine/prefix.sh" up "$work/prefix"
   display_teardown=stop_wine
   # wine_env.sh takes the prefix as the first argument, which a sourced file
