@@ -259,8 +259,12 @@ void TMain::PlaceOnScreen() {
     return;
   }
   const QRect area = screen->geometry();
-  move(area.x() + std::max(0, (area.width() - width()) / 2),
-       area.y() + std::max(0, (area.height() - height()) / 2));
+  // The frame's size once the window system has told it; before, that of
+  // the client area.
+  const QSize outer = frameGeometry().size();
+  move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+       area.y() + std::max(0, (area.height() - outer.height()) / 2));
+  PlacedFrame = outer;
 }
 
 void TMain::ReadSeparators() {
@@ -459,6 +463,15 @@ bool TMain::event(QEvent* event) {
   if (event->type() == DropFilesEvent) {
     FormModel->RunPendingDrop();
     return true;
+  }
+  // An X window manager tells the frame's size only once the window is
+  // mapped (openbox right after), and the window, centred by its client
+  // area, would stand half the caption's height low: centred again once, as
+  // the frame comes. No user can have moved it before it had a frame.
+  if (event->type() == QEvent::Move && !FrameKnown && isVisible() &&
+      frameGeometry().size() != PlacedFrame) {
+    FrameKnown = true;
+    PlaceOnScreen();
   }
   // A key that reaches the window itself, no control having the focus; one
   // that a control passed up was the model's already.

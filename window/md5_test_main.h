@@ -152,6 +152,10 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   core::TDialogAnswer DialogAnswer;
   core::TFailureDisplay FailureDisplay;
   int LogLines = 0;
+  // The frame's size the window was centred with, and whether that was the
+  // window system's frame.
+  QSize PlacedFrame;
+  bool FrameKnown = false;
   // While the model shows a page: the tab widget's report of it, and the
   // focus Qt moves onto the page, are not news to the model.
   bool ShowingPage = false;
