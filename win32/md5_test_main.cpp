@@ -663,6 +663,24 @@ void TMain::LogAdd(const std::string& entry) {
   LogLines += lines;
 }
 
+void TMain::CopyLog() {
+  DWORD from = 0;
+  DWORD to = 0;
+  SendMessageW(Display, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const std::wstring text = WindowText(Display);
+  if (from >= to || to > text.size()) {
+    return;
+  }
+  // Every entry ends with CR LF, the last one too, though the log shows no
+  // empty line after it: a selection to the end takes that line end, so
+  // that the entries pasted elsewhere end as the log's lines do.
+  std::wstring selected = text.substr(from, to - from);
+  if (to == text.size()) {
+    selected += L"\r\n";
+  }
+  CopyToClipboard(platform::Narrow(selected));
+}
+
 void TMain::LogClear() {
   SetWindowTextW(Display, L"");
   LogLines = 0;
@@ -992,6 +1010,13 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
         SendMessageW(control, EM_SETSEL, 0, -1);
         return 0;
       }
+      // The control's own Ctrl+Insert copies past WM_COPY, so both keys
+      // are the log's copy here.
+      if (kind == form::TKind::Log && (wParam == 'C' || wParam == VK_INSERT) && Held(VK_CONTROL) &&
+          !Held(VK_MENU) && !Held(VK_SHIFT)) {
+        CopyLog();
+        return 0;
+      }
       // Nor has the table: Ctrl+A selects every row, for Ctrl+C.
       if (kind == form::TKind::Table && wParam == 'A' && Held(VK_CONTROL) && !Held(VK_MENU)) {
         ListView_SetItemState(control, -1, LVIS_SELECTED, LVIS_SELECTED);
@@ -1002,10 +1027,20 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
       if (edit && wParam == 1) {
         return 0;  // the Ctrl+A character, already used by the key
       }
+      if (kind == form::TKind::Log && wParam == 3) {
+        return 0;  // the Ctrl+C character, likewise
+      }
       // The control characters of the edit control's shortcuts (copy, paste,
       // undo) come as characters too, but were never typed.
       if (kind == form::TKind::Edit && (wParam >= 0x20 || wParam == VK_BACK) &&
           !core::TFormModel::KeepsCharacter(*id, static_cast<char32_t>(wParam))) {
+        return 0;
+      }
+      break;
+    case WM_COPY:
+      // The menu's Copy.
+      if (kind == form::TKind::Log) {
+        CopyLog();
         return 0;
       }
       break;

@@ -138,6 +138,8 @@ class TMain : public core::TView, private core::TFormBinding {
   void ReadPageColour();
   bool IsOnPageColour(HWND control) const;
   void ReadSeparators();
+  // The log's selection onto the clipboard.
+  void CopyLog();
   void OnDropFiles(HDROP drop);
   // Names another copy handed over; false for data of any other kind, or
   // while the window is closing.

@@ -1,6 +1,7 @@
 // The main window on Qt: the form's widgets bound to the form model and the commands.
 #include "window/md5_test_main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -25,6 +27,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QValidator>
 #include <algorithm>
 #include <vector>
@@ -178,6 +183,9 @@ TMain::TMain(QWidget* parent) : QWidget(parent), UiForm(std::make_unique<Ui::TMa
   }
   // Drops over the path box and the log go to the window, not into their text.
   Display->viewport()->setAcceptDrops(false);
+  // The menu's Copy copies as Ctrl+C does (CopyLog).
+  Display->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Display, &QWidget::customContextMenuRequested, this, &TMain::ShowLogMenu);
   setAcceptDrops(true);
   ApplyFonts();
   AlignBaselines(*FLabel, *FEdit);
@@ -293,6 +301,32 @@ void TMain::LogAdd(const std::string& entry) {
   const QString text = FromUtf8(entry);
   Display->appendPlainText(text);
   LogLines += static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+}
+
+void TMain::CopyLog() {
+  const QTextCursor selection = Display->textCursor();
+  if (!selection.hasSelection()) {
+    return;
+  }
+  // Every entry ends with a line break, the last one too, though the log
+  // shows no empty line after it: a selection to the end takes that break,
+  // so that the entries pasted elsewhere end as the log's lines do.
+  QString text = selection.selection().toPlainText();
+  if (selection.selectionEnd() == Display->document()->characterCount() - 1) {
+    text += QLatin1Char('\n');
+  }
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void TMain::ShowLogMenu(QPoint at) {
+  const std::unique_ptr<QMenu> menu(Display->createStandardContextMenu(at));
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() == QStringLiteral("edit-copy")) {
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, &TMain::CopyLog);
+    }
+  }
+  menu->exec(Display->viewport()->mapToGlobal(at));
 }
 
 void TMain::LogClear() {
@@ -489,6 +523,10 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto& key = *static_cast<QKeyEvent*>(event);
   if (ForwardKey(key, id)) {
+    return true;
+  }
+  if (*id == TId::Display && key.matches(QKeySequence::Copy)) {
+    CopyLog();
     return true;
   }
   // A character the model does not keep never reaches the field.

@@ -2,6 +2,7 @@
 // model, which decides what every key, click, edit and drop means.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -131,6 +132,9 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   void PlaceOnScreen();
   void ReadSeparators();
   void BindControls();
+  // The log's selection onto the clipboard, and the log's own menu.
+  void CopyLog();
+  void ShowLogMenu(QPoint at);
   std::optional<core::form::TId> IdOf(const QObject* object) const;
   QLineEdit* Field(core::form::TId field) const;
   // A key for the model, from `receiver` (none: the window itself); true

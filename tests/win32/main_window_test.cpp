@@ -249,6 +249,80 @@ TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
   EXPECT_EQ(Text(Control(TId::Display)), L"\r\nnext");
 }
 
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (OpenClipboard(nullptr) == FALSE) {
+    return text;
+  }
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(const std::wstring& text) {
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+TEST_F(MainWindowTest, ACopyOfTheLogToItsEndEndsWithCrLf) {
+  enum class TWay { Message, CtrlC, CtrlInsert };
+  struct TCase {
+    const char* Name;
+    int From;
+    int To;  // -1 for the end
+    TWay Way;
+    std::wstring Copied;
+  };
+  // The log reads "first\r\npath\r\ndigest": "path" at 7, "digest" at 13.
+  const TCase cases[] = {
+      {"everything", 0, -1, TWay::Message, L"first\r\npath\r\ndigest\r\n"},
+      {"everything, Ctrl+C", 0, -1, TWay::CtrlC, L"first\r\npath\r\ndigest\r\n"},
+      {"the last entry, Ctrl+Insert", 7, -1, TWay::CtrlInsert, L"path\r\ndigest\r\n"},
+      {"a line inside", 0, 5, TWay::CtrlC, L"first"},
+      {"up to the last line's end but one", 13, 18, TWay::Message, L"diges"},
+      {"nothing selected", 19, 19, TWay::Message, L"before"},
+  };
+  Main.LogAdd("first");
+  Main.LogAdd("path\r\ndigest");
+  const HWND log = Control(TId::Display);
+  SetFocus(log);
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Name);
+    SetClipboardText(L"before");
+    SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(row.From), row.To);
+    switch (row.Way) {
+      case TWay::Message:
+        SendMessageW(log, WM_COPY, 0, 0);
+        break;
+      case TWay::CtrlC:
+        Press('C', true);
+        Main.ProcessMessages();
+        break;
+      case TWay::CtrlInsert:
+        Press(VK_INSERT, true);
+        Main.ProcessMessages();
+        break;
+    }
+    EXPECT_EQ(ClipboardText(), row.Copied);
+    // The line end is the copy's: the log shows no empty line after its
+    // last entry, and counts the entries' lines.
+    EXPECT_EQ(Text(log), L"first\r\npath\r\ndigest");
+    EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(Main.LogCount(), 3);
+  }
+}
+
 TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
   const std::string content(100000, 'x');
   const std::string path = MakeFile("日本語 file.bin", content);
