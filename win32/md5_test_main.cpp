@@ -84,6 +84,44 @@ bool FontInstalled(const wchar_t* face) {
   return found;
 }
 
+// Whether the installed font `font` names has a glyph for every character
+// of `text`: GDI draws a missing one as a box, whatever the edit control.
+bool HoldsEvery(const LOGFONTW& font, std::wstring_view text) {
+  if (!FontInstalled(font.lfFaceName)) {
+    return false;
+  }
+  const HDC screen = GetDC(nullptr);
+  const HFONT made = CreateFontIndirectW(&font);
+  const HGDIOBJ previous = SelectObject(screen, made);
+  std::vector<WORD> glyphs(text.size());
+  const bool read = GetGlyphIndicesW(screen, text.data(), static_cast<int>(text.size()),
+                                     glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR;
+  SelectObject(screen, previous);
+  DeleteObject(made);
+  ReleaseDC(nullptr, screen);
+  return read && std::find(glyphs.begin(), glyphs.end(), 0xFFFF) == glyphs.end();
+}
+
+// The log's font: fixed-pitch, so digests and sizes line up, and holding
+// the Chinese words and the full-width "：" and "，" the log writes. Consolas
+// and Courier New hold no Chinese (Windows draws it from a linked font, Wine
+// as boxes): then a fixed-pitch Chinese font, else `fixed` as it is.
+LOGFONTW LogFontFor(const LOGFONTW& fixed) {
+  const std::wstring written =
+      platform::Widen(core::texts::ListSummary("", core::texts::CheckCounts(0, 0, 0, 0, 0)) +
+                      core::texts::VerdictOpening("", "", "") + core::texts::ComputedClause(""));
+  LOGFONTW font = fixed;
+  for (const wchar_t* face :
+       {L"Consolas", L"Courier New", L"NSimSun", L"WenQuanYi Micro Hei Mono", L"SimSun"}) {
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
+    wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    if (HoldsEvery(font, written)) {
+      return font;
+    }
+  }
+  return fixed;
+}
+
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(
@@ -248,7 +286,7 @@ TMain::~TMain() {
   if (Window != nullptr) {
     DestroyWindow(Window);
   }
-  for (HFONT font : {MessageFont, FixedFont}) {
+  for (HFONT font : {MessageFont, FixedFont, LogFont}) {
     if (font != nullptr) {
       DeleteObject(font);
     }
@@ -403,7 +441,7 @@ void TMain::ApplyFonts() {
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, Dpi);
   LOGFONTW fixed = metrics.lfMessageFont;
-  // The log stays fixed-pitch, so digests and sizes line up.
+  // The check page's digits are fixed-pitch, as the log is, so they line up.
   fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
   fixed.lfCharSet = DEFAULT_CHARSET;
   std::fill(std::begin(fixed.lfFaceName), std::end(fixed.lfFaceName), L'\0');
@@ -413,16 +451,18 @@ void TMain::ApplyFonts() {
       break;
     }
   }
-  for (HFONT font : {MessageFont, FixedFont}) {
+  for (HFONT font : {MessageFont, FixedFont, LogFont}) {
     if (font != nullptr) {
       DeleteObject(font);
     }
   }
   MessageFont = CreateFontIndirectW(&metrics.lfMessageFont);
   FixedFont = CreateFontIndirectW(&fixed);
+  const LOGFONTW log = LogFontFor(fixed);
+  LogFont = CreateFontIndirectW(&log);
   for (const form::TControl& control : form::Controls) {
     SendMessageW(Control(control.Id), WM_SETFONT,
-                 reinterpret_cast<WPARAM>(control.Id == TId::Display ? FixedFont : MessageFont),
+                 reinterpret_cast<WPARAM>(control.Id == TId::Display ? LogFont : MessageFont),
                  TRUE);
   }
   Check.ApplyFonts(MessageFont, FixedFont, Dpi);

@@ -168,7 +168,9 @@ class TMain : public core::TView, private core::TFormBinding {
   HWND ButtonClose = nullptr;
   UINT Dpi = 96;
   HFONT MessageFont = nullptr;
+  // The check page's digits; the log's font holds its Chinese too.
   HFONT FixedFont = nullptr;
+  HFONT LogFont = nullptr;
   HBRUSH PageBrush = nullptr;
   COLORREF PageColour = 0;
   bool Busy = false;

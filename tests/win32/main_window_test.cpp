@@ -776,6 +776,45 @@ TEST_F(MainWindowTest, TheWindowIsCentredOnTheScreenNotOnItsWorkArea) {
       std::abs((frame.top + frame.bottom) - (monitor.rcMonitor.top + monitor.rcMonitor.bottom)), 1);
 }
 
+TEST_F(MainWindowTest, TheLogsFontHoldsTheLogsChineseAndIsFixedPitch) {
+  // The list's line and a verdict's: the words and the full-width
+  // punctuation the log writes.
+  const std::wstring written =
+      platform::Widen(core::texts::ListSummary("", core::texts::CheckCounts(1, 2, 3, 4, 5)) +
+                      core::texts::VerdictOpening(core::texts::UnreadableWord, "", "") +
+                      core::texts::ComputedClause(""));
+  for (const UINT dpi : {96U, 144U}) {
+    RECT suggested;
+    GetWindowRect(Main.Handle(), &suggested);
+    SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    const HWND log = Control(TId::Display);
+    const HDC context = GetDC(log);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(log, WM_GETFONT, 0, 0)));
+    std::vector<WORD> glyphs(written.size());
+    ASSERT_NE(GetGlyphIndicesW(context, written.c_str(), static_cast<int>(written.size()),
+                               glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
+              GDI_ERROR);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_NE(glyphs[i], 0xFFFF)
+          << "no glyph for U+" << std::hex << static_cast<unsigned>(written[i]) << std::dec
+          << " at " << dpi << " dpi";
+    }
+    // Digits and names line up: every Latin character as wide as another.
+    INT narrow = 0;
+    INT wide = 0;
+    INT digit = 0;
+    GetCharWidth32W(context, L'i', L'i', &narrow);
+    GetCharWidth32W(context, L'W', L'W', &wide);
+    GetCharWidth32W(context, L'0', L'0', &digit);
+    EXPECT_EQ(narrow, wide) << dpi;
+    EXPECT_EQ(digit, wide) << dpi;
+    SelectObject(context, previous);
+    ReleaseDC(log, context);
+  }
+}
+
 bool DrawnAsDefault(HWND button) {
   return (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
