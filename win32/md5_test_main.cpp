@@ -1,6 +1,7 @@
 #include "win32/md5_test_main.h"
 
 #include <commctrl.h>
+#include <imm.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/input_method.h"
 #include "core/texts.h"
 #include "platform/failure_text.h"
 #include "platform/win32/wide_path.h"
@@ -313,6 +315,8 @@ std::optional<TId> TMain::IdOf(HWND control) const {
 
 void TMain::Create(HINSTANCE instance) {
   RegisterClasses(instance);
+  // The fields' input method gives way to this one as they lose the focus.
+  StartLayout = GetKeyboardLayout(0);
   // Fixed size: no maximise box and no sizing border, as the form was laid
   // out for one size. A pop-up with a caption looks as an overlapped window
   // does, and Wine makes an owned one a dialog on the X display: X window
@@ -537,6 +541,27 @@ bool TMain::IsOnPageColour(HWND control) const {
   }
   const form::TKind kind = form::Control(*id).Kind;
   return kind == form::TKind::Label || kind == form::TKind::CheckBox;
+}
+
+void TMain::SelectInputLayout(bool entering) {
+  core::TInputLayouts system;
+  system.Default = reinterpret_cast<std::uintptr_t>(StartLayout);
+  // A double-byte code page: Chinese, Japanese or Korean.
+  system.FarEast = GetSystemMetrics(SM_DBCSENABLED) != 0;
+  // Asked each time: the user may add or remove an input method meanwhile.
+  std::vector<HKL> layouts(
+      static_cast<std::size_t>(std::max(0, GetKeyboardLayoutList(0, nullptr))));
+  layouts.resize(static_cast<std::size_t>(
+      std::max(0, GetKeyboardLayoutList(static_cast<int>(layouts.size()), layouts.data()))));
+  for (const HKL layout : layouts) {
+    wchar_t description[256] = {};
+    const UINT length = ImmGetDescriptionW(layout, description, std::size(description));
+    system.Loaded.push_back({reinterpret_cast<std::uintptr_t>(layout),
+                             platform::Narrow(std::wstring_view(description, length))});
+  }
+  if (const std::optional<std::uintptr_t> chosen = core::LayoutFor(system, entering)) {
+    ActivateKeyboardLayout(reinterpret_cast<HKL>(*chosen), 0);
+  }
 }
 
 void TMain::ReadSeparators() {
@@ -1041,6 +1066,14 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
     case WM_SETFOCUS:
       if (id) {
         FormModel.FocusChanged(*id);
+      }
+      if (id && core::AsksForInputMethod(*id)) {
+        SelectInputLayout(true);
+      }
+      break;
+    case WM_KILLFOCUS:
+      if (id && core::AsksForInputMethod(*id)) {
+        SelectInputLayout(false);
       }
       break;
     case WM_KEYDOWN:
