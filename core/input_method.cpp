@@ -11,9 +11,10 @@ std::optional<std::uintptr_t> LayoutFor(const TInputLayouts& system, bool enteri
   }
   if (entering) {
     // The whole description: another input method's may begin alike.
-    const auto named = std::find_if(
-        system.Loaded.begin(), system.Loaded.end(),
-        [](const TKeyboardLayout& layout) { return layout.Description == FieldInputMethod; });
+    const auto named =
+        std::find_if(system.Loaded.begin(), system.Loaded.end(), [](const TKeyboardLayout& layout) {
+          return layout.Description == texts::FieldInputMethod;
+        });
     if (named != system.Loaded.end()) {
       return named->Handle;
     }

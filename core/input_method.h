@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "core/form.h"
+#include "core/texts.h"
 
 namespace core {
 
-// The input method those fields ask for, by the description the system gives
-// it (UTF-8).
-inline constexpr std::string_view FieldInputMethod = "中文 (简体) - 谷歌拼音输入法";
-
-// Whether `control` asks for that input method.
+// Whether `control` asks for the input method texts::FieldInputMethod.
 constexpr bool AsksForInputMethod(form::TId control) {
   return control == form::TId::FEdit || control == form::TId::Display;
 }
@@ -40,7 +37,7 @@ struct TInputLayouts {
 };
 
 // The layout to make active as such a field takes the focus (`entering`) or
-// loses it: the input method named, where one of the loaded layouts is it,
+// loses it: texts::FieldInputMethod, where one of the loaded layouts is it,
 // else the default layout; on leaving, the default again. None where the
 // locale is not Far East.
 std::optional<std::uintptr_t> LayoutFor(const TInputLayouts& system, bool entering);

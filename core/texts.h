@@ -422,4 +422,8 @@ inline std::string SavedListFilter(const TDigestKindInfo& kind) {
   return detail::Joined({kind.Name, " 校验文件 (*", ending, ")"});
 }
 
+// The input method the path box and the log ask for, by the description the
+// system gives it (core/input_method.h).
+inline constexpr std::string_view FieldInputMethod = "中文 (简体) - 谷歌拼音输入法";
+
 }  // namespace core::texts

@@ -319,14 +319,16 @@ void TMain::CopyLog() {
 }
 
 void TMain::ShowLogMenu(QPoint at) {
-  const std::unique_ptr<QMenu> menu(Display->createStandardContextMenu(at));
+  // Shown, not run in a loop of its own: it closes by itself, and goes then.
+  QMenu* menu = Display->createStandardContextMenu(at);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
   for (QAction* action : menu->actions()) {
     if (action->objectName() == QStringLiteral("edit-copy")) {
       disconnect(action, &QAction::triggered, nullptr, nullptr);
       connect(action, &QAction::triggered, this, &TMain::CopyLog);
     }
   }
-  menu->exec(Display->viewport()->mapToGlobal(at));
+  menu->popup(Display->viewport()->mapToGlobal(at));
 }
 
 void TMain::LogClear() {

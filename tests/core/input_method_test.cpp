@@ -19,7 +19,7 @@ constexpr std::uintptr_t SecondGoogle = 0xE0220804;
 
 // The layouts a row loads, one letter each, in the system's order.
 core::TKeyboardLayout Layout(char letter) {
-  const std::string named(core::FieldInputMethod);
+  const std::string named(core::texts::FieldInputMethod);
   switch (letter) {
     case 'E':
       return {UnitedStates, ""};  // a keyboard, no input method

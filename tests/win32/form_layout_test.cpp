@@ -178,8 +178,8 @@ TEST_P(QtFormControl, IsTheFormsControl) {
   EXPECT_EQ(widget.MaxLength, control.MaxLength);
   EXPECT_EQ(widget.Placeholder, control.Placeholder);
   // The Windows window selects by name the input method the Qt form names.
-  EXPECT_EQ(widget.InputMethod,
-            core::AsksForInputMethod(control.Id) ? core::FieldInputMethod : std::string_view());
+  EXPECT_EQ(widget.InputMethod, core::AsksForInputMethod(control.Id) ? core::texts::FieldInputMethod
+                                                                     : std::string_view());
   EXPECT_EQ(widget.Enabled, control.Enabled);
 }
 

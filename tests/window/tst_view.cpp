@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextCursor>
-#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -264,22 +263,17 @@ void TViewTest::aCopyOfTheLogToItsEndEndsWithALineBreak() {
   window.Display->setFocus();
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   if (byMenu) {
-    // The menu is modal: its Copy is chosen from inside its loop.
-    bool chosen = false;
-    QTimer::singleShot(0, &window, [&chosen] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr) {
-        return;
-      }
-      for (QAction* action : menu->actions()) {
-        if (action->objectName() == QStringLiteral("edit-copy")) {
-          action->trigger();
-          chosen = true;
-        }
-      }
-      menu->close();
-    });
     emit window.Display->customContextMenuRequested(QPoint(10, 10));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    bool chosen = false;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QStringLiteral("edit-copy")) {
+        action->trigger();
+        chosen = true;
+      }
+    }
+    menu->close();
     QVERIFY(chosen);
   } else {
     QTest::keyClick(window.Display, Qt::Key_C, Qt::ControlModifier);
