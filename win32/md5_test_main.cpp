@@ -365,9 +365,9 @@ void TMain::Place(HMONITOR monitor) {
   MONITORINFO area{};
   area.cbSize = sizeof area;
   GetMonitorInfoW(monitor, &area);
-  // The whole screen's centre, not the work area's: where the taskbar takes
-  // the foot of the screen, the window stands that much higher than a
-  // dialog centred in the rest.
+  // The whole screen's centre, not the work area's, as the Qt window's: with
+  // a taskbar at the foot of the screen, the window stands half its height
+  // lower than one centred in the rest.
   const RECT& screen = area.rcMonitor;
   Dpi = GetDpiForWindow(Window);
   RECT frame{0, 0, Scale(form::ClientWidth), Scale(form::ClientHeight)};
