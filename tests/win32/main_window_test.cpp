@@ -815,6 +815,39 @@ TEST_F(MainWindowTest, TheLogsFontHoldsTheLogsChineseAndIsFixedPitch) {
   }
 }
 
+TEST_F(MainWindowTest, OnAFarEastSystemThePathBoxAndTheLogTakeTheirLayout) {
+  if (GetSystemMetrics(SM_DBCSENABLED) == 0) {
+    GTEST_SKIP() << "not a Far East locale: win32_window_tests_chinese runs this";
+  }
+  // Wine has no 谷歌拼音输入法: the fields take the layout the window
+  // started with, from another the user switched to meanwhile. Wine
+  // switches only among the layouts of one language: another input method
+  // of the start's.
+  const HKL start = GetKeyboardLayout(0);
+  const auto other = reinterpret_cast<HKL>((reinterpret_cast<std::uintptr_t>(start) & 0xFFFF) |
+                                           std::uintptr_t{0xF0010000});
+  struct TCase {
+    TId From;
+    TId To;
+    bool Taken;  // the start's layout made active again
+  };
+  const TCase cases[] = {
+      {TId::FSelect, TId::FEdit, true},     // the path box takes the focus
+      {TId::FEdit, TId::FSelect, true},     // and loses it
+      {TId::FSelect, TId::FDigest, false},  // buttons leave the layout alone
+      {TId::ButtonClear, TId::Display, true}, {TId::Display, TId::ButtonClose, true},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(core::form::Control(row.To).Name);
+    SetFocus(Control(row.From));
+    ActivateKeyboardLayout(other, 0);
+    ASSERT_EQ(GetKeyboardLayout(0), other);
+    SetFocus(Control(row.To));
+    EXPECT_EQ(GetKeyboardLayout(0), row.Taken ? start : other);
+  }
+  ActivateKeyboardLayout(start, 0);
+}
+
 bool DrawnAsDefault(HWND button) {
   return (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
