@@ -15,7 +15,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 # Build: compiler, CMake, Qt 6 Widgets. Tests: GoogleTest, OpenSSL as the
-# reference digest, Xvfb with xdotool and xclip to drive the real window, and a
+# reference digest, Xvfb with xdotool and xclip to drive the real window (and
+# openbox, a window manager that frames it, for its placement), and a
 # CJK font so the window's texts can be drawn, and Qt's own translations for
 # its dialogs; D-Bus, AT-SPI's buses and registry, gdbus and pyatspi to hear
 # what a screen reader hears; dpkg-dev, desktop-file-utils, appstream and
@@ -30,7 +31,7 @@ CMAKE_FLAGS ?=
 # libssl-dev builds the program too: its SHA engines are libcrypto's.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev \
 	libgtest-dev libssl-dev \
-	xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core \
+	xvfb xauth xdotool xclip openbox fonts-wqy-microhei fonts-dejavu-core \
 	qt6-translations-l10n dbus-daemon at-spi2-core libglib2.0-bin python3-pyatspi \
 	dpkg-dev desktop-file-utils appstream lintian shared-mime-info \
 	clang-14 libclang-rt-14-dev llvm-14 rhash python3 groff-base clang-format

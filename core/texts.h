@@ -446,4 +446,8 @@ inline std::string KindVerdictOpening(std::string_view word, std::string_view pa
 }
 inline constexpr std::string_view LeftOutDigits = "…";
 
+// The input method the path box and the log ask for, by the description the
+// system gives it (core/input_method.h).
+inline constexpr std::string_view FieldInputMethod = "中文 (简体) - 谷歌拼音输入法";
+
 }  // namespace core::texts

@@ -1,6 +1,7 @@
 #include "win32/md5_test_main.h"
 
 #include <commctrl.h>
+#include <imm.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/input_method.h"
 #include "core/texts.h"
 #include "platform/failure_text.h"
 #include "platform/win32/wide_path.h"
@@ -83,6 +85,44 @@ bool FontInstalled(const wchar_t* face) {
   EnumFontFamiliesExW(screen, &wanted, NoteFont, reinterpret_cast<LPARAM>(&found), 0);
   ReleaseDC(nullptr, screen);
   return found;
+}
+
+// Whether the installed font `font` names has a glyph for every character
+// of `text`: GDI draws a missing one as a box, whatever the edit control.
+bool HoldsEvery(const LOGFONTW& font, std::wstring_view text) {
+  if (!FontInstalled(font.lfFaceName)) {
+    return false;
+  }
+  const HDC screen = GetDC(nullptr);
+  const HFONT made = CreateFontIndirectW(&font);
+  const HGDIOBJ previous = SelectObject(screen, made);
+  std::vector<WORD> glyphs(text.size());
+  const bool read = GetGlyphIndicesW(screen, text.data(), static_cast<int>(text.size()),
+                                     glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR;
+  SelectObject(screen, previous);
+  DeleteObject(made);
+  ReleaseDC(nullptr, screen);
+  return read && std::find(glyphs.begin(), glyphs.end(), 0xFFFF) == glyphs.end();
+}
+
+// The log's font: fixed-pitch, so digests and sizes line up, and holding
+// the Chinese words and the full-width "：" and "，" the log writes. Consolas
+// and Courier New hold no Chinese (Windows draws it from a linked font, Wine
+// as boxes): then a fixed-pitch Chinese font, else `fixed` as it is.
+LOGFONTW LogFontFor(const LOGFONTW& fixed) {
+  const std::wstring written =
+      platform::Widen(core::texts::ListSummary("", core::texts::CheckCounts(0, 0, 0, 0, 0)) +
+                      core::texts::VerdictOpening("", "", "") + core::texts::ComputedClause(""));
+  LOGFONTW font = fixed;
+  for (const wchar_t* face :
+       {L"Consolas", L"Courier New", L"NSimSun", L"WenQuanYi Micro Hei Mono", L"SimSun"}) {
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
+    wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    if (HoldsEvery(font, written)) {
+      return font;
+    }
+  }
+  return fixed;
 }
 
 std::wstring WindowText(HWND window) {
@@ -249,7 +289,7 @@ TMain::~TMain() {
   if (Window != nullptr) {
     DestroyWindow(Window);
   }
-  for (HFONT font : {MessageFont, FixedFont}) {
+  for (HFONT font : {MessageFont, FixedFont, LogFont}) {
     if (font != nullptr) {
       DeleteObject(font);
     }
@@ -276,6 +316,8 @@ std::optional<TId> TMain::IdOf(HWND control) const {
 
 void TMain::Create(HINSTANCE instance) {
   RegisterClasses(instance);
+  // The fields' input method gives way to this one as they lose the focus.
+  StartLayout = GetKeyboardLayout(0);
   // Fixed size: no maximise box and no sizing border, as the form was laid
   // out for one size. A pop-up with a caption looks as an overlapped window
   // does, and Wine makes an owned one a dialog on the X display: X window
@@ -321,15 +363,19 @@ void TMain::Place(HMONITOR monitor) {
   MONITORINFO area{};
   area.cbSize = sizeof area;
   GetMonitorInfoW(monitor, &area);
-  const RECT& work = area.rcWork;
+  // The whole screen's centre, not the work area's, as the Qt window's: with
+  // a taskbar at the foot of the screen, the window stands half its height
+  // lower than one centred in the rest.
+  const RECT& screen = area.rcMonitor;
   Dpi = GetDpiForWindow(Window);
   RECT frame{0, 0, Scale(form::ClientWidth), Scale(form::ClientHeight)};
   AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
                            0, Dpi);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  SetWindowPos(Window, nullptr, work.left + std::max(0L, (work.right - work.left - width) / 2),
-               work.top + std::max(0L, (work.bottom - work.top - height) / 2), width, height,
+  SetWindowPos(Window, nullptr,
+               screen.left + std::max(0L, (screen.right - screen.left - width) / 2),
+               screen.top + std::max(0L, (screen.bottom - screen.top - height) / 2), width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -397,7 +443,7 @@ void TMain::ApplyFonts() {
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, Dpi);
   LOGFONTW fixed = metrics.lfMessageFont;
-  // The log stays fixed-pitch, so digests and sizes line up.
+  // The check page's digits are fixed-pitch, as the log is, so they line up.
   fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
   fixed.lfCharSet = DEFAULT_CHARSET;
   std::fill(std::begin(fixed.lfFaceName), std::end(fixed.lfFaceName), L'\0');
@@ -407,16 +453,18 @@ void TMain::ApplyFonts() {
       break;
     }
   }
-  for (HFONT font : {MessageFont, FixedFont}) {
+  for (HFONT font : {MessageFont, FixedFont, LogFont}) {
     if (font != nullptr) {
       DeleteObject(font);
     }
   }
   MessageFont = CreateFontIndirectW(&metrics.lfMessageFont);
   FixedFont = CreateFontIndirectW(&fixed);
+  const LOGFONTW log = LogFontFor(fixed);
+  LogFont = CreateFontIndirectW(&log);
   for (const form::TControl& control : form::Controls) {
     SendMessageW(Control(control.Id), WM_SETFONT,
-                 reinterpret_cast<WPARAM>(control.Id == TId::Display ? FixedFont : MessageFont),
+                 reinterpret_cast<WPARAM>(control.Id == TId::Display ? LogFont : MessageFont),
                  TRUE);
   }
   Check.ApplyFonts(MessageFont, FixedFont, Dpi);
@@ -491,6 +539,27 @@ bool TMain::IsOnPageColour(HWND control) const {
   }
   const form::TKind kind = form::Control(*id).Kind;
   return kind == form::TKind::Label || kind == form::TKind::CheckBox;
+}
+
+void TMain::SelectInputLayout(bool entering) {
+  core::TInputLayouts system;
+  system.Default = reinterpret_cast<std::uintptr_t>(StartLayout);
+  // A double-byte code page: Chinese, Japanese or Korean.
+  system.FarEast = GetSystemMetrics(SM_DBCSENABLED) != 0;
+  // Asked each time: the user may add or remove an input method meanwhile.
+  std::vector<HKL> layouts(
+      static_cast<std::size_t>(std::max(0, GetKeyboardLayoutList(0, nullptr))));
+  layouts.resize(static_cast<std::size_t>(
+      std::max(0, GetKeyboardLayoutList(static_cast<int>(layouts.size()), layouts.data()))));
+  for (const HKL layout : layouts) {
+    wchar_t description[256] = {};
+    const UINT length = ImmGetDescriptionW(layout, description, std::size(description));
+    system.Loaded.push_back({reinterpret_cast<std::uintptr_t>(layout),
+                             platform::Narrow(std::wstring_view(description, length))});
+  }
+  if (const std::optional<std::uintptr_t> chosen = core::LayoutFor(system, entering)) {
+    ActivateKeyboardLayout(reinterpret_cast<HKL>(*chosen), 0);
+  }
 }
 
 void TMain::ReadSeparators() {
@@ -655,6 +724,24 @@ void TMain::LogAdd(const std::string& entry) {
   SendMessageW(Display, EM_SETSEL, static_cast<WPARAM>(end), end);
   SendMessageW(Display, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   LogLines += lines;
+}
+
+void TMain::CopyLog() {
+  DWORD from = 0;
+  DWORD to = 0;
+  SendMessageW(Display, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const std::wstring text = WindowText(Display);
+  if (from >= to || to > text.size()) {
+    return;
+  }
+  // Every entry ends with CR LF, the last one too, though the log shows no
+  // empty line after it: a selection to the end takes that line end, so
+  // that the entries pasted elsewhere end as the log's lines do.
+  std::wstring selected = text.substr(from, to - from);
+  if (to == text.size()) {
+    selected += L"\r\n";
+  }
+  CopyToClipboard(platform::Narrow(selected));
 }
 
 void TMain::LogClear() {
@@ -978,12 +1065,27 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
       if (id) {
         FormModel.FocusChanged(*id);
       }
+      if (id && core::AsksForInputMethod(*id)) {
+        SelectInputLayout(true);
+      }
+      break;
+    case WM_KILLFOCUS:
+      if (id && core::AsksForInputMethod(*id)) {
+        SelectInputLayout(false);
+      }
       break;
     case WM_KEYDOWN:
       // Ctrl+A selects the whole text; the multi-line edit control has no
       // such key of its own.
       if (edit && wParam == 'A' && Held(VK_CONTROL) && !Held(VK_MENU)) {
         SendMessageW(control, EM_SETSEL, 0, -1);
+        return 0;
+      }
+      // The control's own Ctrl+Insert copies past WM_COPY, so both keys
+      // are the log's copy here.
+      if (kind == form::TKind::Log && (wParam == 'C' || wParam == VK_INSERT) && Held(VK_CONTROL) &&
+          !Held(VK_MENU) && !Held(VK_SHIFT)) {
+        CopyLog();
         return 0;
       }
       // Nor has the table: Ctrl+A selects every row, for Ctrl+C.
@@ -996,10 +1098,20 @@ LRESULT TMain::HandleControl(HWND control, UINT message, WPARAM wParam, LPARAM l
       if (edit && wParam == 1) {
         return 0;  // the Ctrl+A character, already used by the key
       }
+      if (kind == form::TKind::Log && wParam == 3) {
+        return 0;  // the Ctrl+C character, likewise
+      }
       // The control characters of the edit control's shortcuts (copy, paste,
       // undo) come as characters too, but were never typed.
       if (kind == form::TKind::Edit && (wParam >= 0x20 || wParam == VK_BACK) &&
           !core::TFormModel::KeepsCharacter(*id, static_cast<char32_t>(wParam))) {
+        return 0;
+      }
+      break;
+    case WM_COPY:
+      // The menu's Copy.
+      if (kind == form::TKind::Log) {
+        CopyLog();
         return 0;
       }
       break;

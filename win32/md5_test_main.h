@@ -138,6 +138,11 @@ class TMain : public core::TView, private core::TFormBinding {
   void ReadPageColour();
   bool IsOnPageColour(HWND control) const;
   void ReadSeparators();
+  // The log's selection onto the clipboard.
+  void CopyLog();
+  // The keyboard layout of a field that asks for an input method, as it
+  // takes the focus (`entering`) or loses it (core/input_method.h).
+  void SelectInputLayout(bool entering);
   void OnDropFiles(HDROP drop);
   // Names another copy handed over; false for data of any other kind, or
   // while the window is closing.
@@ -165,8 +170,12 @@ class TMain : public core::TView, private core::TFormBinding {
   HWND ButtonClear = nullptr;
   HWND ButtonClose = nullptr;
   UINT Dpi = 96;
+  // The keyboard layout the program started with.
+  HKL StartLayout = nullptr;
   HFONT MessageFont = nullptr;
+  // The check page's digits; the log's font holds its Chinese too.
   HFONT FixedFont = nullptr;
+  HFONT LogFont = nullptr;
   HBRUSH PageBrush = nullptr;
   COLORREF PageColour = 0;
   bool Busy = false;

@@ -1,6 +1,7 @@
 // The main window on Qt: the form's widgets bound to the form model and the commands.
 #include "window/md5_test_main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -25,6 +27,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QValidator>
 #include <algorithm>
 #include <vector>
@@ -178,6 +183,9 @@ TMain::TMain(QWidget* parent) : QWidget(parent), UiForm(std::make_unique<Ui::TMa
   }
   // Drops over the path box and the log go to the window, not into their text.
   Display->viewport()->setAcceptDrops(false);
+  // The menu's Copy copies as Ctrl+C does (CopyLog).
+  Display->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Display, &QWidget::customContextMenuRequested, this, &TMain::ShowLogMenu);
   setAcceptDrops(true);
   ApplyFonts();
   AlignBaselines(*FLabel, *FEdit);
@@ -259,8 +267,12 @@ void TMain::PlaceOnScreen() {
     return;
   }
   const QRect area = screen->geometry();
-  move(area.x() + std::max(0, (area.width() - width()) / 2),
-       area.y() + std::max(0, (area.height() - height()) / 2));
+  // The frame's size once the window system has told it; before, that of
+  // the client area.
+  const QSize outer = frameGeometry().size();
+  move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+       area.y() + std::max(0, (area.height() - outer.height()) / 2));
+  PlacedFrame = outer;
 }
 
 void TMain::ReadSeparators() {
@@ -289,6 +301,34 @@ void TMain::LogAdd(const std::string& entry) {
   const QString text = FromUtf8(entry);
   Display->appendPlainText(text);
   LogLines += static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+}
+
+void TMain::CopyLog() {
+  const QTextCursor selection = Display->textCursor();
+  if (!selection.hasSelection()) {
+    return;
+  }
+  // Every entry ends with a line break, the last one too, though the log
+  // shows no empty line after it: a selection to the end takes that break,
+  // so that the entries pasted elsewhere end as the log's lines do.
+  QString text = selection.selection().toPlainText();
+  if (selection.selectionEnd() == Display->document()->characterCount() - 1) {
+    text += QLatin1Char('\n');
+  }
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void TMain::ShowLogMenu(QPoint at) {
+  // Shown, not run in a loop of its own: it closes by itself, and goes then.
+  QMenu* menu = Display->createStandardContextMenu(at);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() == QStringLiteral("edit-copy")) {
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, &TMain::CopyLog);
+    }
+  }
+  menu->popup(Display->viewport()->mapToGlobal(at));
 }
 
 void TMain::LogClear() {
@@ -460,6 +500,15 @@ bool TMain::event(QEvent* event) {
     FormModel->RunPendingDrop();
     return true;
   }
+  // An X window manager tells the frame's size only once the window is
+  // mapped (openbox right after), and the window, centred by its client
+  // area, would stand half the caption's height low: centred again once, as
+  // the frame comes. No user can have moved it before it had a frame.
+  if (event->type() == QEvent::Move && !FrameKnown && isVisible() &&
+      frameGeometry().size() != PlacedFrame) {
+    FrameKnown = true;
+    PlaceOnScreen();
+  }
   // A key that reaches the window itself, no control having the focus; one
   // that a control passed up was the model's already.
   if (event->type() == QEvent::KeyPress && focusWidget() == nullptr &&
@@ -476,6 +525,10 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto& key = *static_cast<QKeyEvent*>(event);
   if (ForwardKey(key, id)) {
+    return true;
+  }
+  if (*id == TId::Display && key.matches(QKeySequence::Copy)) {
+    CopyLog();
     return true;
   }
   // A character the model does not keep never reaches the field.

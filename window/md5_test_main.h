@@ -2,6 +2,7 @@
 // model, which decides what every key, click, edit and drop means.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -131,6 +132,9 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   void PlaceOnScreen();
   void ReadSeparators();
   void BindControls();
+  // The log's selection onto the clipboard, and the log's own menu.
+  void CopyLog();
+  void ShowLogMenu(QPoint at);
   std::optional<core::form::TId> IdOf(const QObject* object) const;
   QLineEdit* Field(core::form::TId field) const;
   // A key for the model, from `receiver` (none: the window itself); true
@@ -152,6 +156,10 @@ class TMain : public QWidget, public core::TView, public core::TFormBinding {
   core::TDialogAnswer DialogAnswer;
   core::TFailureDisplay FailureDisplay;
   int LogLines = 0;
+  // The frame's size the window was centred with, and whether that was the
+  // window system's frame.
+  QSize PlacedFrame;
+  bool FrameKnown = false;
   // While the model shows a page: the tab widget's report of it, and the
   // focus Qt moves onto the page, are not news to the model.
   bool ShowingPage = false;

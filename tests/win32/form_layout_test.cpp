@@ -1,7 +1,8 @@
 // The Qt window's Designer form against the form's list in core/form.h, which
 // the Win32 window is laid out from: every control of window/md5_test_main.ui
-// with the same class, page, place, text, hint, limit and enabled state, the
-// pages' names and titles in order, the client size and the caption.
+// with the same class, page, place, text, hint, limit, input method and
+// enabled state, the pages' names and titles in order, the client size and
+// the caption.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/form.h"
+#include "core/input_method.h"
 #include "core/texts.h"
 
 namespace core::form {
@@ -38,6 +40,7 @@ struct TUiWidget {
   std::string Text;   // its text property, or a page's title
   int MaxLength = 0;  // 0 where the form sets none
   std::string Placeholder;
+  std::string InputMethod;  // the input method it asks for by name
   bool Enabled = true;
 };
 
@@ -87,10 +90,12 @@ TUiForm ReadForm() {
                               : rect.Height) = value;
       } else if (!widgets.empty() && element == "string" &&
                  (property == "text" || property == "title" || property == "windowTitle" ||
-                  property == "placeholderText")) {
+                  property == "placeholderText" || property == "inputMethodName")) {
         const std::string text = xml.readElementText().toStdString();
         if (property == "windowTitle") {
           form.WindowTitle = text;
+        } else if (property == "inputMethodName") {
+          form.Widgets[widgets.back()].InputMethod = text;
         } else if (property == "placeholderText") {
           form.Widgets[widgets.back()].Placeholder = text;
         } else {
@@ -172,6 +177,9 @@ TEST_P(QtFormControl, IsTheFormsControl) {
   EXPECT_EQ(uiText, control.Text);
   EXPECT_EQ(widget.MaxLength, control.MaxLength);
   EXPECT_EQ(widget.Placeholder, control.Placeholder);
+  // The Windows window selects by name the input method the Qt form names.
+  EXPECT_EQ(widget.InputMethod, core::AsksForInputMethod(control.Id) ? core::texts::FieldInputMethod
+                                                                     : std::string_view());
   EXPECT_EQ(widget.Enabled, control.Enabled);
 }
 

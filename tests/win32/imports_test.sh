@@ -13,7 +13,7 @@ status=0
 for dll in $imports; do
   case $dll in
     kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | comdlg32.dll | shell32.dll | \
-      advapi32.dll | ole32.dll | msvcrt.dll | bcrypt.dll) echo "ok: $dll" ;;
+      advapi32.dll | ole32.dll | msvcrt.dll | bcrypt.dll | imm32.dll) echo "ok: $dll" ;;
     *) echo "FAIL: $program imports $dll, which not every Windows has"; status=1 ;;
   esac
 done

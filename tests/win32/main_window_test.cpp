@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -246,6 +247,80 @@ TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
   Main.LogAdd("next");
   EXPECT_EQ(Main.LogCount(), 2);
   EXPECT_EQ(Text(Control(TId::Display)), L"\r\nnext");
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (OpenClipboard(nullptr) == FALSE) {
+    return text;
+  }
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(const std::wstring& text) {
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+TEST_F(MainWindowTest, ACopyOfTheLogToItsEndEndsWithCrLf) {
+  enum class TWay { Message, CtrlC, CtrlInsert };
+  struct TCase {
+    const char* Name;
+    int From;
+    int To;  // -1 for the end
+    TWay Way;
+    std::wstring Copied;
+  };
+  // The log reads "first\r\npath\r\ndigest": "path" at 7, "digest" at 13.
+  const TCase cases[] = {
+      {"everything", 0, -1, TWay::Message, L"first\r\npath\r\ndigest\r\n"},
+      {"everything, Ctrl+C", 0, -1, TWay::CtrlC, L"first\r\npath\r\ndigest\r\n"},
+      {"the last entry, Ctrl+Insert", 7, -1, TWay::CtrlInsert, L"path\r\ndigest\r\n"},
+      {"a line inside", 0, 5, TWay::CtrlC, L"first"},
+      {"up to the last line's end but one", 13, 18, TWay::Message, L"diges"},
+      {"nothing selected", 19, 19, TWay::Message, L"before"},
+  };
+  Main.LogAdd("first");
+  Main.LogAdd("path\r\ndigest");
+  const HWND log = Control(TId::Display);
+  SetFocus(log);
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(row.Name);
+    SetClipboardText(L"before");
+    SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(row.From), row.To);
+    switch (row.Way) {
+      case TWay::Message:
+        SendMessageW(log, WM_COPY, 0, 0);
+        break;
+      case TWay::CtrlC:
+        Press('C', true);
+        Main.ProcessMessages();
+        break;
+      case TWay::CtrlInsert:
+        Press(VK_INSERT, true);
+        Main.ProcessMessages();
+        break;
+    }
+    EXPECT_EQ(ClipboardText(), row.Copied);
+    // The line end is the copy's: the log shows no empty line after its
+    // last entry, and counts the entries' lines.
+    EXPECT_EQ(Text(log), L"first\r\npath\r\ndigest");
+    EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(Main.LogCount(), 3);
+  }
 }
 
 TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
@@ -683,6 +758,94 @@ TEST_F(MainWindowTest, ControlsAreTheFormsScaledByTheDensity) {
     const RECT select = ClientRect(Control(TId::FSelect), Main.Handle());
     EXPECT_EQ(select.left - edit.left, scale(240) - scale(64)) << dpi;
   }
+}
+
+TEST_F(MainWindowTest, TheWindowIsCentredOnTheScreenNotOnItsWorkArea) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(Main.Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  // The desktop keeps a taskbar's room (run_on_desktop.sh); without it the
+  // two centres would be one.
+  ASSERT_LT(monitor.rcWork.bottom, monitor.rcMonitor.bottom);
+  RECT frame;
+  GetWindowRect(Main.Handle(), &frame);
+  // Within a pixel: an odd width leaves half a pixel either way.
+  EXPECT_LE(
+      std::abs((frame.left + frame.right) - (monitor.rcMonitor.left + monitor.rcMonitor.right)), 1);
+  EXPECT_LE(
+      std::abs((frame.top + frame.bottom) - (monitor.rcMonitor.top + monitor.rcMonitor.bottom)), 1);
+}
+
+TEST_F(MainWindowTest, TheLogsFontHoldsTheLogsChineseAndIsFixedPitch) {
+  // The list's line and a verdict's: the words and the full-width
+  // punctuation the log writes.
+  const std::wstring written =
+      platform::Widen(core::texts::ListSummary("", core::texts::CheckCounts(1, 2, 3, 4, 5)) +
+                      core::texts::VerdictOpening(core::texts::UnreadableWord, "", "") +
+                      core::texts::ComputedClause(""));
+  for (const UINT dpi : {96U, 144U}) {
+    RECT suggested;
+    GetWindowRect(Main.Handle(), &suggested);
+    SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    const HWND log = Control(TId::Display);
+    const HDC context = GetDC(log);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(log, WM_GETFONT, 0, 0)));
+    std::vector<WORD> glyphs(written.size());
+    ASSERT_NE(GetGlyphIndicesW(context, written.c_str(), static_cast<int>(written.size()),
+                               glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
+              GDI_ERROR);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_NE(glyphs[i], 0xFFFF)
+          << "no glyph for U+" << std::hex << static_cast<unsigned>(written[i]) << std::dec
+          << " at " << dpi << " dpi";
+    }
+    // Digits and names line up: every Latin character as wide as another.
+    INT narrow = 0;
+    INT wide = 0;
+    INT digit = 0;
+    GetCharWidth32W(context, L'i', L'i', &narrow);
+    GetCharWidth32W(context, L'W', L'W', &wide);
+    GetCharWidth32W(context, L'0', L'0', &digit);
+    EXPECT_EQ(narrow, wide) << dpi;
+    EXPECT_EQ(digit, wide) << dpi;
+    SelectObject(context, previous);
+    ReleaseDC(log, context);
+  }
+}
+
+TEST_F(MainWindowTest, OnAFarEastSystemThePathBoxAndTheLogTakeTheirLayout) {
+  if (GetSystemMetrics(SM_DBCSENABLED) == 0) {
+    GTEST_SKIP() << "not a Far East locale: win32_window_tests_chinese runs this";
+  }
+  // Wine has no 谷歌拼音输入法: the fields take the layout the window
+  // started with, from another the user switched to meanwhile. Wine
+  // switches only among the layouts of one language: another input method
+  // of the start's.
+  const HKL start = GetKeyboardLayout(0);
+  const auto other = reinterpret_cast<HKL>((reinterpret_cast<std::uintptr_t>(start) & 0xFFFF) |
+                                           std::uintptr_t{0xF0010000});
+  struct TCase {
+    TId From;
+    TId To;
+    bool Taken;  // the start's layout made active again
+  };
+  const TCase cases[] = {
+      {TId::FSelect, TId::FEdit, true},     // the path box takes the focus
+      {TId::FEdit, TId::FSelect, true},     // and loses it
+      {TId::FSelect, TId::FDigest, false},  // buttons leave the layout alone
+      {TId::ButtonClear, TId::Display, true}, {TId::Display, TId::ButtonClose, true},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(core::form::Control(row.To).Name);
+    SetFocus(Control(row.From));
+    ActivateKeyboardLayout(other, 0);
+    ASSERT_EQ(GetKeyboardLayout(0), other);
+    SetFocus(Control(row.To));
+    EXPECT_EQ(GetKeyboardLayout(0), row.Taken ? start : other);
+  }
+  ActivateKeyboardLayout(start, 0);
 }
 
 bool DrawnAsDefault(HWND button) {

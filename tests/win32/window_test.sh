@@ -13,7 +13,8 @@
 # the file dialog, Escape in its table), windows-paths (a folder
 # named x64, a quoted path, a GBK list, the saved list), screenshot OUT.png (the file
 # page after a file and the self-test), check-screenshot OUT.png (the check
-# page after a list and a mismatch), spellings (one file named four ways in a
+# page after a list and a mismatch), log-screenshot OUT.png (the file page
+# with the log of a mismatch and a list checked), spellings (one file named four ways in a
 # list, every name 一致), kinds (a SHA-256 from the clipboard verified, a
 # SHA256SUMS and a list of four kinds' tag lines with coreutils' counts, the
 # run saved as a SHA-256 list that sha256sum -c passes).
@@ -380,6 +381,24 @@ screenshot)
   xdotool type --delay 5 "$(windows_name 'x64\Report.txt')"
   xdotool key Return
   sleep 1
+  screenshot_then_escape
+  ;;
+log-screenshot)
+  # The log's own texts: a mismatch verified and a list checked on the check
+  # page, shown on the file page, where the log is.
+  write_sums Report.bin Notes.bin
+  start_program
+  xdotool key ctrl+Prior
+  xdotool type --delay 5 "$(printf 'other' | md5sum | cut -d' ' -f1)"
+  xdotool key Tab
+  xdotool type --delay 5 "$(windows_name Report.bin)"
+  xdotool key Return
+  sleep 0.5
+  xdotool key Tab Tab Tab Return
+  type_into_dialog "open dialog for the list" "$(windows_name Sums.md5)"
+  sleep 1
+  xdotool key ctrl+Next
+  sleep 0.5
   screenshot_then_escape
   ;;
 check-screenshot)

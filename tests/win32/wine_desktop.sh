@@ -15,6 +15,25 @@ holder_pid=
 start_desktop() {
   # A window manager, as on a desktop: it gives windows the focus.
   start_display openbox --sm-disable
+  # Where asked for, the foot of the screen is kept out of the work area, as
+  # Windows keeps its taskbar's room; Wine reads the work area when its
+  # desktop starts, with the prefix.
+  if [ -n "${taskbar_height:-}" ]; then
+    set -- $(xdotool getdisplaygeometry)
+    area="0, 0, $1, $(($2 - taskbar_height))"
+    # openbox writes its own as it ends its start-up, which may come after
+    # it has taken the screen: written again until it stays.
+    for _ in $(seq 50); do
+      if xprop -root _NET_WORKAREA | grep -q '='; then
+        xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "$(echo "$area" | tr -d ' ')"
+        sleep 0.2
+        [ "$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p')" = "$area" ] && break
+      fi
+      sleep 0.1
+    done
+    [ "$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p')" = "$area" ] ||
+      fail "the work area could not be set"
+  fi
   "$here/../wine/prefix.sh" up "$work/prefix"
   display_teardown=stop_wine
   # wine_env.sh takes the prefix as the first argument, which a sourced file

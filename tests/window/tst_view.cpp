@@ -6,18 +6,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QUrl>
 #include <QtTest>
 
@@ -61,6 +65,8 @@ class TViewTest : public QObject {
   void droppedNameThatIsNotUtf8IsShownEscaped();
   void closeDuringADropLetsEveryFileFinish();
   void aLongLogAppendsAndClears();
+  void aCopyOfTheLogToItsEndEndsWithALineBreak_data();
+  void aCopyOfTheLogToItsEndEndsWithALineBreak();
   void pagesRunTheSelfTestAndTheTrial();
   void separatorsComeFromTheRegionalSettings();
 };
@@ -222,6 +228,61 @@ void TViewTest::aLongLogAppendsAndClears() {
   window.ButtonClear->click();
   QCOMPARE(window.LogCount(), 0);
   QVERIFY(window.Display->toPlainText().isEmpty());
+}
+
+void TViewTest::aCopyOfTheLogToItsEndEndsWithALineBreak_data() {
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");  // -1 for the end
+  QTest::addColumn<bool>("byMenu");
+  QTest::addColumn<QString>("copied");
+  // The log holds "first", then "path\ndigest": positions 0, 6 and 11.
+  QTest::newRow("everything, Ctrl+C") << 0 << -1 << false << "first\npath\ndigest\n";
+  QTest::newRow("everything, the menu's Copy") << 0 << -1 << true << "first\npath\ndigest\n";
+  QTest::newRow("the last entry") << 6 << -1 << false << "path\ndigest\n";
+  QTest::newRow("a line inside") << 0 << 5 << false << "first";
+  QTest::newRow("up to the last line's end but one") << 11 << 16 << true << "diges";
+}
+
+void TViewTest::aCopyOfTheLogToItsEndEndsWithALineBreak() {
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(bool, byMenu);
+  QFETCH(QString, copied);
+  TMain window;
+  window.show();
+  window.LogAdd("first");
+  window.LogAdd("path\r\ndigest");
+  QTextCursor selection(window.Display->document());
+  selection.setPosition(from);
+  if (to < 0) {
+    selection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  } else {
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+  }
+  window.Display->setTextCursor(selection);
+  window.Display->setFocus();
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  if (byMenu) {
+    emit window.Display->customContextMenuRequested(QPoint(10, 10));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    bool chosen = false;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName() == QStringLiteral("edit-copy")) {
+        action->trigger();
+        chosen = true;
+      }
+    }
+    menu->close();
+    QVERIFY(chosen);
+  } else {
+    QTest::keyClick(window.Display, Qt::Key_C, Qt::ControlModifier);
+  }
+  QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+  // The break is the copy's: the log shows no empty line after its last
+  // entry, and counts the entries' lines.
+  QCOMPARE(window.Display->document()->blockCount(), 3);
+  QCOMPARE(window.LogCount(), 3);
 }
 
 void TViewTest::pagesRunTheSelfTestAndTheTrial() {
