@@ -289,30 +289,6 @@ void TCheckCommands::ComparePair(const std::string& first, const std::string& se
   View.LogAdd(texts::PairLogLine(ResultMark(verdict.Result), ResultWord(verdict.Result)));
 }
 
-TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry& entry,
-                                std::string& path, std::int64_t& size) const {
-  TCheckRow row{
-      platform::DisplayName(entry.Name, Style), TCheckResult::Match, {}, entry.Digest, {}};
-  path = ResolveListedName(folder, entry.Name, Style);
-  size = 0;
-  try {
-    const platform::TFileKind kind = platform::ProbeFile(path, size);
-    if (kind == platform::TFileKind::Missing) {
-      row.Result = TCheckResult::Missing;
-      row.Reason = std::string(texts::NoSuchFile);
-    } else if (kind != platform::TFileKind::Regular) {
-      row.Result = TCheckResult::Unreadable;
-      row.Reason = std::string(NotAFileReason(kind));
-    }
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& failure) {
-    row.Result = TCheckResult::Unreadable;
-    row.Reason = FailureCause(failure.what(), path);
-  }
-  return row;
-}
-
 void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
   Commands.Ledger().RecordCheck(path, result);
 }
@@ -380,7 +356,7 @@ struct TCheckCommands::TListCheck {
   void LookUpItem(TItem& item, const std::string& folder);
   bool AwaitRow(TItem& item);
   void Flush(const TItem& next);
-  int Position() const;
+  int Position();
 
   TCheckCommands& Check;
   TDispatchClock Clock;
@@ -391,11 +367,11 @@ struct TCheckCommands::TListCheck {
   // their bytes.
   std::vector<std::string> Paths;
   std::vector<TDigestKind> Kinds;
-  std::int64_t TotalBytes = 0;
   std::optional<TFilePool> Pool;
   TCheckCounts Counts;
   std::vector<TCheckRow> Pending;  // rows not given to the table yet
   std::size_t Done = 0;            // rows given to the table or pending
+  int Shown = 0;                   // the bar's position
   bool Stopped = false;
 };
 
@@ -441,14 +417,19 @@ void TCheckCommands::TListCheck::LookUpItem(TItem& item, const std::string& fold
         texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message, {}, {}};
     return;
   }
-  std::int64_t size = 0;
-  item.Row = Check.Probe(folder, *item.Entry, item.Path, size);
-  if (item.Row.Result == TCheckResult::Match && item.Row.Reason.empty()) {
-    item.Read = true;
-    Paths.push_back(item.Path);
-    Kinds.push_back(item.Entry->Digest.Kind());
-    TotalBytes += size;
-  }
+  // The name is looked up by the reader that takes it, at its turn: a stat
+  // of each name here, one after another, would hold the window longer than
+  // the readers take for a list of small files, and a cold disk would wait
+  // for each before the first file is read.
+  item.Row = {platform::DisplayName(item.Entry->Name, Check.Style),
+              TCheckResult::Match,
+              {},
+              item.Entry->Digest,
+              {}};
+  item.Path = ResolveListedName(folder, item.Entry->Name, Check.Style);
+  item.Read = true;
+  Paths.push_back(item.Path);
+  Kinds.push_back(item.Entry->Digest.Kind());
 }
 
 void TCheckCommands::TListCheck::Collect() {
@@ -510,14 +491,17 @@ void TCheckCommands::TListCheck::Flush(const TItem& next) {
 
 // The bar goes over the list's bytes, so that it moves inside a long file;
 // each line counts as a few KiB besides, so that it moves over a list of
-// names that are missing too.
-int TCheckCommands::TListCheck::Position() const {
-  const auto work = static_cast<std::int64_t>(Items.size()) * LineWork + TotalBytes;
+// names that are missing too. The readers tell a file's size as they open
+// it, so the bytes still to come grow meanwhile: the bar never goes back.
+int TCheckCommands::TListCheck::Position() {
+  const std::int64_t known = Pool ? Pool->BytesKnown() : 0;
+  const auto work = static_cast<std::int64_t>(Items.size()) * LineWork + known;
   if (work == 0) {
     return 100;
   }
-  const std::int64_t read = Pool ? std::min(Pool->BytesRead(), TotalBytes) : 0;
-  return ProgressValue(read + static_cast<std::int64_t>(Done) * LineWork, work);
+  const std::int64_t read = Pool ? std::min(Pool->BytesRead(), known) : 0;
+  Shown = std::max(Shown, ProgressValue(read + static_cast<std::int64_t>(Done) * LineWork, work));
+  return Shown;
 }
 
 void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {

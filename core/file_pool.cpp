@@ -128,8 +128,11 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
   TSlot& slot = Slots[NextToTake];
   if (!slot.Ready.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(Mutex);
-    if (!OutcomeReady.wait_for(lock, wait,
-                               [&] { return slot.Ready.load(std::memory_order_acquire); })) {
+    Awaited = NextToTake;
+    const bool ready = OutcomeReady.wait_for(
+        lock, wait, [&] { return slot.Ready.load(std::memory_order_acquire); });
+    Awaited = NoneAwaited;
+    if (!ready) {
       return std::nullopt;
     }
   }
@@ -198,11 +201,14 @@ void TFilePool::Work() {
 void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
                         const platform::TFileIdentity& claimed, std::int64_t read) {
   std::size_t handedOn = 0;
+  bool awaited = false;
   {
     const std::lock_guard<std::mutex> lock(Mutex);
+    awaited = Awaited == index;
     if (claimed.Known) {
       const auto reading = Reading.find(claimed);
       for (const std::size_t waiting : reading->second.Waiting) {
+        awaited = awaited || Awaited == waiting;
         TFileOutcome& copy = Slots[waiting].Outcome;
         try {
           copy = outcome;
@@ -223,7 +229,14 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
   }
   // Every name counts its file's bytes, as the list's bar counts them.
   TotalRead.fetch_add(read * static_cast<std::int64_t>(handedOn), std::memory_order_relaxed);
-  OutcomeReady.notify_all();
+  TotalKnown.fetch_add(
+      Slots[index].Size.load(std::memory_order_relaxed) * static_cast<std::int64_t>(handedOn),
+      std::memory_order_relaxed);
+  // Only the window waits here, and only for the outcome it takes next: the
+  // others it finds ready when it comes to them, without a wake-up each.
+  if (awaited) {
+    OutcomeReady.notify_all();
+  }
 }
 
 std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std::uint8_t>& buffer,
@@ -285,6 +298,7 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     // is digested whole.
     const std::int64_t size = stream.Size();
     slot.Size.store(size, std::memory_order_relaxed);
+    TotalKnown.fetch_add(size, std::memory_order_relaxed);
     const std::unique_ptr<TStreamDigest> digest = MakeStreamDigest(KindOf(index));
     for (;;) {
       if (Stopping.load(std::memory_order_relaxed)) {

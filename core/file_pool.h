@@ -92,6 +92,9 @@ class TFilePool {
   // The bytes read of every file so far; a file named several times counts
   // once for each name.
   std::int64_t BytesRead() const { return TotalRead.load(std::memory_order_relaxed); }
+  // The sizes of the files opened so far, counted as BytesRead counts: what
+  // the readers have found of the bytes to come.
+  std::int64_t BytesKnown() const { return TotalKnown.load(std::memory_order_relaxed); }
   // Ends the run soon: files in progress are left at their next read, and
   // files not begun are abandoned.
   void Stop();
@@ -154,6 +157,11 @@ class TFilePool {
   std::size_t NextToTake = 0;  // the window's thread only
   std::atomic<std::size_t> Taken{0};
   std::atomic<std::int64_t> TotalRead{0};
+  std::atomic<std::int64_t> TotalKnown{0};
+  // The index whose outcome the window waits for (under Mutex), or none: a
+  // worker wakes the window for that outcome only, not for each it hands in.
+  static constexpr std::size_t NoneAwaited = static_cast<std::size_t>(-1);
+  std::size_t Awaited = NoneAwaited;
   std::atomic<bool> Stopping{false};
   std::mutex Mutex;
   std::condition_variable OutcomeReady;  // a worker to the window
