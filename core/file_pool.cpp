@@ -97,6 +97,7 @@ void TFilePool::Stop() {
     Stopping.store(true, std::memory_order_relaxed);
   }
   WindowMoved.notify_all();
+  { const std::lock_guard<std::mutex> lock(ReadingMutex); }
   ReadingEnded.notify_all();
 }
 
@@ -128,10 +129,9 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
   TSlot& slot = Slots[NextToTake];
   if (!slot.Ready.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(Mutex);
-    Awaited = NextToTake;
-    const bool ready = OutcomeReady.wait_for(
-        lock, wait, [&] { return slot.Ready.load(std::memory_order_acquire); });
-    Awaited = NoneAwaited;
+    Awaited.store(NextToTake);
+    const bool ready = OutcomeReady.wait_for(lock, wait, [&] { return slot.Ready.load(); });
+    Awaited.store(NoneAwaited, std::memory_order_relaxed);
     if (!ready) {
       return std::nullopt;
     }
@@ -168,21 +168,30 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
 void TFilePool::Work() {
   std::vector<std::uint8_t> buffer;
   for (;;) {
-    std::size_t index = 0;
-    {
-      // A file is begun only within the look-ahead of what the window took.
+    // A file is begun only within the look-ahead of what the window took;
+    // there it is taken without the lock, which every worker would otherwise
+    // queue for once a file.
+    std::size_t index = NextToStart.load(std::memory_order_relaxed);
+    for (;;) {
+      if (index >= Paths.size()) {
+        return;
+      }
+      if (index < Taken.load(std::memory_order_relaxed) + LookAhead ||
+          Stopping.load(std::memory_order_relaxed)) {
+        // Stopped, every file still gets its outcome, abandoned, past the
+        // look-ahead too.
+        if (NextToStart.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
+          break;
+        }
+        continue;
+      }
       std::unique_lock<std::mutex> lock(Mutex);
       WindowMoved.wait(lock, [&] {
         return Stopping.load(std::memory_order_relaxed) ||
-               NextToStart.load(std::memory_order_relaxed) >= Paths.size() ||
                NextToStart.load(std::memory_order_relaxed) <
                    Taken.load(std::memory_order_relaxed) + LookAhead;
       });
       index = NextToStart.load(std::memory_order_relaxed);
-      if (index >= Paths.size()) {
-        return;
-      }
-      NextToStart.store(index + 1, std::memory_order_relaxed);
     }
     TFileOutcome outcome;
     platform::TFileIdentity claimed;
@@ -203,12 +212,10 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
   std::size_t handedOn = 0;
   bool awaited = false;
   {
-    const std::lock_guard<std::mutex> lock(Mutex);
-    awaited = Awaited == index;
     if (claimed.Known) {
+      const std::lock_guard<std::mutex> lock(ReadingMutex);
       const auto reading = Reading.find(claimed);
       for (const std::size_t waiting : reading->second.Waiting) {
-        awaited = awaited || Awaited == waiting;
         TFileOutcome& copy = Slots[waiting].Outcome;
         try {
           copy = outcome;
@@ -218,14 +225,16 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
           copy.Kind = TFileOutcome::TKind::Failed;
           copy.Failure = texts::OutOfMemory;  // short enough to need no memory
         }
-        Slots[waiting].Ready.store(true, std::memory_order_release);
+        Slots[waiting].Ready.store(true);
+        awaited = awaited || Awaited.load() == waiting;
       }
       handedOn = reading->second.Waiting.size();
       Reading.erase(reading);
       ReadingEnded.notify_all();
     }
     Slots[index].Outcome = std::move(outcome);
-    Slots[index].Ready.store(true, std::memory_order_release);
+    Slots[index].Ready.store(true);
+    awaited = awaited || Awaited.load() == index;
   }
   // Every name counts its file's bytes, as the list's bar counts them.
   TotalRead.fetch_add(read * static_cast<std::int64_t>(handedOn), std::memory_order_relaxed);
@@ -234,7 +243,12 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
       std::memory_order_relaxed);
   // Only the window waits here, and only for the outcome it takes next: the
   // others it finds ready when it comes to them, without a wake-up each.
+  // The window sets what it awaits before it looks at the slot, and this
+  // reader the slot before it looks at what is awaited, both in one order
+  // of all: one of the two sees the other. Taking the lock to notify lets no
+  // wake-up fall between the window's look and its wait.
   if (awaited) {
+    { const std::lock_guard<std::mutex> lock(Mutex); }
     OutcomeReady.notify_all();
   }
 }
@@ -260,7 +274,7 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
       // take its outcome rather than find it held and call it in use. One
       // that wants the file's digest of another kind waits until the file is
       // let go, and reads it then.
-      std::unique_lock<std::mutex> lock(Mutex);
+      std::unique_lock<std::mutex> lock(ReadingMutex);
       for (;;) {
         const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
         if (fresh) {

@@ -148,7 +148,7 @@ class TFilePool {
   std::vector<std::uint32_t> TwinsLeft;  // later indexes that name the same path
   std::unordered_map<std::size_t, TFileOutcome> KeptForTwins;  // the window's thread only
   std::unique_ptr<TSlot[]> Slots;
-  // Files being read now, by their identity (under Mutex): a name found to
+  // Files being read now, by their identity (under ReadingMutex): a name found to
   // be one of them waits for that reading instead of opening the file, which
   // the reader holds exclusively. A file is here only while it is read, so
   // this holds a few entries however long the list.
@@ -158,12 +158,13 @@ class TFilePool {
   std::atomic<std::size_t> Taken{0};
   std::atomic<std::int64_t> TotalRead{0};
   std::atomic<std::int64_t> TotalKnown{0};
-  // The index whose outcome the window waits for (under Mutex), or none: a
-  // worker wakes the window for that outcome only, not for each it hands in.
+  // The index whose outcome the window waits for, or none: a worker wakes
+  // the window for that outcome only, not for each it hands in.
   static constexpr std::size_t NoneAwaited = static_cast<std::size_t>(-1);
-  std::size_t Awaited = NoneAwaited;
+  std::atomic<std::size_t> Awaited{NoneAwaited};
   std::atomic<bool> Stopping{false};
-  std::mutex Mutex;
+  std::mutex Mutex;                      // the window's place, Stopping, and their waits
+  std::mutex ReadingMutex;               // Reading, and its wait
   std::condition_variable OutcomeReady;  // a worker to the window
   std::condition_variable WindowMoved;   // the window to the workers
   std::condition_variable ReadingEnded;  // a worker to those waiting for its file
