@@ -2,11 +2,18 @@
 #include "core/check_commands.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "core/ascii_text.h"
 #include "core/busy_cursor.h"
@@ -346,13 +353,22 @@ struct TCheckCommands::TListCheck {
   explicit TListCheck(TCheckCommands& check)
       : Check(check), Clock(check.View, CheckDispatchInterval) {}
 
-  void MergeLines(TChecksumList list);
-  void LookUp(const std::string& folder);
+  // Parses the list's text, merges its lines, resolves its names and starts
+  // the pool on a thread of its own, and dispatches the window meanwhile: a
+  // million lines take the better part of a second to set up. A Stop
+  // meanwhile ends it after the name being resolved.
+  void SetUp(const std::string& bytes, const std::string& folder);
   void Collect();
   void Summarise(const std::string& listPath);
+  // Frees the check's lines, names and outcomes on a thread of its own: a
+  // million of each take longer to free than the window may be held.
+  void Dispose();
 
  private:
   bool Stopping() const { return Check.StopRequested || Check.Commands.CloseRequested(); }
+  // The set-up's steps, on its thread.
+  void MergeLines(TChecksumList list);
+  void LookUp(const std::string& folder);
   void LookUpItem(TItem& item, const std::string& folder);
   bool AwaitRow(TItem& item);
   void Flush(const TItem& next);
@@ -362,12 +378,16 @@ struct TCheckCommands::TListCheck {
   TDispatchClock Clock;
   TChecksumList List;
   std::vector<TItem> Items;
-  std::size_t Probed = 0;  // the items looked up, from the first
+  // The items looked up, from the first, and how many there are: the set-up
+  // thread counts them, the window shows them.
+  std::atomic<std::size_t> Probed{0};
+  std::atomic<std::size_t> Total{0};
+  std::atomic<bool> Halt{false};  // the window to the set-up thread: stopped
   // The files to be read, in the list's order, each in its entry's kind, and
   // their bytes.
   std::vector<std::string> Paths;
   std::vector<TDigestKind> Kinds;
-  std::optional<TFilePool> Pool;
+  std::unique_ptr<TFilePool> Pool;
   TCheckCounts Counts;
   std::vector<TCheckRow> Pending;  // rows not given to the table yet
   std::size_t Done = 0;            // rows given to the table or pending
@@ -394,20 +414,61 @@ void TCheckCommands::TListCheck::MergeLines(TChecksumList list) {
   }
 }
 
+void TCheckCommands::TListCheck::SetUp(const std::string& bytes, const std::string& folder) {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::exception_ptr failure;
+  {
+    const std::jthread setUp([&] {
+      try {
+        // Windows programs read text that is not UTF-8 in the user's code
+        // page, and so do older Chinese tools write their lists; on POSIX a
+        // name is bytes.
+        MergeLines(ParseChecksumList(Check.Style == TPathStyle::Windows
+                                         ? ListTextAsUtf8(bytes, platform::AnsiToUtf8)
+                                         : bytes));
+        LookUp(folder);
+        if (!Halt.load() && !Paths.empty()) {
+          const unsigned workers = PoolWorkersFor(Paths);
+          Pool = std::make_unique<TFilePool>(std::move(Paths), std::move(Kinds), workers);
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      const std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+      ended.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!done) {
+      lock.unlock();
+      Clock.DispatchIfDue([&] {
+        const std::size_t total = Total.load();
+        Check.Page.ShowStatus(total == 0 ? std::string(texts::ReadingListStatus)
+                                         : texts::LookingUpStatus(Probed.load(), total));
+      });
+      if (Stopping()) {
+        Halt.store(true);
+      }
+      lock.lock();
+      ended.wait_for(lock, Clock.UntilDue(), [&] { return done; });
+    }
+  }
+  Stopped = Halt.load();
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+}
+
 void TCheckCommands::TListCheck::LookUp(const std::string& folder) {
-  Check.Page.ShowStatus(texts::LookingUpStatus(0, Items.size()));
-  Clock.DispatchIfDue();
-  // Looking the names up takes no time for each, but a long list of them
-  // would hold the window: dispatch now and then.
+  Total.store(Items.size());
   for (TItem& item : Items) {
-    Clock.DispatchIfDue(
-        [&] { Check.Page.ShowStatus(texts::LookingUpStatus(Probed, Items.size())); });
-    if (Stopping()) {
-      Stopped = true;
+    if (Halt.load(std::memory_order_relaxed)) {
       return;
     }
     LookUpItem(item, folder);
-    ++Probed;
+    Probed.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
@@ -435,14 +496,10 @@ void TCheckCommands::TListCheck::LookUpItem(TItem& item, const std::string& fold
 void TCheckCommands::TListCheck::Collect() {
   // The files are read several at once; their rows go to the table in the
   // list's order.
-  if (!Stopped && !Paths.empty()) {
-    const unsigned workers = PoolWorkersFor(Paths);
-    Pool.emplace(std::move(Paths), std::move(Kinds), workers);
-  }
   // Stopped while the names were looked up: the rows known so far still show,
   // up to the first file that was never read.
   const bool stoppedEarly = Stopped;
-  for (TItem& item : std::span<TItem>(Items.data(), Probed)) {
+  for (TItem& item : std::span<TItem>(Items.data(), Probed.load())) {
     if (!stoppedEarly && Stopping()) {
       Stopped = true;
       break;
@@ -457,7 +514,11 @@ void TCheckCommands::TListCheck::Collect() {
     Pending.push_back(std::move(item.Row));
     ++Done;
   }
-  Pool.reset();  // files in progress are abandoned, and the workers joined
+  // Files in progress are abandoned, and the workers joined: none holds a
+  // file once the check has ended.
+  if (Pool) {
+    Pool->Join();
+  }
 }
 
 // Waits for the pool to read the item's file, where it has one to be read,
@@ -522,6 +583,18 @@ void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {
   Check.View.LogAdd(logged);
 }
 
+void TCheckCommands::TListCheck::Dispose() {
+  // One thread at a time, the last one's joined when the next is made and
+  // when the program ends.
+  static std::jthread disposal;
+  try {
+    disposal = std::jthread([list = std::move(List), items = std::move(Items),
+                             pool = std::move(Pool), pending = std::move(Pending)] {});
+  } catch (const std::system_error&) {
+    // No thread to be had: what was moved into it is freed here.
+  }
+}
+
 void TCheckCommands::CheckList(const std::string& listPath) {
   if (Running) {
     // One check at a time; Stop ends the running one. The line under the
@@ -553,16 +626,12 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   // Parsing a long list takes a while: show that the check has begun first.
   View.ProcessMessages();
   TListCheck check(*this);
-  // Windows programs read text that is not UTF-8 in the user's code page, and
-  // so do older Chinese tools write their lists; on POSIX a name is bytes.
-  TChecksumList list = ParseChecksumList(
-      Style == TPathStyle::Windows ? ListTextAsUtf8(bytes, platform::AnsiToUtf8) : bytes);
   const std::string folder = FolderOf(listPath, Style);
   LastFolder = FolderOf(platform::AbsolutePath(listPath), Style);
-  check.MergeLines(std::move(list));
-  check.LookUp(folder);
+  check.SetUp(bytes, folder);
   check.Collect();
   check.Summarise(listPath);
+  check.Dispose();
 }
 
 void TCheckCommands::Drop(const std::vector<std::string>& names, const std::string& field) {

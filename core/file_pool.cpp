@@ -68,6 +68,15 @@ void TFilePool::Start(unsigned workers) {
   // A path named again for the same kind is a twin; for another kind it is
   // read again, since its digest is another.
   std::array<std::unordered_map<std::string_view, std::size_t>, DigestKinds.size()> first;
+  // Made as large as they grow at once: rehashing a million names as they
+  // come would double the time this takes.
+  std::array<std::size_t, DigestKinds.size()> ofKind{};
+  for (std::size_t i = 0; i < Paths.size(); ++i) {
+    ++ofKind[static_cast<std::size_t>(KindOf(i))];
+  }
+  for (std::size_t kind = 0; kind < first.size(); ++kind) {
+    first[kind].reserve(ofKind[kind]);
+  }
   for (std::size_t i = 0; i < Paths.size(); ++i) {
     Slots[i].ReadBy.store(i, std::memory_order_relaxed);
     FirstOfPath[i] =
@@ -85,9 +94,15 @@ void TFilePool::Start(unsigned workers) {
 }
 
 TFilePool::~TFilePool() {
+  Join();
+}
+
+void TFilePool::Join() {
   Stop();
   for (std::thread& worker : Workers) {
-    worker.join();
+    if (worker.joinable()) {
+      worker.join();
+    }
   }
 }
 

@@ -76,6 +76,9 @@ class TFilePool {
   TFilePool(std::vector<std::string> paths, std::vector<TDigestKind> kinds, unsigned workers);
   // Abandons what is in progress and joins the workers.
   ~TFilePool();
+  // The same, while the pool is kept: what was taken stays, and no file is
+  // held any longer.
+  void Join();
   TFilePool(const TFilePool&) = delete;
   TFilePool& operator=(const TFilePool&) = delete;
 
