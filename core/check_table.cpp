@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <set>
+#include <vector>
 
 namespace core {
 namespace {
@@ -124,13 +124,23 @@ std::string TCheckTable::Cell(std::size_t visible, TCheckColumn column) const {
 }
 
 std::string TCheckTable::CopyText(std::span<const std::size_t> visible) const {
-  // However the rows were selected, they are copied in the order shown.
-  const std::set<std::size_t> places(visible.begin(), visible.end());
-  std::string text;
+  // However the rows were selected, they are copied in the order shown, each
+  // once: sorted in place, as a set of a million places would take a tenth
+  // of a second to make.
+  std::vector<std::size_t> places(visible.begin(), visible.end());
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  places.erase(std::lower_bound(places.begin(), places.end(), Visible.size()), places.end());
+  // Its length first: a million rows' text grown as it comes is copied
+  // over and over.
+  std::size_t length = 0;
   for (const std::size_t place : places) {
-    if (place >= Visible.size()) {
-      continue;
-    }
+    const TCheckRow& row = Row(place);
+    length += ResultWord(row.Result).size() + row.Name.size() + row.Reason.size() + 3;
+  }
+  std::string text;
+  text.reserve(length);
+  for (const std::size_t place : places) {
     const TCheckRow& row = Row(place);
     text += ResultWord(row.Result);
     text += '\t';
