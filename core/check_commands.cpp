@@ -341,13 +341,15 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
 // files, and the summary. Each row is known at once (malformed, missing, not
 // a file) or once its file is read.
 struct TCheckCommands::TListCheck {
+  // A line of the list until its row is made: a million lines' rows and
+  // names are made one at a time, as their turn comes, not all before the
+  // first is shown.
   struct TItem {
+    static constexpr std::size_t NoFile = static_cast<std::size_t>(-1);
     std::size_t LineNumber;
     const TChecksumEntry* Entry;
     const TChecksumListError* Error;
-    TCheckRow Row;
-    std::string Path;
-    bool Read = false;  // its row waits for the pool
+    std::size_t File = NoFile;  // its file's place in the pool
   };
 
   explicit TListCheck(TCheckCommands& check)
@@ -370,7 +372,10 @@ struct TCheckCommands::TListCheck {
   void MergeLines(TChecksumList list);
   void LookUp(const std::string& folder);
   void LookUpItem(TItem& item, const std::string& folder);
-  bool AwaitRow(TItem& item);
+  // The row as the line tells it: a malformed line's, or a listed file's
+  // before it is read.
+  TCheckRow RowOf(const TItem& item) const;
+  bool AwaitRow(const TItem& item, TCheckRow& row);
   void Flush(const TItem& next);
   int Position();
 
@@ -405,10 +410,10 @@ void TCheckCommands::TListCheck::MergeLines(TChecksumList list) {
   while (entry != List.Entries.end() || error != List.Errors.end()) {
     if (error == List.Errors.end() ||
         (entry != List.Entries.end() && entry->LineNumber < error->LineNumber)) {
-      Items.push_back({entry->LineNumber, &*entry, nullptr, {}, {}});
+      Items.push_back({entry->LineNumber, &*entry, nullptr});
       ++entry;
     } else {
-      Items.push_back({error->LineNumber, nullptr, &*error, {}, {}});
+      Items.push_back({error->LineNumber, nullptr, &*error});
       ++error;
     }
   }
@@ -474,23 +479,26 @@ void TCheckCommands::TListCheck::LookUp(const std::string& folder) {
 
 void TCheckCommands::TListCheck::LookUpItem(TItem& item, const std::string& folder) {
   if (item.Error != nullptr) {
-    item.Row = {
-        texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message, {}, {}};
     return;
   }
   // The name is looked up by the reader that takes it, at its turn: a stat
   // of each name here, one after another, would hold the window longer than
   // the readers take for a list of small files, and a cold disk would wait
   // for each before the first file is read.
-  item.Row = {platform::DisplayName(item.Entry->Name, Check.Style),
-              TCheckResult::Match,
-              {},
-              item.Entry->Digest,
-              {}};
-  item.Path = ResolveListedName(folder, item.Entry->Name, Check.Style);
-  item.Read = true;
-  Paths.push_back(item.Path);
+  item.File = Paths.size();
+  Paths.push_back(ResolveListedName(folder, item.Entry->Name, Check.Style));
   Kinds.push_back(item.Entry->Digest.Kind());
+}
+
+TCheckRow TCheckCommands::TListCheck::RowOf(const TItem& item) const {
+  if (item.Error != nullptr) {
+    return {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message, {}, {}};
+  }
+  return {platform::DisplayName(item.Entry->Name, Check.Style),
+          TCheckResult::Match,
+          {},
+          item.Entry->Digest,
+          {}};
 }
 
 void TCheckCommands::TListCheck::Collect() {
@@ -504,14 +512,17 @@ void TCheckCommands::TListCheck::Collect() {
       Stopped = true;
       break;
     }
-    if (!AwaitRow(item)) {
+    TCheckRow row = RowOf(item);
+    if (!AwaitRow(item, row)) {
       Stopped = true;
       break;
     }
     Clock.DispatchIfDue([&] { Flush(item); });
-    Counts.Add(item.Row.Result);
-    Check.NoteCheck(item.Path, item.Row.Result);
-    Pending.push_back(std::move(item.Row));
+    Counts.Add(row.Result);
+    if (item.File != TItem::NoFile) {
+      Check.NoteCheck(Pool->Path(item.File), row.Result);
+    }
+    Pending.push_back(std::move(row));
     ++Done;
   }
   // Files in progress are abandoned, and the workers joined: none holds a
@@ -523,18 +534,21 @@ void TCheckCommands::TListCheck::Collect() {
 
 // Waits for the pool to read the item's file, where it has one to be read,
 // and dispatches meanwhile; whether its row is known, false once stopped.
-bool TCheckCommands::TListCheck::AwaitRow(TItem& item) {
-  while (item.Read && Pool) {
+bool TCheckCommands::TListCheck::AwaitRow(const TItem& item, TCheckRow& row) {
+  if (item.File == TItem::NoFile) {
+    return true;
+  }
+  while (Pool) {
     Clock.DispatchIfDue([&] { Flush(item); });
     if (Stopping()) {
       break;
     }
     if (const std::optional<TFileOutcome> outcome = Clock.TakeBeforeDispatch(*Pool)) {
-      Check.Finish(item.Row, item.Path, *item.Entry, *outcome);
-      item.Read = false;
+      Check.Finish(row, Pool->Path(item.File), *item.Entry, *outcome);
+      return true;
     }
   }
-  return !item.Read;
+  return false;
 }
 
 // Before a dispatch: the rows gathered since the last one go to the table,
@@ -545,7 +559,7 @@ void TCheckCommands::TListCheck::Flush(const TItem& next) {
   Pending.clear();
   Check.Page.ShowSummary(CountsText(Counts));
   if (!Stopping()) {
-    Check.Page.ShowStatus(texts::CheckingStatus(Done + 1, Items.size(), next.Row.Name));
+    Check.Page.ShowStatus(texts::CheckingStatus(Done + 1, Items.size(), RowOf(next).Name));
   }
   Check.View.SetPosition(Position());
 }

@@ -83,6 +83,7 @@ class TFilePool {
   TFilePool& operator=(const TFilePool&) = delete;
 
   std::size_t Size() const { return Paths.size(); }
+  const std::string& Path(std::size_t index) const { return Paths[index]; }
   // The index of the file whose outcome comes next; Size() once all are taken.
   std::size_t Next() const { return NextToTake; }
   // The next file's outcome once it is there, waiting at most `wait` for it;
