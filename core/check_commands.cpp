@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -445,8 +446,12 @@ void TCheckCommands::TListCheck::SetUp(const std::string& bytes, const std::stri
       done = true;
       ended.notify_all();
     });
+    // Waited for by the time that passes, not by the tick count: most lists
+    // are set up in a moment, before a dispatch is due, and their check then
+    // goes as if the set-up had taken no time at all.
     std::unique_lock<std::mutex> lock(mutex);
-    while (!done) {
+    while (!ended.wait_for(lock, std::chrono::milliseconds(CheckDispatchInterval),
+                           [&] { return done; })) {
       lock.unlock();
       Clock.DispatchIfDue([&] {
         const std::size_t total = Total.load();
@@ -457,7 +462,6 @@ void TCheckCommands::TListCheck::SetUp(const std::string& bytes, const std::stri
         Halt.store(true);
       }
       lock.lock();
-      ended.wait_for(lock, Clock.UntilDue(), [&] { return done; });
     }
   }
   Stopped = Halt.load();
