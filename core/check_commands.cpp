@@ -360,7 +360,7 @@ struct TCheckCommands::TListCheck {
   // the pool on a thread of its own, and dispatches the window meanwhile: a
   // million lines take the better part of a second to set up. A Stop
   // meanwhile ends it after the name being resolved.
-  void SetUp(const std::string& bytes, const std::string& folder);
+  void SetUp(std::string bytes, const std::string& folder);
   void Collect();
   void Summarise(const std::string& listPath);
   // Frees the check's lines, names and outcomes on a thread of its own: a
@@ -420,7 +420,7 @@ void TCheckCommands::TListCheck::MergeLines(TChecksumList list) {
   }
 }
 
-void TCheckCommands::TListCheck::SetUp(const std::string& bytes, const std::string& folder) {
+void TCheckCommands::TListCheck::SetUp(std::string bytes, const std::string& folder) {
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;
@@ -431,9 +431,12 @@ void TCheckCommands::TListCheck::SetUp(const std::string& bytes, const std::stri
         // Windows programs read text that is not UTF-8 in the user's code
         // page, and so do older Chinese tools write their lists; on POSIX a
         // name is bytes.
-        MergeLines(ParseChecksumList(Check.Style == TPathStyle::Windows
-                                         ? ListTextAsUtf8(bytes, platform::AnsiToUtf8)
-                                         : bytes));
+        TChecksumList list = ParseChecksumList(Check.Style == TPathStyle::Windows
+                                                   ? ListTextAsUtf8(bytes, platform::AnsiToUtf8)
+                                                   : bytes);
+        // The lines hold their names: the text is not kept through the check.
+        std::string().swap(bytes);
+        MergeLines(std::move(list));
         LookUp(folder);
         if (!Halt.load() && !Paths.empty()) {
           const unsigned workers = PoolWorkersFor(Paths);
@@ -621,7 +624,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
     Page.ShowExpectedProblem(texts::ListNotTaken(platform::DisplayName(listPath, Style)));
     return;
   }
-  const std::string bytes = ReadList(listPath);
+  std::string bytes = ReadList(listPath);
 
   struct TRunning {
     TCheckCommands& Check;
@@ -646,7 +649,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   TListCheck check(*this);
   const std::string folder = FolderOf(listPath, Style);
   LastFolder = FolderOf(platform::AbsolutePath(listPath), Style);
-  check.SetUp(bytes, folder);
+  check.SetUp(std::move(bytes), folder);
   check.Collect();
   check.Summarise(listPath);
   check.Dispose();

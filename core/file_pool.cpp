@@ -151,8 +151,14 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
       return std::nullopt;
     }
   }
-  TFileOutcome outcome = std::move(slot.Outcome);
-  slot.Outcome = {};
+  TFileOutcome outcome;
+  if (slot.Outcome) {
+    outcome = std::move(*slot.Outcome);
+    slot.Outcome.reset();
+  } else if (slot.OutOfMemory) {
+    outcome.Kind = TFileOutcome::TKind::Failed;
+    outcome.Failure = texts::OutOfMemory;  // short enough to need no memory
+  }
   const std::size_t first = FirstOfPath[NextToTake];
   if (first != NextToTake) {
     // The same path as an earlier one: that one's outcome, read once.
@@ -231,14 +237,11 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
       const std::lock_guard<std::mutex> lock(ReadingMutex);
       const auto reading = Reading.find(claimed);
       for (const std::size_t waiting : reading->second.Waiting) {
-        TFileOutcome& copy = Slots[waiting].Outcome;
         try {
-          copy = outcome;
+          Slots[waiting].Outcome = std::make_unique<TFileOutcome>(outcome);
         } catch (const std::bad_alloc&) {
-          // A failure's text that cannot be copied: a worker must not throw.
-          copy = {};
-          copy.Kind = TFileOutcome::TKind::Failed;
-          copy.Failure = texts::OutOfMemory;  // short enough to need no memory
+          // No room for the copy: a worker must not throw.
+          Slots[waiting].OutOfMemory = true;
         }
         Slots[waiting].Ready.store(true);
         awaited = awaited || Awaited.load() == waiting;
@@ -247,7 +250,11 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
       Reading.erase(reading);
       ReadingEnded.notify_all();
     }
-    Slots[index].Outcome = std::move(outcome);
+    try {
+      Slots[index].Outcome = std::make_unique<TFileOutcome>(std::move(outcome));
+    } catch (const std::bad_alloc&) {
+      Slots[index].OutOfMemory = true;
+    }
     Slots[index].Ready.store(true);
     awaited = awaited || Awaited.load() == index;
   }

@@ -118,7 +118,10 @@ class TFilePool {
     // of another name of the same file.
     std::atomic<std::size_t> ReadBy{0};
     std::atomic<bool> Ready{false};
-    TFileOutcome Outcome;
+    // Made as the file's outcome comes and freed as it is taken: only those
+    // of the look-ahead are held, not one for each of a million names.
+    std::unique_ptr<TFileOutcome> Outcome;
+    bool OutOfMemory = false;  // no room was left for the outcome
   };
   // A file being read, by its identity: the index that reads it, and the
   // names of it found meanwhile, which get its outcome.
