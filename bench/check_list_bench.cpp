@@ -18,12 +18,16 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <malloc.h>
@@ -414,23 +418,34 @@ int main(int argc, char** argv) {
 
 namespace {
 
-// A figure of this process's memory from /proc/self/status, in MiB.
-double StatusMib(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(field)) {
-      return std::stod(line.substr(field.size())) / 1024;
-    }
-  }
-  return 0.0;
-}
+// What this process's C++ heap holds now and the most it held since the
+// last reset, in bytes, counted by the operators new and delete at the end of
+// this file: the resident size tells less, as the C library keeps what was
+// freed and the next check grows into it.
+std::atomic<std::int64_t> HeapHeld{0};
+std::atomic<std::int64_t> HeapPeak{0};
 
-// What the heap holds now, in MiB, whether or not the C library has given
-// the freed pages back to the system.
 double HeapMib() {
-  const struct mallinfo2 heap = mallinfo2();
-  return static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20);
+  return static_cast<double>(HeapHeld.load()) / (1 << 20);
+}
+// What the heap holds once the last check's lines and outcomes, freed
+// beside the window, are gone: until it stops shrinking.
+double SettledHeapMib() {
+  double held = HeapMib();
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double now = HeapMib();
+    if (now >= held) {
+      return now;
+    }
+    held = now;
+  }
+}
+double HeapPeakMib() {
+  return static_cast<double>(HeapPeak.load()) / (1 << 20);
+}
+void ResetHeapPeak() {
+  HeapPeak.store(HeapHeld.load());
 }
 
 // A list of `count` files of `size` bytes in `folder`, md5sum's format, of
@@ -479,22 +494,19 @@ void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
                             const QTemporaryDir& folder) {
   constexpr int Count = 100000;
   const QString list = MakeManySet(folder.filePath(QStringLiteral("many1k")), Count, 1024);
+  // On the check page, where 清除 empties the table too.
+  window.Model().PageSelected(core::form::TPage::Check);
   Md5sumCheck(list);
   std::vector<double> page, md5sum, ratio, grown, kept;
   for (int round = 0; round < 5; ++round) {
     // 清除 first: the window holds nothing of the last round.
     window.Model().Click(core::form::TId::ButtonClear);
-    const double before = StatusMib("VmRSS:");
-    const double heldBefore = HeapMib();
-    std::ofstream("/proc/self/clear_refs") << "5\n";  // the peak from here
+    const double heldBefore = SettledHeapMib();
+    ResetHeapPeak();
     const double pageSeconds = CheckAll(window, list, Count);
-    // The first check only: the later ones find the memory the C library
-    // kept of it and grow by less than they take.
-    if (round == 0) {
-      grown.push_back(StatusMib("VmHWM:") - before);
-    }
+    grown.push_back(HeapPeakMib() - heldBefore);
     window.Model().Click(core::form::TId::ButtonClear);
-    kept.push_back(HeapMib() - heldBefore);
+    kept.push_back(SettledHeapMib() - heldBefore);
     const double peerSeconds = Md5sumCheck(list);
     page.push_back(pageSeconds);
     md5sum.push_back(peerSeconds);
@@ -504,7 +516,7 @@ void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
   table.Add("page: check 100,000 x 1 KiB", page, "s");
   table.Add("md5sum -c, 100,000 x 1 KiB", md5sum, "s");
   table.Add("md5sum's time / page's (100,000 x 1 KiB)", ratio, "x", md5_bench::TTarget::AtLeast(2));
-  table.Add("page: peak memory growth, first check of 100,000 x 1 KiB", grown, "MiB",
+  table.Add("page: peak heap growth, 100,000 x 1 KiB", grown, "MiB",
             md5_bench::TTarget::AtMost(40));
   table.Add("page: heap still held after 清除, 100,000 x 1 KiB", kept, "MiB");
 }
@@ -536,8 +548,8 @@ void MillionLinesHold(QApplication& application, window::TMain& window, md5_benc
   std::vector<double> runs, holds, copies, grown;
   for (int round = 0; round < 3; ++round) {
     window.Model().Click(core::form::TId::ButtonClear);
-    const double before = StatusMib("VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5\n";
+    const double heldBefore = SettledHeapMib();
+    ResetHeapPeak();
     auto last = std::chrono::steady_clock::now();
     double longest = 0;
     window::SetBeforeDispatch([&] {
@@ -552,9 +564,7 @@ void MillionLinesHold(QApplication& application, window::TMain& window, md5_benc
     runs.push_back(SecondsSince(start));
     holds.push_back(std::max(longest, SecondsSince(last)) * 1000);
     window::SetBeforeDispatch({});
-    if (round == 0) {
-      grown.push_back(StatusMib("VmHWM:") - before);
-    }
+    grown.push_back(HeapPeakMib() - heldBefore);
     if (window.CheckPage().Rows().rowCount() != Lines) {
       std::fprintf(stderr, "the page did not list every line of the million\n");
       std::exit(1);
@@ -581,9 +591,46 @@ void MillionLinesHold(QApplication& application, window::TMain& window, md5_benc
   table.Add("page: a million lines, whole check", runs, "s");
   table.Add("page: a million lines, longest hold between dispatches", holds, "ms",
             md5_bench::TTarget::AtMost(100));
-  table.Add("page: a million lines, peak memory growth of the first", grown, "MiB",
+  table.Add("page: a million lines, peak heap growth", grown, "MiB",
             md5_bench::TTarget::AtMost(400));
   table.Add("page: a million rows, Ctrl+C of all", copies, "ms", md5_bench::TTarget::AtMost(100));
 }
 
 }  // namespace
+
+// The counting operators behind HeapHeld and HeapPeak.
+namespace {
+
+void CountHeap(void* block, bool taken) {
+  const auto size = static_cast<std::int64_t>(malloc_usable_size(block));
+  if (!taken) {
+    HeapHeld.fetch_sub(size, std::memory_order_relaxed);
+    return;
+  }
+  const std::int64_t held = HeapHeld.fetch_add(size, std::memory_order_relaxed) + size;
+  std::int64_t peak = HeapPeak.load(std::memory_order_relaxed);
+  while (held > peak && !HeapPeak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
+  CountHeap(block, true);
+  return block;
+}
+
+void operator delete(void* block) noexcept {
+  if (block != nullptr) {
+    CountHeap(block, false);
+    std::free(block);
+  }
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+  operator delete(block);
+}

@@ -13,7 +13,6 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "core/ascii_text.h"
@@ -22,6 +21,7 @@
 #include "core/commands.h"
 #include "core/digest_kind.h"
 #include "core/dispatch_clock.h"
+#include "core/disposal.h"
 #include "core/expected_digest.h"
 #include "core/file_pool.h"
 #include "core/md5_value.h"
@@ -605,15 +605,15 @@ void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {
 }
 
 void TCheckCommands::TListCheck::Dispose() {
-  // One thread at a time, the last one's joined when the next is made and
-  // when the program ends.
-  static std::jthread disposal;
-  try {
-    disposal = std::jthread([list = std::move(List), items = std::move(Items),
-                             pool = std::move(Pool), pending = std::move(Pending)] {});
-  } catch (const std::system_error&) {
-    // No thread to be had: what was moved into it is freed here.
+  if (Items.size() < FreeBesideFrom) {
+    return;  // freed with the check
   }
+  struct TLeft {
+    TChecksumList List;
+    std::vector<TItem> Items;
+    std::unique_ptr<TFilePool> Pool;
+  };
+  FreeBeside(std::make_shared<TLeft>(TLeft{std::move(List), std::move(Items), std::move(Pool)}));
 }
 
 void TCheckCommands::CheckList(const std::string& listPath) {

@@ -1,8 +1,12 @@
 #include "core/check_table.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
+#include <memory>
 #include <vector>
+
+#include "core/disposal.h"
 
 namespace core {
 namespace {
@@ -27,8 +31,13 @@ int ResultRank(TCheckResult result) {
 }  // namespace
 
 void TCheckTable::Clear() {
-  Rows.clear();
-  Visible.clear();
+  // Their room goes too, a million rows' some 200 MB, freed beside the
+  // window, which freeing them would hold for a tenth of a second.
+  if (Rows.size() >= FreeBesideFrom) {
+    FreeBeside(std::make_shared<std::deque<TCheckRow>>(std::move(Rows)));
+  }
+  std::deque<TCheckRow>().swap(Rows);
+  std::vector<std::size_t>().swap(Visible);
 }
 
 bool TCheckTable::Shown(std::size_t row) const {

@@ -30,9 +30,11 @@ void TDigestLedger::Clear() {
   for (const TDigested& entry : DigestedFiles) {
     Forget(entry);
   }
-  DigestedFiles.clear();
-  DigestedByPath.clear();
-  DigestedByIdentity.clear();
+  // Their room goes too, as the page's rows' does.
+  DigestedByPath =
+      decltype(DigestedByPath)(0, TPlaceHash{&DigestedFiles}, TPlaceEqual{&DigestedFiles});
+  std::vector<TDigested>().swap(DigestedFiles);
+  DigestedByIdentity = {};
   SetSavable(0);
 }
 
