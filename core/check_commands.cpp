@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -687,7 +688,7 @@ void TCheckCommands::SaveList(const std::string& path) {
   const std::vector<TDigestKind> held = ledger.SavableKinds();
   const TDigestKind kind =
       ListNameKind(path, Style).value_or(held.empty() ? TDigestKind::Md5 : held.front());
-  const std::vector<TDigestLedger::TDigested>& digested = ledger.Digested();
+  const std::deque<TDigestLedger::TDigested>& digested = ledger.Digested();
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
   }

@@ -33,7 +33,7 @@ void TDigestLedger::Clear() {
   // Their room goes too, as the page's rows' does.
   DigestedByPath =
       decltype(DigestedByPath)(0, TPlaceHash{&DigestedFiles}, TPlaceEqual{&DigestedFiles});
-  std::vector<TDigested>().swap(DigestedFiles);
+  std::deque<TDigested>().swap(DigestedFiles);
   DigestedByIdentity = {};
   SetSavable(0);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,7 +45,7 @@ class TDigestLedger {
   // Every file digested so far, each once with its latest digest and the name
   // it was last digested by, in the order each was first digested; names that
   // spell one file differently are one file.
-  const std::vector<TDigested>& Digested() const { return DigestedFiles; }
+  const std::deque<TDigested>& Digested() const { return DigestedFiles; }
 
   // A check of the file at `path` (a row of a list, the check page's Verify),
   // after its digest, if any, was recorded: 一致, 不一致, or 无法读取 (not
@@ -95,13 +96,13 @@ class TDigestLedger {
   // each name is kept once, in its entry, however long the list.
   struct TPlaceHash {
     using is_transparent = void;
-    const std::vector<TDigested>* Files;
+    const std::deque<TDigested>* Files;
     std::size_t operator()(std::string_view path) const noexcept;
     std::size_t operator()(std::size_t place) const noexcept;
   };
   struct TPlaceEqual {
     using is_transparent = void;
-    const std::vector<TDigested>* Files;
+    const std::deque<TDigested>* Files;
     std::string_view PathOf(std::string_view path) const { return path; }
     std::string_view PathOf(std::size_t place) const { return (*Files)[place].Path; }
     template <typename TLeft, typename TRight>
@@ -111,7 +112,9 @@ class TDigestLedger {
   };
   std::optional<std::size_t> PlaceOfPath(std::string_view path) const;
 
-  std::vector<TDigested> DigestedFiles;
+  // A deque: a list's hundred thousand digests come one by one, and a
+  // vector would move them all at every doubling.
+  std::deque<TDigested> DigestedFiles;
   // Where each name and each file stands in DigestedFiles.
   std::unordered_set<std::size_t, TPlaceHash, TPlaceEqual> DigestedByPath{
       0, TPlaceHash{&DigestedFiles}, TPlaceEqual{&DigestedFiles}};
