@@ -512,6 +512,9 @@ TCheckRow TCheckCommands::TListCheck::RowOf(const TItem& item) const {
 void TCheckCommands::TListCheck::Collect() {
   // The files are read several at once; their rows go to the table in the
   // list's order.
+  if (Pool) {
+    Check.Commands.Ledger().Reserve(Pool->Size());
+  }
   // Stopped while the names were looked up: the rows known so far still show,
   // up to the first file that was never read.
   const bool stoppedEarly = Stopped;

@@ -38,6 +38,11 @@ void TDigestLedger::Clear() {
   SetSavable(0);
 }
 
+void TDigestLedger::Reserve(std::size_t more) {
+  DigestedByPath.reserve(DigestedFiles.size() + more);
+  DigestedByIdentity.reserve(DigestedFiles.size() + more);
+}
+
 void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& digest,
                                  const platform::TFileIdentity& identity) {
   // Absolute, so a list saved later names the same file whatever folder it is

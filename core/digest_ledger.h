@@ -46,6 +46,10 @@ class TDigestLedger {
   // it was last digested by, in the order each was first digested; names that
   // spell one file differently are one file.
   const std::deque<TDigested>& Digested() const { return DigestedFiles; }
+  // Room for `more` files beside those listed, made at once: a list's check
+  // tells how many it may digest, and its index would else be remade as it
+  // grows.
+  void Reserve(std::size_t more);
 
   // A check of the file at `path` (a row of a list, the check page's Verify),
   // after its digest, if any, was recorded: 一致, 不一致, or 无法读取 (not
