@@ -339,9 +339,10 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
 }
 
 // One list being checked, in its steps: its lines merged in the list's
-// order, their names looked up, the rows collected as the pool reads the
-// files, and the summary. Each row is known at once (malformed, missing, not
-// a file) or once its file is read.
+// order and their names resolved beside the window, the rows collected as
+// the pool looks the files up and reads them, and the summary. A malformed
+// line's row is known at once, a listed file's once its reader is done with
+// it (missing, not a file, or read).
 struct TCheckCommands::TListCheck {
   // A line of the list until its row is made: a million lines' rows and
   // names are made one at a time, as their turn comes, not all before the
@@ -453,7 +454,18 @@ void TCheckCommands::TListCheck::SetUp(std::string bytes, const std::string& fol
     // Waited for by the time that passes, not by the tick count: most lists
     // are set up in a moment, before a dispatch is due, and their check then
     // goes as if the set-up had taken no time at all.
+    // Should a dispatch throw, the set-up is told to end before it is joined.
+    struct THaltOnThrow {
+      std::atomic<bool>& Halt;
+      const int Unwinding = std::uncaught_exceptions();
+      ~THaltOnThrow() {
+        if (std::uncaught_exceptions() > Unwinding) {
+          Halt.store(true);
+        }
+      }
+    };
     std::unique_lock<std::mutex> lock(mutex);
+    const THaltOnThrow halting{Halt};
     while (!ended.wait_for(lock, std::chrono::milliseconds(CheckDispatchInterval),
                            [&] { return done; })) {
       lock.unlock();
