@@ -107,12 +107,13 @@ test-sanitize: deps
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # The tests that run the file digest's worker thread, built with
-# ThreadSanitizer (cmake/Sanitizers.cmake): the digester's own, and the
-# window's file command on long files, with failures and nested runs. Left to
+# ThreadSanitizer (cmake/Sanitizers.cmake): the digester's own, the
+# window's file command on long files, with failures and nested runs, and the
+# check page's lists, set up beside the window and read by the pool. Left to
 # the other stages: the 4 GiB file (instrumented, it would take minutes) and
 # tst_do_calc, whose shown window starts Qt's pooled threads: Qt is not
 # instrumented, so their own locking reads as races to ThreadSanitizer.
-TSAN_TARGETS := chunk_digester_tests core_command_tests tst_do_calc_worker
+TSAN_TARGETS := chunk_digester_tests core_command_tests check_commands_tests tst_do_calc_worker
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DMD5_TSAN=ON -DMD5_BUILD_BENCH=OFF

@@ -14,28 +14,36 @@
 // Then the page on a list of 100,000 names that are not there: its time, and
 // the longest the window went without a dispatch.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "core/check_commands.h"
@@ -43,6 +51,7 @@
 #include "core/chunk_size.h"
 #include "core/file_pool.h"
 #include "core/stream_digest.h"
+#include "core/form.h"
 #include "digest/md5.h"
 #include "table.h"
 #include "window/check_page.h"
@@ -319,6 +328,11 @@ void ShaVerify(window::TMain& window, const QString& path, std::mt19937_64& rand
             md5_bench::TTarget::AtMost(ShaVerifyTarget));
   table.Add("page's time / engine's in memory (1 GiB, SHA-256)", ratio(engine), "x");
 }
+// Lists at a backup's scale (their definitions close this file).
+void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
+                            const QTemporaryDir& folder);
+void MillionLinesHold(QApplication& application, window::TMain& window, md5_bench::TTable& table,
+                      const QTemporaryDir& folder);
 
 }  // namespace
 
@@ -621,6 +635,9 @@ int main(int argc, char** argv) {
   table.Add("page: 100,000 missing names", longRuns, "s");
   table.Add("page: longest hold between dispatches", longestGaps, "ms");
 
+  ManyFilesAgainstMd5sum(window, table, folder);
+  MillionLinesHold(application, window, table, folder);
+
   std::printf(
       "%d rounds, the page and its peers in turn, every file in the page cache "
       "but in the cold rows\n"
@@ -628,4 +645,223 @@ int main(int argc, char** argv) {
       Rounds, loadAtStart.c_str(), LoadAverage().c_str());
   table.Print(stdout);
   return 0;
+}
+
+namespace {
+
+// What this process's C++ heap holds now and the most it held since the
+// last reset, in bytes, counted by the operators new and delete at the end of
+// this file: the resident size tells less, as the C library keeps what was
+// freed and the next check grows into it.
+std::atomic<std::int64_t> HeapHeld{0};
+std::atomic<std::int64_t> HeapPeak{0};
+
+double HeapMib() {
+  return static_cast<double>(HeapHeld.load()) / (1 << 20);
+}
+// What the heap holds once the last check's lines and outcomes, freed
+// beside the window, are gone: until it stops shrinking.
+double SettledHeapMib() {
+  double held = HeapMib();
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double now = HeapMib();
+    if (now >= held) {
+      return now;
+    }
+    held = now;
+  }
+}
+double HeapPeakMib() {
+  return static_cast<double>(HeapPeak.load()) / (1 << 20);
+}
+void ResetHeapPeak() {
+  HeapPeak.store(HeapHeld.load());
+}
+
+// A list of `count` files of `size` bytes in `folder`, md5sum's format, of
+// names relative to it.
+QString MakeManySet(const QString& folder, int count, std::size_t size) {
+  QDir().mkpath(folder);
+  const QString listPath = QDir(folder).filePath(QStringLiteral("list.md5"));
+  std::ofstream list(listPath.toStdString(), std::ios::binary);
+  std::string bytes(size, '\0');
+  for (int i = 0; i < count; ++i) {
+    std::string name = "f";
+    name += std::to_string(i);
+    for (std::size_t at = 0; at < size; ++at) {
+      bytes[at] = static_cast<char>(i * 7 + static_cast<int>(at));
+    }
+    std::ofstream(folder.toStdString() + "/" + name, std::ios::binary) << bytes;
+    md5::TDigest digest;
+    md5::DigestOfString(bytes, digest);
+    list << md5::DigestToHex(digest) << "  " << name << "\n";
+  }
+  return listPath;
+}
+
+// The page's check of the list, which must come out 一致 on every one of its
+// `count` rows.
+double CheckAll(window::TMain& window, const QString& list, int count) {
+  const auto start = std::chrono::steady_clock::now();
+  window.Command().Run(
+      [&] { window.Model().Check().CheckList(QFile::encodeName(list).toStdString()); });
+  const double seconds = SecondsSince(start);
+  core::TCheckCounts counts;
+  counts.Match = static_cast<std::size_t>(count);
+  if (window.CheckPage().Rows().rowCount() != count ||
+      window.CheckPage().CSummary->text().toStdString() != core::CountsText(counts)) {
+    std::fprintf(stderr, "the page did not check all %d files as 一致: %s\n", count,
+                 window.CheckPage().CSummary->text().toUtf8().constData());
+    std::exit(1);
+  }
+  return seconds;
+}
+
+// 100,000 files of 1 KiB in the page cache, the page against md5sum -c in
+// turn, and the page's peak memory over what the window held before: its
+// rows, the list and the saved list's record.
+void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
+                            const QTemporaryDir& folder) {
+  constexpr int Count = 100000;
+  const QString list = MakeManySet(folder.filePath(QStringLiteral("many1k")), Count, 1024);
+  // On the check page, where 清除 empties the table too.
+  window.Model().PageSelected(core::form::TPage::Check);
+  Md5sumCheck(list);
+  std::vector<double> page, md5sum, ratio, grown, kept;
+  for (int round = 0; round < 5; ++round) {
+    // 清除 first: the window holds nothing of the last round.
+    window.Model().Click(core::form::TId::ButtonClear);
+    const double heldBefore = SettledHeapMib();
+    ResetHeapPeak();
+    const double pageSeconds = CheckAll(window, list, Count);
+    grown.push_back(HeapPeakMib() - heldBefore);
+    window.Model().Click(core::form::TId::ButtonClear);
+    kept.push_back(SettledHeapMib() - heldBefore);
+    const double peerSeconds = Md5sumCheck(list);
+    page.push_back(pageSeconds);
+    md5sum.push_back(peerSeconds);
+    ratio.push_back(peerSeconds / pageSeconds);
+  }
+  window.LogClear();
+  table.Add("page: check 100,000 x 1 KiB", page, "s");
+  table.Add("md5sum -c, 100,000 x 1 KiB", md5sum, "s");
+  table.Add("md5sum's time / page's (100,000 x 1 KiB)", ratio, "x", md5_bench::TTarget::AtLeast(2));
+  table.Add("page: peak heap growth, 100,000 x 1 KiB", grown, "MiB",
+            md5_bench::TTarget::AtMost(40));
+  table.Add("page: heap still held after 清除, 100,000 x 1 KiB", kept, "MiB");
+}
+
+// A list of a million lines, 10,000 of them files there, the rest missing:
+// the longest the window's thread goes without a dispatch while it is read,
+// set up and checked, and what Ctrl+A Ctrl+C of its table holds it.
+void MillionLinesHold(QApplication& application, window::TMain& window, md5_bench::TTable& table,
+                      const QTemporaryDir& folder) {
+  constexpr int Lines = 1000000;
+  const QString setFolder = folder.filePath(QStringLiteral("million"));
+  const QString present = MakeManySet(setFolder, 10000, 64);
+  const QString list = QDir(setFolder).filePath(QStringLiteral("million.md5"));
+  {
+    std::ifstream in(present.toStdString(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      lines.push_back(line);
+    }
+    std::ofstream out(list.toStdString(), std::ios::binary);
+    for (int i = 0; i < Lines; ++i) {
+      if (i % 100 == 0) {
+        out << lines[static_cast<std::size_t>(i / 100)] << "\n";
+      } else {
+        out << "d41d8cd98f00b204e9800998ecf8427e  missing/file" << i << ".bin\n";
+      }
+    }
+  }
+  std::vector<double> runs, holds, copies, grown;
+  for (int round = 0; round < 3; ++round) {
+    window.Model().Click(core::form::TId::ButtonClear);
+    const double heldBefore = SettledHeapMib();
+    ResetHeapPeak();
+    auto last = std::chrono::steady_clock::now();
+    double longest = 0;
+    window::SetBeforeDispatch([&] {
+      longest = std::max(longest, SecondsSince(last));
+      QMetaObject::invokeMethod(
+          &application, [&] { last = std::chrono::steady_clock::now(); }, Qt::QueuedConnection);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    last = start;
+    window.Command().Run(
+        [&] { window.Model().Check().CheckList(QFile::encodeName(list).toStdString()); });
+    runs.push_back(SecondsSince(start));
+    holds.push_back(std::max(longest, SecondsSince(last)) * 1000);
+    window::SetBeforeDispatch({});
+    grown.push_back(HeapPeakMib() - heldBefore);
+    if (window.CheckPage().Rows().rowCount() != Lines) {
+      std::fprintf(stderr, "the page did not list every line of the million\n");
+      std::exit(1);
+    }
+    // Every row selected and copied, as the keys do it.
+    QTableView* rows = window.CheckPage().CTable;
+    rows->setFocus();
+    rows->selectAll();
+    application.processEvents();
+    const auto copyStart = std::chrono::steady_clock::now();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(rows, &press);
+    copies.push_back(SecondsSince(copyStart) * 1000);
+    const QString copied = QGuiApplication::clipboard()->text();
+    if (copied.count(QLatin1Char('\n')) != Lines) {
+      std::fprintf(stderr, "the copy holds %lld lines, not a million\n",
+                   static_cast<long long>(copied.count(QLatin1Char('\n'))));
+      std::exit(1);
+    }
+    QGuiApplication::clipboard()->clear();
+    rows->clearSelection();
+    window.LogClear();
+  }
+  table.Add("page: a million lines, whole check", runs, "s");
+  table.Add("page: a million lines, longest hold between dispatches", holds, "ms",
+            md5_bench::TTarget::AtMost(100));
+  table.Add("page: a million lines, peak heap growth", grown, "MiB",
+            md5_bench::TTarget::AtMost(400));
+  table.Add("page: a million rows, Ctrl+C of all", copies, "ms", md5_bench::TTarget::AtMost(100));
+}
+
+}  // namespace
+
+// The counting operators behind HeapHeld and HeapPeak.
+namespace {
+
+void CountHeap(void* block, bool taken) {
+  const auto size = static_cast<std::int64_t>(malloc_usable_size(block));
+  if (!taken) {
+    HeapHeld.fetch_sub(size, std::memory_order_relaxed);
+    return;
+  }
+  const std::int64_t held = HeapHeld.fetch_add(size, std::memory_order_relaxed) + size;
+  std::int64_t peak = HeapPeak.load(std::memory_order_relaxed);
+  while (held > peak && !HeapPeak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
+  CountHeap(block, true);
+  return block;
+}
+
+void operator delete(void* block) noexcept {
+  if (block != nullptr) {
+    CountHeap(block, false);
+    std::free(block);
+  }
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+  operator delete(block);
 }

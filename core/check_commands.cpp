@@ -2,11 +2,19 @@
 #include "core/check_commands.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <thread>
 
 #include "core/ascii_text.h"
 #include "core/busy_cursor.h"
@@ -14,6 +22,7 @@
 #include "core/commands.h"
 #include "core/digest_kind.h"
 #include "core/dispatch_clock.h"
+#include "core/disposal.h"
 #include "core/expected_digest.h"
 #include "core/file_pool.h"
 #include "core/md5_value.h"
@@ -289,30 +298,6 @@ void TCheckCommands::ComparePair(const std::string& first, const std::string& se
   View.LogAdd(texts::PairLogLine(ResultMark(verdict.Result), ResultWord(verdict.Result)));
 }
 
-TCheckRow TCheckCommands::Probe(const std::string& folder, const TChecksumEntry& entry,
-                                std::string& path, std::int64_t& size) const {
-  TCheckRow row{
-      platform::DisplayName(entry.Name, Style), TCheckResult::Match, {}, entry.Digest, {}};
-  path = ResolveListedName(folder, entry.Name, Style);
-  size = 0;
-  try {
-    const platform::TFileKind kind = platform::ProbeFile(path, size);
-    if (kind == platform::TFileKind::Missing) {
-      row.Result = TCheckResult::Missing;
-      row.Reason = std::string(texts::NoSuchFile);
-    } else if (kind != platform::TFileKind::Regular) {
-      row.Result = TCheckResult::Unreadable;
-      row.Reason = std::string(NotAFileReason(kind));
-    }
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& failure) {
-    row.Result = TCheckResult::Unreadable;
-    row.Reason = FailureCause(failure.what(), path);
-  }
-  return row;
-}
-
 void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
   Commands.Ledger().RecordCheck(path, result);
 }
@@ -354,48 +339,67 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
 }
 
 // One list being checked, in its steps: its lines merged in the list's
-// order, their names looked up, the rows collected as the pool reads the
-// files, and the summary. Each row is known at once (malformed, missing, not
-// a file) or once its file is read.
+// order and their names resolved beside the window, the rows collected as
+// the pool looks the files up and reads them, and the summary. A malformed
+// line's row is known at once, a listed file's once its reader is done with
+// it (missing, not a file, or read).
 struct TCheckCommands::TListCheck {
+  // A line of the list until its row is made: a million lines' rows and
+  // names are made one at a time, as their turn comes, not all before the
+  // first is shown.
   struct TItem {
+    static constexpr std::size_t NoFile = static_cast<std::size_t>(-1);
     std::size_t LineNumber;
     const TChecksumEntry* Entry;
     const TChecksumListError* Error;
-    TCheckRow Row;
-    std::string Path;
-    bool Read = false;  // its row waits for the pool
+    std::size_t File = NoFile;  // its file's place in the pool
   };
 
   explicit TListCheck(TCheckCommands& check)
       : Check(check), Clock(check.View, CheckDispatchInterval) {}
 
-  void MergeLines(TChecksumList list);
-  void LookUp(const std::string& folder);
+  // Parses the list's text, merges its lines, resolves its names and starts
+  // the pool on a thread of its own, and dispatches the window meanwhile: a
+  // million lines take the better part of a second to set up. A Stop
+  // meanwhile ends it after the name being resolved.
+  void SetUp(std::string bytes, const std::string& folder);
   void Collect();
   void Summarise(const std::string& listPath);
+  // Frees the check's lines, names and outcomes on a thread of its own: a
+  // million of each take longer to free than the window may be held.
+  void Dispose();
 
  private:
   bool Stopping() const { return Check.StopRequested || Check.Commands.CloseRequested(); }
+  // The set-up's steps, on its thread.
+  void MergeLines(TChecksumList list);
+  void LookUp(const std::string& folder);
   void LookUpItem(TItem& item, const std::string& folder);
-  bool AwaitRow(TItem& item);
+  // The row as the line tells it: a malformed line's, or a listed file's
+  // before it is read.
+  TCheckRow RowOf(const TItem& item) const;
+  bool AwaitRow(const TItem& item, TCheckRow& row);
   void Flush(const TItem& next);
-  int Position() const;
+  int Position();
 
   TCheckCommands& Check;
   TDispatchClock Clock;
   TChecksumList List;
   std::vector<TItem> Items;
-  std::size_t Probed = 0;  // the items looked up, from the first
+  // The items looked up, from the first, and how many there are: the set-up
+  // thread counts them, the window shows them.
+  std::atomic<std::size_t> Probed{0};
+  std::atomic<std::size_t> Total{0};
+  std::atomic<bool> Halt{false};  // the window to the set-up thread: stopped
   // The files to be read, in the list's order, each in its entry's kind, and
   // their bytes.
   std::vector<std::string> Paths;
   std::vector<TDigestKind> Kinds;
-  std::int64_t TotalBytes = 0;
-  std::optional<TFilePool> Pool;
+  std::unique_ptr<TFilePool> Pool;
   TCheckCounts Counts;
   std::vector<TCheckRow> Pending;  // rows not given to the table yet
   std::size_t Done = 0;            // rows given to the table or pending
+  int Shown = 0;                   // the bar's position
   bool Stopped = false;
 };
 
@@ -409,90 +413,165 @@ void TCheckCommands::TListCheck::MergeLines(TChecksumList list) {
   while (entry != List.Entries.end() || error != List.Errors.end()) {
     if (error == List.Errors.end() ||
         (entry != List.Entries.end() && entry->LineNumber < error->LineNumber)) {
-      Items.push_back({entry->LineNumber, &*entry, nullptr, {}, {}});
+      Items.push_back({entry->LineNumber, &*entry, nullptr});
       ++entry;
     } else {
-      Items.push_back({error->LineNumber, nullptr, &*error, {}, {}});
+      Items.push_back({error->LineNumber, nullptr, &*error});
       ++error;
     }
   }
 }
 
+void TCheckCommands::TListCheck::SetUp(std::string bytes, const std::string& folder) {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::exception_ptr failure;
+  {
+    const std::jthread setUp([&] {
+      try {
+        // Windows programs read text that is not UTF-8 in the user's code
+        // page, and so do older Chinese tools write their lists; on POSIX a
+        // name is bytes.
+        TChecksumList list = ParseChecksumList(Check.Style == TPathStyle::Windows
+                                                   ? ListTextAsUtf8(bytes, platform::AnsiToUtf8)
+                                                   : bytes);
+        // The lines hold their names: the text is not kept through the check.
+        std::string().swap(bytes);
+        MergeLines(std::move(list));
+        LookUp(folder);
+        if (!Halt.load() && !Paths.empty()) {
+          const unsigned workers = PoolWorkersFor(Paths);
+          Pool = std::make_unique<TFilePool>(std::move(Paths), std::move(Kinds), workers);
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      const std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+      ended.notify_all();
+    });
+    // Waited for by the time that passes, not by the tick count: most lists
+    // are set up in a moment, before a dispatch is due, and their check then
+    // goes as if the set-up had taken no time at all.
+    // Should a dispatch throw, the set-up is told to end before it is joined.
+    struct THaltOnThrow {
+      std::atomic<bool>& Halt;
+      const int Unwinding = std::uncaught_exceptions();
+      ~THaltOnThrow() {
+        if (std::uncaught_exceptions() > Unwinding) {
+          Halt.store(true);
+        }
+      }
+    };
+    std::unique_lock<std::mutex> lock(mutex);
+    const THaltOnThrow halting{Halt};
+    while (!ended.wait_for(lock, std::chrono::milliseconds(CheckDispatchInterval),
+                           [&] { return done; })) {
+      lock.unlock();
+      Clock.DispatchIfDue([&] {
+        const std::size_t total = Total.load();
+        Check.Page.ShowStatus(total == 0 ? std::string(texts::ReadingListStatus)
+                                         : texts::LookingUpStatus(Probed.load(), total));
+      });
+      if (Stopping()) {
+        Halt.store(true);
+      }
+      lock.lock();
+    }
+  }
+  Stopped = Halt.load();
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+}
+
 void TCheckCommands::TListCheck::LookUp(const std::string& folder) {
-  Check.Page.ShowStatus(texts::LookingUpStatus(0, Items.size()));
-  Clock.DispatchIfDue();
-  // Looking the names up takes no time for each, but a long list of them
-  // would hold the window: dispatch now and then.
+  Total.store(Items.size());
   for (TItem& item : Items) {
-    Clock.DispatchIfDue(
-        [&] { Check.Page.ShowStatus(texts::LookingUpStatus(Probed, Items.size())); });
-    if (Stopping()) {
-      Stopped = true;
+    if (Halt.load(std::memory_order_relaxed)) {
       return;
     }
     LookUpItem(item, folder);
-    ++Probed;
+    Probed.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
 void TCheckCommands::TListCheck::LookUpItem(TItem& item, const std::string& folder) {
   if (item.Error != nullptr) {
-    item.Row = {
-        texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message, {}, {}};
     return;
   }
-  std::int64_t size = 0;
-  item.Row = Check.Probe(folder, *item.Entry, item.Path, size);
-  if (item.Row.Result == TCheckResult::Match && item.Row.Reason.empty()) {
-    item.Read = true;
-    Paths.push_back(item.Path);
-    Kinds.push_back(item.Entry->Digest.Kind());
-    TotalBytes += size;
+  // The name is looked up by the reader that takes it, at its turn: a stat
+  // of each name here, one after another, would hold the window longer than
+  // the readers take for a list of small files, and a cold disk would wait
+  // for each before the first file is read.
+  item.File = Paths.size();
+  Paths.push_back(ResolveListedName(folder, item.Entry->Name, Check.Style));
+  Kinds.push_back(item.Entry->Digest.Kind());
+}
+
+TCheckRow TCheckCommands::TListCheck::RowOf(const TItem& item) const {
+  if (item.Error != nullptr) {
+    return {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message, {}, {}};
   }
+  return {platform::DisplayName(item.Entry->Name, Check.Style),
+          TCheckResult::Match,
+          {},
+          item.Entry->Digest,
+          {}};
 }
 
 void TCheckCommands::TListCheck::Collect() {
   // The files are read several at once; their rows go to the table in the
   // list's order.
-  if (!Stopped && !Paths.empty()) {
-    const unsigned workers = PoolWorkersFor(Paths);
-    Pool.emplace(std::move(Paths), std::move(Kinds), workers);
+  if (Pool) {
+    Check.Commands.Ledger().Reserve(Pool->Size());
   }
   // Stopped while the names were looked up: the rows known so far still show,
   // up to the first file that was never read.
   const bool stoppedEarly = Stopped;
-  for (TItem& item : std::span<TItem>(Items.data(), Probed)) {
+  for (TItem& item : std::span<TItem>(Items.data(), Probed.load())) {
     if (!stoppedEarly && Stopping()) {
       Stopped = true;
       break;
     }
-    if (!AwaitRow(item)) {
+    TCheckRow row = RowOf(item);
+    if (!AwaitRow(item, row)) {
       Stopped = true;
       break;
     }
     Clock.DispatchIfDue([&] { Flush(item); });
-    Counts.Add(item.Row.Result);
-    Check.NoteCheck(item.Path, item.Row.Result);
-    Pending.push_back(std::move(item.Row));
+    Counts.Add(row.Result);
+    if (item.File != TItem::NoFile) {
+      Check.NoteCheck(Pool->Path(item.File), row.Result);
+    }
+    Pending.push_back(std::move(row));
     ++Done;
   }
-  Pool.reset();  // files in progress are abandoned, and the workers joined
+  // Files in progress are abandoned, and the workers joined: none holds a
+  // file once the check has ended.
+  if (Pool) {
+    Pool->Join();
+  }
 }
 
 // Waits for the pool to read the item's file, where it has one to be read,
 // and dispatches meanwhile; whether its row is known, false once stopped.
-bool TCheckCommands::TListCheck::AwaitRow(TItem& item) {
-  while (item.Read && Pool) {
+bool TCheckCommands::TListCheck::AwaitRow(const TItem& item, TCheckRow& row) {
+  if (item.File == TItem::NoFile) {
+    return true;
+  }
+  while (Pool) {
     Clock.DispatchIfDue([&] { Flush(item); });
     if (Stopping()) {
       break;
     }
     if (const std::optional<TFileOutcome> outcome = Clock.TakeBeforeDispatch(*Pool)) {
-      Check.Finish(item.Row, item.Path, *item.Entry, *outcome);
-      item.Read = false;
+      Check.Finish(row, Pool->Path(item.File), *item.Entry, *outcome);
+      return true;
     }
   }
-  return !item.Read;
+  return false;
 }
 
 // Before a dispatch: the rows gathered since the last one go to the table,
@@ -503,21 +582,24 @@ void TCheckCommands::TListCheck::Flush(const TItem& next) {
   Pending.clear();
   Check.Page.ShowSummary(CountsText(Counts));
   if (!Stopping()) {
-    Check.Page.ShowStatus(texts::CheckingStatus(Done + 1, Items.size(), next.Row.Name));
+    Check.Page.ShowStatus(texts::CheckingStatus(Done + 1, Items.size(), RowOf(next).Name));
   }
   Check.View.SetPosition(Position());
 }
 
 // The bar goes over the list's bytes, so that it moves inside a long file;
 // each line counts as a few KiB besides, so that it moves over a list of
-// names that are missing too.
-int TCheckCommands::TListCheck::Position() const {
-  const auto work = static_cast<std::int64_t>(Items.size()) * LineWork + TotalBytes;
+// names that are missing too. The readers tell a file's size as they open
+// it, so the bytes still to come grow meanwhile: the bar never goes back.
+int TCheckCommands::TListCheck::Position() {
+  const std::int64_t known = Pool ? Pool->BytesKnown() : 0;
+  const auto work = static_cast<std::int64_t>(Items.size()) * LineWork + known;
   if (work == 0) {
     return 100;
   }
-  const std::int64_t read = Pool ? std::min(Pool->BytesRead(), TotalBytes) : 0;
-  return ProgressValue(read + static_cast<std::int64_t>(Done) * LineWork, work);
+  const std::int64_t read = Pool ? std::min(Pool->BytesRead(), known) : 0;
+  Shown = std::max(Shown, ProgressValue(read + static_cast<std::int64_t>(Done) * LineWork, work));
+  return Shown;
 }
 
 void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {
@@ -538,6 +620,18 @@ void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {
   Check.View.LogAdd(logged);
 }
 
+void TCheckCommands::TListCheck::Dispose() {
+  if (Items.size() < FreeBesideFrom) {
+    return;  // freed with the check
+  }
+  struct TLeft {
+    TChecksumList List;
+    std::vector<TItem> Items;
+    std::unique_ptr<TFilePool> Pool;
+  };
+  FreeBeside(std::make_shared<TLeft>(TLeft{std::move(List), std::move(Items), std::move(Pool)}));
+}
+
 void TCheckCommands::CheckList(const std::string& listPath) {
   if (Running) {
     // One check at a time; Stop ends the running one. The line under the
@@ -546,7 +640,7 @@ void TCheckCommands::CheckList(const std::string& listPath) {
     Page.ShowExpectedProblem(texts::ListNotTaken(platform::DisplayName(listPath, Style)));
     return;
   }
-  const std::string bytes = ReadList(listPath);
+  std::string bytes = ReadList(listPath);
 
   struct TRunning {
     TCheckCommands& Check;
@@ -569,16 +663,12 @@ void TCheckCommands::CheckList(const std::string& listPath) {
   // Parsing a long list takes a while: show that the check has begun first.
   View.ProcessMessages();
   TListCheck check(*this);
-  // Windows programs read text that is not UTF-8 in the user's code page, and
-  // so do older Chinese tools write their lists; on POSIX a name is bytes.
-  TChecksumList list = ParseChecksumList(
-      Style == TPathStyle::Windows ? ListTextAsUtf8(bytes, platform::AnsiToUtf8) : bytes);
   const std::string folder = FolderOf(listPath, Style);
   LastFolder = FolderOf(platform::AbsolutePath(listPath), Style);
-  check.MergeLines(std::move(list));
-  check.LookUp(folder);
+  check.SetUp(std::move(bytes), folder);
   check.Collect();
   check.Summarise(listPath);
+  check.Dispose();
 }
 
 void TCheckCommands::Drop(const std::vector<std::string>& names, const std::string& field) {
@@ -613,7 +703,7 @@ void TCheckCommands::SaveList(const std::string& path) {
   const std::vector<TDigestKind> held = ledger.SavableKinds();
   const TDigestKind kind =
       ListNameKind(path, Style).value_or(held.empty() ? TDigestKind::Md5 : held.front());
-  const std::vector<TDigestLedger::TDigested>& digested = ledger.Digested();
+  const std::deque<TDigestLedger::TDigested>& digested = ledger.Digested();
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
   }

@@ -117,10 +117,6 @@ class TCheckCommands {
   // Two files dropped together, digested and logged as a drop's are, and
   // the pair's verdict: whether their digests are the same.
   void ComparePair(const std::string& first, const std::string& second);
-  // A listed entry's row as far as looking its name up tells (a missing file,
-  // a folder), with the path and the size of a file still to be read.
-  TCheckRow Probe(const std::string& folder, const TChecksumEntry& entry, std::string& path,
-                  std::int64_t& size) const;
   // A row or a verdict, as a saved list goes by it: 一致 takes the file back
   // in, 不一致 and 无法读取 leave it out; 缺失 and a malformed line tell
   // nothing of a digest.

@@ -1,8 +1,12 @@
 #include "core/check_table.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
-#include <set>
+#include <memory>
+#include <vector>
+
+#include "core/disposal.h"
 
 namespace core {
 namespace {
@@ -27,8 +31,13 @@ int ResultRank(TCheckResult result) {
 }  // namespace
 
 void TCheckTable::Clear() {
-  Rows.clear();
-  Visible.clear();
+  // Their room goes too, a million rows' some 200 MB, freed beside the
+  // window, which freeing them would hold for a tenth of a second.
+  if (Rows.size() >= FreeBesideFrom) {
+    FreeBeside(std::make_shared<std::deque<TCheckRow>>(std::move(Rows)));
+  }
+  std::deque<TCheckRow>().swap(Rows);
+  std::vector<std::size_t>().swap(Visible);
 }
 
 bool TCheckTable::Shown(std::size_t row) const {
@@ -124,13 +133,23 @@ std::string TCheckTable::Cell(std::size_t visible, TCheckColumn column) const {
 }
 
 std::string TCheckTable::CopyText(std::span<const std::size_t> visible) const {
-  // However the rows were selected, they are copied in the order shown.
-  const std::set<std::size_t> places(visible.begin(), visible.end());
-  std::string text;
+  // However the rows were selected, they are copied in the order shown, each
+  // once: sorted in place, as a set of a million places would take a tenth
+  // of a second to make.
+  std::vector<std::size_t> places(visible.begin(), visible.end());
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  places.erase(std::lower_bound(places.begin(), places.end(), Visible.size()), places.end());
+  // Its length first: a million rows' text grown as it comes is copied
+  // over and over.
+  std::size_t length = 0;
   for (const std::size_t place : places) {
-    if (place >= Visible.size()) {
-      continue;
-    }
+    const TCheckRow& row = Row(place);
+    length += ResultWord(row.Result).size() + row.Name.size() + row.Reason.size() + 3;
+  }
+  std::string text;
+  text.reserve(length);
+  for (const std::size_t place : places) {
     const TCheckRow& row = Row(place);
     text += ResultWord(row.Result);
     text += '\t';

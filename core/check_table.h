@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,7 +90,9 @@ class TCheckTable {
   bool Before(std::size_t left, std::size_t right) const;
   void Arrange();
 
-  std::vector<TCheckRow> Rows;
+  // A deque: a million rows come in batches, and a vector would move them
+  // all at every doubling, holding the window for tens of milliseconds.
+  std::deque<TCheckRow> Rows;
   // Indexes into Rows, in the order shown.
   std::vector<std::size_t> Visible;
   std::optional<TCheckSort> SortOrder;

@@ -8,21 +8,39 @@
 #include "platform/absolute_path.h"
 
 namespace core {
-namespace {
-
-std::optional<std::size_t> PlaceOf(const std::unordered_map<std::string, std::size_t>& index,
-                                   const std::string& name) {
-  const auto found = index.find(name);
-  return found == index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+std::size_t TDigestLedger::TIdentityHash::operator()(
+    const platform::TFileIdentity& identity) const noexcept {
+  return std::hash<std::uint64_t>()(identity.Index ^ (identity.Volume * 0x9E3779B97F4A7C15u));
 }
 
-}  // namespace
+std::size_t TDigestLedger::TPlaceHash::operator()(std::string_view path) const noexcept {
+  return std::hash<std::string_view>()(path);
+}
+
+std::size_t TDigestLedger::TPlaceHash::operator()(std::size_t place) const noexcept {
+  return (*this)(std::string_view((*Files)[place].Path));
+}
+
+std::optional<std::size_t> TDigestLedger::PlaceOfPath(std::string_view path) const {
+  const auto found = DigestedByPath.find(path);
+  return found == DigestedByPath.end() ? std::nullopt : std::optional<std::size_t>(*found);
+}
 
 void TDigestLedger::Clear() {
-  DigestedFiles.clear();
-  DigestedByPath.clear();
-  DigestedByIdentity.clear();
+  for (const TDigested& entry : DigestedFiles) {
+    Forget(entry);
+  }
+  // Their room goes too, as the page's rows' does.
+  DigestedByPath =
+      decltype(DigestedByPath)(0, TPlaceHash{&DigestedFiles}, TPlaceEqual{&DigestedFiles});
+  std::deque<TDigested>().swap(DigestedFiles);
+  DigestedByIdentity = {};
   SetSavable(0);
+}
+
+void TDigestLedger::Reserve(std::size_t more) {
+  DigestedByPath.reserve(DigestedFiles.size() + more);
+  DigestedByIdentity.reserve(DigestedFiles.size() + more);
 }
 
 void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& digest,
@@ -37,27 +55,30 @@ void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& di
   LatestKind = digest.Kind();
   // One file is listed once, however it was spelled; and one name once, with
   // what it names now, should another file have been renamed over it.
-  std::string key = identity.Known
-                        ? std::to_string(identity.Volume) + " " + std::to_string(identity.Index)
-                        : std::string();
   // A name that failed a check unread is held against the file found there.
-  if (!key.empty() && FailedPaths.erase(absolute) > 0) {
-    FailedIdentities.insert(key);
+  if (identity.Known && FailedPaths.erase(absolute) > 0) {
+    FailedIdentities.insert(identity);
   }
-  if (!key.empty()) {
-    IdentityByPath[absolute] = key;
+  // The name is listed with the file from now on; it is held in
+  // IdentityByPath only once it leaves the list.
+  if (identity.Known && !IdentityByPath.empty()) {
+    IdentityByPath.erase(absolute);
   }
-  const std::optional<std::size_t> byPath = PlaceOf(DigestedByPath, absolute);
-  const std::optional<std::size_t> byIdentity =
-      key.empty() ? std::nullopt : PlaceOf(DigestedByIdentity, key);
+  const std::optional<std::size_t> byPath = PlaceOfPath(absolute);
+  std::optional<std::size_t> byIdentity;
+  if (identity.Known) {
+    if (const auto found = DigestedByIdentity.find(identity); found != DigestedByIdentity.end()) {
+      byIdentity = found->second;
+    }
+  }
   if (!byPath && !byIdentity) {
-    Add(std::move(absolute), digest, std::move(key));
+    Add(std::move(absolute), digest, identity);
     return;
   }
   const bool merged = byPath && byIdentity && *byPath != *byIdentity;
   const std::size_t place = merged ? Merge(*byPath, *byIdentity) : byPath ? *byPath : *byIdentity;
   const bool wasLeftOut = DigestedFiles[place].LeftOut;
-  Update(place, std::move(absolute), digest, std::move(key));
+  Update(place, std::move(absolute), digest, identity);
   if (merged) {
     Recount();
   } else if (DigestedFiles[place].LeftOut != wasLeftOut) {
@@ -65,12 +86,13 @@ void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& di
   }
 }
 
-void TDigestLedger::Add(std::string absolute, const TDigestValue& digest, std::string key) {
-  DigestedByPath.emplace(absolute, DigestedFiles.size());
-  if (!key.empty()) {
-    DigestedByIdentity.emplace(key, DigestedFiles.size());
+void TDigestLedger::Add(std::string absolute, const TDigestValue& digest,
+                        const platform::TFileIdentity& identity) {
+  DigestedFiles.push_back({std::move(absolute), digest, identity});
+  DigestedByPath.insert(DigestedFiles.size() - 1);
+  if (identity.Known) {
+    DigestedByIdentity.emplace(identity, DigestedFiles.size() - 1);
   }
-  DigestedFiles.push_back({std::move(absolute), digest, std::move(key)});
   TDigested& added = DigestedFiles.back();
   added.LeftOut = FailedCheck(added);
   SetSavable(added.LeftOut ? Savable : Savable + 1);
@@ -79,13 +101,14 @@ void TDigestLedger::Add(std::string absolute, const TDigestValue& digest, std::s
 std::size_t TDigestLedger::Merge(std::size_t byPath, std::size_t byIdentity) {
   // This name and that file were two entries: the file has since been
   // renamed over the name. One entry is left, in the earlier place.
-  DigestedFiles.erase(DigestedFiles.begin() +
-                      static_cast<std::ptrdiff_t>(std::max(byPath, byIdentity)));
   DigestedByPath.clear();
   DigestedByIdentity.clear();
+  Forget(DigestedFiles[std::max(byPath, byIdentity)]);
+  DigestedFiles.erase(DigestedFiles.begin() +
+                      static_cast<std::ptrdiff_t>(std::max(byPath, byIdentity)));
   for (std::size_t i = 0; i < DigestedFiles.size(); ++i) {
-    DigestedByPath.emplace(DigestedFiles[i].Path, i);
-    if (!DigestedFiles[i].Identity.empty()) {
+    DigestedByPath.insert(i);
+    if (DigestedFiles[i].Identity.Known) {
       DigestedByIdentity.emplace(DigestedFiles[i].Identity, i);
     }
   }
@@ -93,19 +116,24 @@ std::size_t TDigestLedger::Merge(std::size_t byPath, std::size_t byIdentity) {
 }
 
 void TDigestLedger::Update(std::size_t place, std::string absolute, const TDigestValue& digest,
-                           std::string key) {
+                           const platform::TFileIdentity& identity) {
   // The entry takes the latest name and identity: should a deleted file's
   // number have gone to a new file, the old name must not be paired with the
   // new file's digest.
   TDigested& entry = DigestedFiles[place];
-  DigestedByPath.erase(entry.Path);
-  if (!entry.Identity.empty()) {
+  // The name it held, or the file its name held where the system now tells
+  // none, is kept for the checks to come.
+  if (entry.Path != absolute || !identity.Known) {
+    Forget(entry);
+  }
+  DigestedByPath.erase(place);
+  if (entry.Identity.Known) {
     DigestedByIdentity.erase(entry.Identity);
   }
-  entry = {std::move(absolute), digest, std::move(key)};
+  entry = {std::move(absolute), digest, identity};
   entry.LeftOut = FailedCheck(entry);
-  DigestedByPath[entry.Path] = place;
-  if (!entry.Identity.empty()) {
+  DigestedByPath.insert(place);
+  if (entry.Identity.Known) {
     DigestedByIdentity[entry.Identity] = place;
   }
 }
@@ -120,16 +148,16 @@ void TDigestLedger::RecordCheck(const std::string& path, TCheckResult result) {
   const std::string typed = platform::AbsolutePath(path);
   const std::string absolute =
       typed == LastSpelling.first ? LastSpelling.second : platform::StoredSpelling(typed);
-  const auto found = DigestedByPath.find(absolute);
-  TDigested* entry = found == DigestedByPath.end() ? nullptr : &DigestedFiles[found->second];
+  const std::optional<std::size_t> place = PlaceOfPath(absolute);
+  TDigested* entry = place ? &DigestedFiles[*place] : nullptr;
   // A check's digest may have been recorded before a 清除 that came while
   // the check went on: the file is still the one last digested by the name.
-  std::string identity = entry != nullptr ? entry->Identity : std::string();
+  platform::TFileIdentity identity = entry != nullptr ? entry->Identity : platform::TFileIdentity();
   if (entry == nullptr) {
     const auto known = IdentityByPath.find(absolute);
-    identity = known == IdentityByPath.end() ? std::string() : known->second;
+    identity = known == IdentityByPath.end() ? platform::TFileIdentity() : known->second;
   }
-  const bool identified = !identity.empty();
+  const bool identified = identity.Known;
   switch (result) {
     case TCheckResult::Match:
       FailedPaths.erase(absolute);
@@ -162,9 +190,15 @@ void TDigestLedger::RecordCheck(const std::string& path, TCheckResult result) {
   }
 }
 
+void TDigestLedger::Forget(const TDigested& entry) {
+  if (entry.Identity.Known) {
+    IdentityByPath.insert_or_assign(entry.Path, entry.Identity);
+  }
+}
+
 bool TDigestLedger::FailedCheck(const TDigested& entry) const {
-  return FailedPaths.contains(entry.Path) ||
-         (!entry.Identity.empty() && FailedIdentities.contains(entry.Identity));
+  return (!FailedPaths.empty() && FailedPaths.contains(entry.Path)) ||
+         (entry.Identity.Known && FailedIdentities.contains(entry.Identity));
 }
 
 void TDigestLedger::Reassess(TDigested& entry) {

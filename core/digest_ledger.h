@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -18,13 +21,18 @@ namespace core {
 
 class TDigestLedger {
  public:
+  TDigestLedger() = default;
+  // Its index of names points into its own entries.
+  TDigestLedger(const TDigestLedger&) = delete;
+  TDigestLedger& operator=(const TDigestLedger&) = delete;
+
   // A file digested since the window opened.
   struct TDigested {
     std::string Path;  // absolute, bytes
     // Its latest reading's, of the kind that reading was for: a digest of
     // another kind from an earlier reading may no longer be the file's.
     TDigestValue Digest;
-    std::string Identity;  // which file it is; empty where the system does not tell
+    platform::TFileIdentity Identity;  // which file it is, where the system tells
     // Its latest check came out 不一致 or 无法读取: the digest is not the one
     // the file should have, and a saved list must not vouch for it.
     bool LeftOut = false;
@@ -37,7 +45,11 @@ class TDigestLedger {
   // Every file digested so far, each once with its latest digest and the name
   // it was last digested by, in the order each was first digested; names that
   // spell one file differently are one file.
-  const std::vector<TDigested>& Digested() const { return DigestedFiles; }
+  const std::deque<TDigested>& Digested() const { return DigestedFiles; }
+  // Room for `more` files beside those listed, made at once: a list's check
+  // tells how many it may digest, and its index would else be remade as it
+  // grows.
+  void Reserve(std::size_t more);
 
   // A check of the file at `path` (a row of a list, the check page's Verify),
   // after its digest, if any, was recorded: 一致, 不一致, or 无法读取 (not
@@ -67,9 +79,13 @@ class TDigestLedger {
   // RecordDigest's steps: a file not yet listed is added; one listed under
   // the name, the identity or both is brought up to date, its two entries
   // made one where the file was renamed over the name.
-  void Add(std::string absolute, const TDigestValue& digest, std::string key);
+  void Add(std::string absolute, const TDigestValue& digest,
+           const platform::TFileIdentity& identity);
   std::size_t Merge(std::size_t byPath, std::size_t byIdentity);
-  void Update(std::size_t place, std::string absolute, const TDigestValue& digest, std::string key);
+  void Update(std::size_t place, std::string absolute, const TDigestValue& digest,
+              const platform::TFileIdentity& identity);
+  // An entry's name leaves the list: IdentityByPath keeps the file it held.
+  void Forget(const TDigested& entry);
   // Whether the failed checks leave an entry out; then an entry's LeftOut,
   // or all of them, and the count brought up to date.
   bool FailedCheck(const TDigested& entry) const;
@@ -77,17 +93,45 @@ class TDigestLedger {
   void Recount();
   void SetSavable(std::size_t count);
 
-  std::vector<TDigested> DigestedFiles;
+  struct TIdentityHash {
+    std::size_t operator()(const platform::TFileIdentity& identity) const noexcept;
+  };
+  // DigestedByPath holds places in DigestedFiles and is looked up by name:
+  // each name is kept once, in its entry, however long the list.
+  struct TPlaceHash {
+    using is_transparent = void;
+    const std::deque<TDigested>* Files;
+    std::size_t operator()(std::string_view path) const noexcept;
+    std::size_t operator()(std::size_t place) const noexcept;
+  };
+  struct TPlaceEqual {
+    using is_transparent = void;
+    const std::deque<TDigested>* Files;
+    std::string_view PathOf(std::string_view path) const { return path; }
+    std::string_view PathOf(std::size_t place) const { return (*Files)[place].Path; }
+    template <typename TLeft, typename TRight>
+    bool operator()(const TLeft& left, const TRight& right) const {
+      return PathOf(left) == PathOf(right);
+    }
+  };
+  std::optional<std::size_t> PlaceOfPath(std::string_view path) const;
+
+  // A deque: a list's hundred thousand digests come one by one, and a
+  // vector would move them all at every doubling.
+  std::deque<TDigested> DigestedFiles;
   // Where each name and each file stands in DigestedFiles.
-  std::unordered_map<std::string, std::size_t> DigestedByPath;
-  std::unordered_map<std::string, std::size_t> DigestedByIdentity;
+  std::unordered_set<std::size_t, TPlaceHash, TPlaceEqual> DigestedByPath{
+      0, TPlaceHash{&DigestedFiles}, TPlaceEqual{&DigestedFiles}};
+  std::unordered_map<platform::TFileIdentity, std::size_t, TIdentityHash> DigestedByIdentity;
   // The files and the names whose latest check failed: a file by its
   // identity, a name where the file could not be opened to tell which it is.
-  std::unordered_set<std::string> FailedIdentities;
+  std::unordered_set<platform::TFileIdentity, TIdentityHash> FailedIdentities;
   std::unordered_set<std::string> FailedPaths;
-  // The file each name held when it was last digested, kept through 清除 for
-  // the checks that end after it.
-  std::unordered_map<std::string, std::string> IdentityByPath;
+  // The file each name held when it was last digested, for the names no
+  // longer listed (after 清除, or with their file under another name), kept
+  // for the checks that end after it. A listed name's file is its entry's:
+  // none of a list's names is kept twice while it is checked.
+  std::unordered_map<std::string, platform::TFileIdentity> IdentityByPath;
   // The name last digested, as given and as the file system spells it.
   std::pair<std::string, std::string> LastSpelling;
   TDigestKind LatestKind = TDigestKind::Md5;

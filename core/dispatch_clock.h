@@ -37,12 +37,17 @@ class TDispatchClock {
     DispatchIfDue([] {});
   }
 
+  // How long until the next dispatch is due: at least a millisecond.
+  std::chrono::milliseconds UntilDue() const {
+    const std::uint32_t since = std::min(Interval, platform::GetTickCount() - Last);
+    return std::chrono::milliseconds(std::max<std::uint32_t>(1, Interval - since));
+  }
+
   // The pool's next outcome, waited for until the next dispatch is due: at
   // least a millisecond, so that an outcome a moment away still comes before
   // the window is dispatched again.
   std::optional<TFileOutcome> TakeBeforeDispatch(TFilePool& pool) const {
-    const std::uint32_t since = std::min(Interval, platform::GetTickCount() - Last);
-    return pool.TakeNext(std::chrono::milliseconds(std::max<std::uint32_t>(1, Interval - since)));
+    return pool.TakeNext(UntilDue());
   }
 
  private:

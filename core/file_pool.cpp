@@ -68,6 +68,15 @@ void TFilePool::Start(unsigned workers) {
   // A path named again for the same kind is a twin; for another kind it is
   // read again, since its digest is another.
   std::array<std::unordered_map<std::string_view, std::size_t>, DigestKinds.size()> first;
+  // Made as large as they grow at once: rehashing a million names as they
+  // come would double the time this takes.
+  std::array<std::size_t, DigestKinds.size()> ofKind{};
+  for (std::size_t i = 0; i < Paths.size(); ++i) {
+    ++ofKind[static_cast<std::size_t>(KindOf(i))];
+  }
+  for (std::size_t kind = 0; kind < first.size(); ++kind) {
+    first[kind].reserve(ofKind[kind]);
+  }
   for (std::size_t i = 0; i < Paths.size(); ++i) {
     Slots[i].ReadBy.store(i, std::memory_order_relaxed);
     FirstOfPath[i] =
@@ -85,9 +94,15 @@ void TFilePool::Start(unsigned workers) {
 }
 
 TFilePool::~TFilePool() {
+  Join();
+}
+
+void TFilePool::Join() {
   Stop();
   for (std::thread& worker : Workers) {
-    worker.join();
+    if (worker.joinable()) {
+      worker.join();
+    }
   }
 }
 
@@ -97,6 +112,7 @@ void TFilePool::Stop() {
     Stopping.store(true, std::memory_order_relaxed);
   }
   WindowMoved.notify_all();
+  { const std::lock_guard<std::mutex> lock(ReadingMutex); }
   ReadingEnded.notify_all();
 }
 
@@ -128,13 +144,21 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
   TSlot& slot = Slots[NextToTake];
   if (!slot.Ready.load(std::memory_order_acquire)) {
     std::unique_lock<std::mutex> lock(Mutex);
-    if (!OutcomeReady.wait_for(lock, wait,
-                               [&] { return slot.Ready.load(std::memory_order_acquire); })) {
+    Awaited.store(NextToTake);
+    const bool ready = OutcomeReady.wait_for(lock, wait, [&] { return slot.Ready.load(); });
+    Awaited.store(NoneAwaited, std::memory_order_relaxed);
+    if (!ready) {
       return std::nullopt;
     }
   }
-  TFileOutcome outcome = std::move(slot.Outcome);
-  slot.Outcome = {};
+  TFileOutcome outcome;
+  if (slot.Outcome) {
+    outcome = std::move(*slot.Outcome);
+    slot.Outcome.reset();
+  } else if (slot.OutOfMemory) {
+    outcome.Kind = TFileOutcome::TKind::Failed;
+    outcome.Failure = texts::OutOfMemory;  // short enough to need no memory
+  }
   const std::size_t first = FirstOfPath[NextToTake];
   if (first != NextToTake) {
     // The same path as an earlier one: that one's outcome, read once.
@@ -165,21 +189,30 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
 void TFilePool::Work() {
   std::vector<std::uint8_t> buffer;
   for (;;) {
-    std::size_t index = 0;
-    {
-      // A file is begun only within the look-ahead of what the window took.
+    // A file is begun only within the look-ahead of what the window took;
+    // there it is taken without the lock, which every worker would otherwise
+    // queue for once a file.
+    std::size_t index = NextToStart.load(std::memory_order_relaxed);
+    for (;;) {
+      if (index >= Paths.size()) {
+        return;
+      }
+      if (index < Taken.load(std::memory_order_relaxed) + LookAhead ||
+          Stopping.load(std::memory_order_relaxed)) {
+        // Stopped, every file still gets its outcome, abandoned, past the
+        // look-ahead too.
+        if (NextToStart.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
+          break;
+        }
+        continue;
+      }
       std::unique_lock<std::mutex> lock(Mutex);
       WindowMoved.wait(lock, [&] {
         return Stopping.load(std::memory_order_relaxed) ||
-               NextToStart.load(std::memory_order_relaxed) >= Paths.size() ||
                NextToStart.load(std::memory_order_relaxed) <
                    Taken.load(std::memory_order_relaxed) + LookAhead;
       });
       index = NextToStart.load(std::memory_order_relaxed);
-      if (index >= Paths.size()) {
-        return;
-      }
-      NextToStart.store(index + 1, std::memory_order_relaxed);
     }
     TFileOutcome outcome;
     platform::TFileIdentity claimed;
@@ -198,32 +231,48 @@ void TFilePool::Work() {
 void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
                         const platform::TFileIdentity& claimed, std::int64_t read) {
   std::size_t handedOn = 0;
+  bool awaited = false;
   {
-    const std::lock_guard<std::mutex> lock(Mutex);
     if (claimed.Known) {
+      const std::lock_guard<std::mutex> lock(ReadingMutex);
       const auto reading = Reading.find(claimed);
       for (const std::size_t waiting : reading->second.Waiting) {
-        TFileOutcome& copy = Slots[waiting].Outcome;
         try {
-          copy = outcome;
+          Slots[waiting].Outcome = std::make_unique<TFileOutcome>(outcome);
         } catch (const std::bad_alloc&) {
-          // A failure's text that cannot be copied: a worker must not throw.
-          copy = {};
-          copy.Kind = TFileOutcome::TKind::Failed;
-          copy.Failure = texts::OutOfMemory;  // short enough to need no memory
+          // No room for the copy: a worker must not throw.
+          Slots[waiting].OutOfMemory = true;
         }
-        Slots[waiting].Ready.store(true, std::memory_order_release);
+        Slots[waiting].Ready.store(true);
+        awaited = awaited || Awaited.load() == waiting;
       }
       handedOn = reading->second.Waiting.size();
       Reading.erase(reading);
       ReadingEnded.notify_all();
     }
-    Slots[index].Outcome = std::move(outcome);
-    Slots[index].Ready.store(true, std::memory_order_release);
+    try {
+      Slots[index].Outcome = std::make_unique<TFileOutcome>(std::move(outcome));
+    } catch (const std::bad_alloc&) {
+      Slots[index].OutOfMemory = true;
+    }
+    Slots[index].Ready.store(true);
+    awaited = awaited || Awaited.load() == index;
   }
   // Every name counts its file's bytes, as the list's bar counts them.
   TotalRead.fetch_add(read * static_cast<std::int64_t>(handedOn), std::memory_order_relaxed);
-  OutcomeReady.notify_all();
+  TotalKnown.fetch_add(
+      Slots[index].Size.load(std::memory_order_relaxed) * static_cast<std::int64_t>(handedOn),
+      std::memory_order_relaxed);
+  // Only the window waits here, and only for the outcome it takes next: the
+  // others it finds ready when it comes to them, without a wake-up each.
+  // The window sets what it awaits before it looks at the slot, and this
+  // reader the slot before it looks at what is awaited, both in one order
+  // of all: one of the two sees the other. Taking the lock to notify lets no
+  // wake-up fall between the window's look and its wait.
+  if (awaited) {
+    { const std::lock_guard<std::mutex> lock(Mutex); }
+    OutcomeReady.notify_all();
+  }
 }
 
 std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std::uint8_t>& buffer,
@@ -247,7 +296,7 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
       // take its outcome rather than find it held and call it in use. One
       // that wants the file's digest of another kind waits until the file is
       // let go, and reads it then.
-      std::unique_lock<std::mutex> lock(Mutex);
+      std::unique_lock<std::mutex> lock(ReadingMutex);
       for (;;) {
         const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
         if (fresh) {
@@ -285,6 +334,7 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     // is digested whole.
     const std::int64_t size = stream.Size();
     slot.Size.store(size, std::memory_order_relaxed);
+    TotalKnown.fetch_add(size, std::memory_order_relaxed);
     const std::unique_ptr<TStreamDigest> digest = MakeStreamDigest(KindOf(index));
     for (;;) {
       if (Stopping.load(std::memory_order_relaxed)) {

@@ -76,10 +76,14 @@ class TFilePool {
   TFilePool(std::vector<std::string> paths, std::vector<TDigestKind> kinds, unsigned workers);
   // Abandons what is in progress and joins the workers.
   ~TFilePool();
+  // The same, while the pool is kept: what was taken stays, and no file is
+  // held any longer.
+  void Join();
   TFilePool(const TFilePool&) = delete;
   TFilePool& operator=(const TFilePool&) = delete;
 
   std::size_t Size() const { return Paths.size(); }
+  const std::string& Path(std::size_t index) const { return Paths[index]; }
   // The index of the file whose outcome comes next; Size() once all are taken.
   std::size_t Next() const { return NextToTake; }
   // The next file's outcome once it is there, waiting at most `wait` for it;
@@ -92,6 +96,9 @@ class TFilePool {
   // The bytes read of every file so far; a file named several times counts
   // once for each name.
   std::int64_t BytesRead() const { return TotalRead.load(std::memory_order_relaxed); }
+  // The sizes of the files opened so far, counted as BytesRead counts: what
+  // the readers have found of the bytes to come.
+  std::int64_t BytesKnown() const { return TotalKnown.load(std::memory_order_relaxed); }
   // Ends the run soon: files in progress are left at their next read, and
   // files not begun are abandoned.
   void Stop();
@@ -111,7 +118,10 @@ class TFilePool {
     // of another name of the same file.
     std::atomic<std::size_t> ReadBy{0};
     std::atomic<bool> Ready{false};
-    TFileOutcome Outcome;
+    // Made as the file's outcome comes and freed as it is taken: only those
+    // of the look-ahead are held, not one for each of a million names.
+    std::unique_ptr<TFileOutcome> Outcome;
+    bool OutOfMemory = false;  // no room was left for the outcome
   };
   // A file being read, by its identity: the index that reads it, and the
   // names of it found meanwhile, which get its outcome.
@@ -145,7 +155,7 @@ class TFilePool {
   std::vector<std::uint32_t> TwinsLeft;  // later indexes that name the same path
   std::unordered_map<std::size_t, TFileOutcome> KeptForTwins;  // the window's thread only
   std::unique_ptr<TSlot[]> Slots;
-  // Files being read now, by their identity (under Mutex): a name found to
+  // Files being read now, by their identity (under ReadingMutex): a name found to
   // be one of them waits for that reading instead of opening the file, which
   // the reader holds exclusively. A file is here only while it is read, so
   // this holds a few entries however long the list.
@@ -154,8 +164,14 @@ class TFilePool {
   std::size_t NextToTake = 0;  // the window's thread only
   std::atomic<std::size_t> Taken{0};
   std::atomic<std::int64_t> TotalRead{0};
+  std::atomic<std::int64_t> TotalKnown{0};
+  // The index whose outcome the window waits for, or none: a worker wakes
+  // the window for that outcome only, not for each it hands in.
+  static constexpr std::size_t NoneAwaited = static_cast<std::size_t>(-1);
+  std::atomic<std::size_t> Awaited{NoneAwaited};
   std::atomic<bool> Stopping{false};
-  std::mutex Mutex;
+  std::mutex Mutex;                      // the window's place, Stopping, and their waits
+  std::mutex ReadingMutex;               // Reading, and its wait
   std::condition_variable OutcomeReady;  // a worker to the window
   std::condition_variable WindowMoved;   // the window to the workers
   std::condition_variable ReadingEnded;  // a worker to those waiting for its file

@@ -221,9 +221,14 @@ void TCheckPage::ShowRows(const core::TCheckTable& table, core::TRowsChange chan
 }
 
 std::vector<std::size_t> TCheckPage::SelectedRows() const {
+  // By the selection's ranges: selectedRows() asks each of a million rows
+  // whether all its columns are selected, which holds the window for a
+  // second. A row of a range is selected whole, as the table selects rows.
   std::vector<std::size_t> rows;
-  for (const QModelIndex& index : CTable->selectionModel()->selectedRows()) {
-    rows.push_back(static_cast<std::size_t>(index.row()));
+  for (const QItemSelectionRange& range : CTable->selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      rows.push_back(static_cast<std::size_t>(row));
+    }
   }
   return rows;
 }

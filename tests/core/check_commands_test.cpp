@@ -12,6 +12,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -652,6 +653,53 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   View.OnDispatch = nullptr;
   Run([&] { Check.CheckList(Folder / "list.md5"); });
   EXPECT_EQ(Page.Rows.size(), names.size());
+}
+
+// Each listed name is looked up by the reader that takes it, when its turn
+// comes, not by the window before the reading begins: a file put in place
+// while an earlier one is read is found, and one taken away meanwhile is
+// missing, as md5sum -c would find them.
+TEST_F(CheckCommandsTest, TheReadersLookEachNameUpAtItsTurn) {
+  const std::string first = Folder.Make("first.bin", 300000);
+  const std::string late = Folder.Make("late.bin", 5000);
+  const std::string gone = Folder.Make("gone.bin", 5000);
+  std::filesystem::rename(Folder / "late.bin", Folder / "late.keep");
+  WriteList("list.md5", first + "  first.bin\n" + late + "  late.bin\n" + gone + "  gone.bin\n");
+  // One reader, held in its first read until the window has moved the files.
+  const std::thread::id window = std::this_thread::get_id();
+  std::atomic<bool> reading{false};
+  std::atomic<bool> moved{false};
+  platform::SetReadFunction(
+      [&](std::int64_t, void* buffer, std::size_t count, const platform::DeviceRead& device) {
+        if (std::this_thread::get_id() != window) {
+          reading = true;
+          for (int i = 0; i < 2000 && !moved; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }
+        return device(buffer, count);
+      });
+  View.OnDispatch = [&](int) {
+    if (reading && !moved) {
+      std::filesystem::rename(Folder / "late.keep", Folder / "late.bin");
+      std::filesystem::remove(Folder / "gone.bin");
+      moved = true;
+    }
+  };
+  core::SetMachineCores(1);
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+  core::SetMachineCores(0);
+  platform::SetReadFunction({});
+
+  EXPECT_TRUE(moved);
+  ASSERT_EQ(Page.Rows.size(), 3u);
+  EXPECT_EQ(Page.Rows[0].Result, TCheckResult::Match);
+  EXPECT_EQ(Page.Rows[1].Name, "late.bin");
+  EXPECT_EQ(Page.Rows[1].Result, TCheckResult::Match) << Page.Rows[1].Reason;
+  ASSERT_TRUE(Page.Rows[1].Computed);
+  EXPECT_EQ(Page.Rows[1].Computed->Hex(), late);
+  EXPECT_EQ(Page.Rows[2].Result, TCheckResult::Missing);
+  EXPECT_EQ(Page.Rows[2].Reason, core::texts::NoSuchFile);
 }
 
 // One check at a time: a second list dropped while one is checked is not

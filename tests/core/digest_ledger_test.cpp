@@ -132,6 +132,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {Digest("a.bin", 1), Clear(), Check("a.bin", TCheckResult::Mismatch),
                      Digest("b.bin", 1)},
                     {"b.bin"},
+                    0},
+        // A name whose file is listed under another since, or whose entry was
+        // made one with another, still stands for the file it held.
+        TLedgerCase{"ANameLeftForAnotherStandsForItsFile",
+                    {Digest("a.bin", 1), Digest("b.bin", 1), Check("a.bin", TCheckResult::Mismatch),
+                     Digest("b.bin", 1)},
+                    {"b.bin"},
+                    0},
+        TLedgerCase{"ANameMergedAwayStandsForItsFile",
+                    {Digest("a.bin", 1), Digest("b.bin", 2), Digest("a.bin", 2),
+                     Check("b.bin", TCheckResult::Mismatch), Digest("a.bin", 2)},
+                    {"a.bin"},
+                    0},
+        // Digested since where no identity is told: the file it held before
+        // is the one a check after 清除 speaks for.
+        TLedgerCase{"ANameReadUnidentifiedKeepsItsFileThroughClear",
+                    {Digest("a.bin", 1), Digest("a.bin", 0), Clear(),
+                     Check("a.bin", TCheckResult::Mismatch), Digest("b.bin", 1)},
+                    {"b.bin"},
                     0}),
     [](const auto& param) { return std::string(param.param.Name); });
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,18 @@ TEST(ErrorTextTest, RelativePathsAreMadeAbsoluteAgainstTheCurrentFolder) {
   EXPECT_EQ(platform::AbsolutePath("a/b.txt"), current + "/a/b.txt");
   EXPECT_EQ(platform::AbsolutePath("./a/../b.txt"), current + "/b.txt");
   EXPECT_EQ(platform::AbsolutePath("/x/y"), "/x/y");
+}
+
+// An absolute path is given back as it is only when nothing of it would
+// change: every other spelling is the normal one, as for a relative path.
+TEST(ErrorTextTest, AbsolutePathsAreNormalWhateverTheirSpelling) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/x/./y", "/x/y"},     {"/x//y", "/x/y"},        {"/x/../y", "/y"},     {"/x/y/.", "/x/y/"},
+      {"/x/y/..", "/x/"},     {"/x/y/", "/x/y/"},       {"/.", "/"},           {"/", "/"},
+      {"/x/.y/z", "/x/.y/z"}, {"/x/..y/z", "/x/..y/z"}, {"/x/y...", "/x/y..."}};
+  for (const auto& [path, normal] : cases) {
+    EXPECT_EQ(platform::AbsolutePath(path), normal) << path;
+  }
 }
 #endif
 
