@@ -50,8 +50,8 @@
 #include "core/check_result.h"
 #include "core/chunk_size.h"
 #include "core/file_pool.h"
-#include "core/stream_digest.h"
 #include "core/form.h"
+#include "core/stream_digest.h"
 #include "digest/md5.h"
 #include "table.h"
 #include "window/check_page.h"
@@ -727,7 +727,7 @@ void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
   const QString list = MakeManySet(folder.filePath(QStringLiteral("many1k")), Count, 1024);
   // On the check page, where 清除 empties the table too.
   window.Model().PageSelected(core::form::TPage::Check);
-  Md5sumCheck(list);
+  ToolCheck(QStringLiteral("md5sum"), list);
   std::vector<double> page, md5sum, ratio, grown, kept;
   for (int round = 0; round < 5; ++round) {
     // 清除 first: the window holds nothing of the last round.
@@ -738,7 +738,7 @@ void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
     grown.push_back(HeapPeakMib() - heldBefore);
     window.Model().Click(core::form::TId::ButtonClear);
     kept.push_back(SettledHeapMib() - heldBefore);
-    const double peerSeconds = Md5sumCheck(list);
+    const double peerSeconds = ToolCheck(QStringLiteral("md5sum"), list);
     page.push_back(pageSeconds);
     md5sum.push_back(peerSeconds);
     ratio.push_back(peerSeconds / pageSeconds);
