@@ -248,6 +248,25 @@ TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
   EXPECT_EQ(Text(Control(TId::Display)), L"\r\nnext");
 }
 
+// After a long line, each entry begins at the log's left edge, where the
+// start of its path and digest are.
+TEST_F(MainWindowTest, EachEntryBeginsAtTheLogsLeftEdge) {
+  Main.LogAdd(std::string(400, 'x'));
+  SendMessageW(Main.Control(TId::Display), WM_HSCROLL, SB_RIGHT, 0);
+  const auto firstShown = [this] {
+    // The character at the log's top left corner, and where the last line
+    // begins on the screen.
+    const HWND log = Main.Control(TId::Display);
+    const auto last =
+        static_cast<WPARAM>(SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+    const LRESULT at = SendMessageW(log, EM_POSFROMCHAR, last, 0);
+    return static_cast<short>(LOWORD(at));
+  };
+  ASSERT_LT(firstShown(), 0);  // scrolled to the long line's end
+  Main.LogAdd("C:\\short\\path\r\n9e107d9d372bb6826bd81d3542a419d6");
+  EXPECT_GE(firstShown(), 0);
+}
+
 TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
   const std::string content(100000, 'x');
   const std::string path = MakeFile("日本語 file.bin", content);
@@ -895,7 +914,7 @@ class CheckPageTest : public MainWindowTest {
 
   // What the tip over the verdict shows, asked of the window as the tip
   // asks for it.
-  std::string VerdictTip() {
+  std::string VerdictTip(UINT_PTR tool = 1) {
     HWND tips = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -915,9 +934,29 @@ class CheckPageTest : public MainWindowTest {
     NMTTDISPINFOW tip{};
     tip.hdr.hwndFrom = tips;
     tip.hdr.code = TTN_GETDISPINFOW;
-    tip.hdr.idFrom = 1;
+    tip.hdr.idFrom = tool;
     SendMessageW(Main.Handle(), WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&tip));
     return tip.lpszText != nullptr ? platform::Narrow(tip.lpszText) : std::string();
+  }
+
+  // The page brought into an arrangement as a user would: a list checked,
+  // a file verified, two files dropped.
+  void Arrange(core::form::TArrangement arrangement) {
+    switch (arrangement) {
+      case core::form::TArrangement::List:
+        Check().CheckList(MakeFile("empty.md5", ""));
+        break;
+      case core::form::TArrangement::Verdict:
+        Type(Control(TId::CExpected), md5_test_support::OpenSslDigest("abc"));
+        Type(Control(TId::CEdit), Folder + "\\not there.bin");
+        Main.Model().Click(TId::CVerify);
+        break;
+      case core::form::TArrangement::Pair:
+        Main.Model().Dropped({MakeFile("one.bin", "one"), MakeFile("two.bin", "two")});
+        Main.Model().RunPendingDrop();
+        break;
+    }
+    ASSERT_EQ(Main.Model().Arrangement(), arrangement);
   }
 
   static std::string LogLastLine(const std::wstring& log) {
@@ -1329,7 +1368,8 @@ TEST_F(CheckPageTest, TheTableSortsFiltersCopiesAndTakesTheVerdictsRoom) {
   Main.Model().Click(TId::CListSelect);
   EXPECT_TRUE(IsWindowVisible(Control(TId::CStatus)));
   EXPECT_FALSE(IsWindowVisible(Control(TId::CVerdict)));
-  EXPECT_LT(top(TId::CTable), tableTop);
+  // The table stays where it is, so that a row opened stays under the pointer.
+  EXPECT_EQ(top(TId::CTable), tableTop);
   EXPECT_EQ(platform::Narrow(Text(Control(TId::CStatus))), core::texts::CheckedStatus(3, 3, false));
 
   const auto names = [this] {
@@ -1459,6 +1499,166 @@ TEST_F(CheckPageTest, ThePagesBarIsLeftAloneByTheFilePagesWork) {
   Type(Control(TId::CEdit), file);
   Main.Model().Click(TId::CVerify);
   EXPECT_EQ(SendMessageW(Control(TId::CProgress), PBM_GETPOS, 0, 0), 100);
+}
+
+// Every text the page can show, at its longest, measured with the window's
+// fonts at each density: it fits its control, or the control cuts it with an
+// ellipsis and its tip holds it whole.
+TEST_F(CheckPageTest, EveryTextOfThePageFitsItsControlOrIsCutAtEveryDensity) {
+  constexpr std::size_t most = 999999;
+  const std::string summary =
+      core::CountsText({most, most, most, most, most}) + core::texts::StoppedRemark();
+  const core::TDigestKindInfo& sha512 = core::KindInfo(core::TDigestKind::Sha512);
+  const std::string longName = Folder + "\\" + std::string(200, 'n') + ".iso";
+  const std::vector<std::string> notes = {
+      core::texts::UnusedDropNames(most),
+      core::texts::ListNotTaken(longName),
+      core::texts::DigestOfNoKind(129),
+      core::texts::DigestTooShort(127, sha512),
+      core::texts::ExpectedEmpty(),
+      core::texts::PastedNameNotFound(longName),
+      core::texts::ClipboardKindNotTaken(core::texts::Sha224Digits, "SHA-224"),
+      core::texts::FromClipboard(sha512)};
+  const auto style = [](HWND control) { return GetWindowLongPtrW(control, GWL_STYLE); };
+  // The extent of `text` on `control` in its font, wrapped at its width
+  // where `wrapped`.
+  const auto extent = [](HWND control, const std::wstring& text, bool wrapped, HFONT font) {
+    const HDC dc = GetDC(control);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, font != nullptr
+                         ? font
+                         : reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT area;
+    GetClientRect(control, &area);
+    RECT drawn{0, 0, area.right, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
+              DT_CALCRECT | DT_NOPREFIX | (wrapped ? DT_WORDBREAK : DT_SINGLELINE));
+    RestoreDC(dc, saved);
+    ReleaseDC(control, dc);
+    return drawn;
+  };
+  for (const UINT dpi : {96U, 144U}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    RECT suggested;
+    GetWindowRect(Main.Handle(), &suggested);
+    SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(Main.Density(), dpi);
+
+    // The summary: two lines under the status line while a list is shown,
+    // wrapped whole; beside the switch, cut.
+    const HWND summaryLabel = Control(TId::CSummary);
+    Arrange(core::form::TArrangement::List);
+    Page().ShowSummary(summary);
+    RECT room;
+    GetClientRect(summaryLabel, &room);
+    const RECT wrapped = extent(summaryLabel, platform::Widen(summary), true, nullptr);
+    EXPECT_LE(wrapped.right, room.right);
+    EXPECT_LE(wrapped.bottom, room.bottom);
+    EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, 0);
+    EXPECT_TRUE(IsWindowVisible(summaryLabel));
+    Arrange(core::form::TArrangement::Verdict);
+    EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, SS_ENDELLIPSIS);
+    EXPECT_EQ(VerdictTip(win32::TCheckPage::SummaryTip), summary);
+    EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);  // what a screen reader hears
+
+    // Each note under the field: on its line, cut at its end, whole in its tip.
+    const HWND note = Control(TId::CExpectedProblem);
+    for (const std::string& text : notes) {
+      Page().ShowExpectedNote(text, core::TNoteKind::Problem);
+      GetClientRect(note, &room);
+      const RECT drawn = extent(note, platform::Widen(text), false, nullptr);
+      EXPECT_TRUE(drawn.right <= room.right || (style(note) & SS_ELLIPSISMASK) == SS_ENDELLIPSIS)
+          << text;
+      EXPECT_EQ(VerdictTip(win32::TCheckPage::NoteTip), text);
+    }
+
+    // Each verdict's heading whole, in a type that fits its room.
+    for (const core::TCheckResult result :
+         {core::TCheckResult::Match, core::TCheckResult::Mismatch, core::TCheckResult::Missing,
+          core::TCheckResult::Unreadable, core::TCheckResult::Malformed}) {
+      for (const core::TDigestKindInfo& kind : core::DigestKinds) {
+        const std::string word(core::ResultWord(result));
+        SCOPED_TRACE(word + " " + std::string(kind.Name));
+        core::TVerdict verdict;
+        verdict.Result = result;
+        verdict.Kind = kind.Kind;
+        verdict.Path =
+            result == core::TCheckResult::Malformed ? core::texts::LineName(most) : longName;
+        verdict.Expected =
+            result == core::TCheckResult::Malformed ? "" : std::string(kind.Digits, 'a');
+        verdict.Computed = result == core::TCheckResult::Match ? verdict.Expected : "";
+        verdict.Reason = result == core::TCheckResult::Malformed
+                             ? core::texts::DigestOfNoKind(129)
+                             : "The process cannot access the file because it is being used";
+        Arrange(core::form::TArrangement::Verdict);
+        Page().ShowVerdict(verdict);
+        const HWND heading = Control(TId::CVerdict);
+        GetClientRect(heading, &room);
+        const HDC dc = GetDC(heading);
+        const int pixels = Page().HeadingPixels(dc, room.right);
+        ReleaseDC(heading, dc);
+        const HFONT font = Page().HeadingFont(pixels);
+        const RECT drawn =
+            extent(heading, platform::Widen(core::VerdictLooks(verdict).Heading), false, font);
+        DeleteObject(font);
+        EXPECT_LE(drawn.right, room.right);
+        EXPECT_LE(drawn.bottom, room.bottom);
+        // What is wrong with a list's line, whole over the lines' room.
+        if (result == core::TCheckResult::Malformed) {
+          const HWND lines = Control(TId::CDigests);
+          RECT area;
+          GetClientRect(lines, &area);
+          const HDC linesDc = GetDC(lines);
+          const core::TFittedLines fitted = Page().DigitLines(linesDc, area);
+          ReleaseDC(lines, linesDc);
+          const HFONT label = Page().LabelFont(fitted.Pixels);
+          const RECT words = extent(lines, platform::Widen(verdict.Reason), true, label);
+          DeleteObject(label);
+          EXPECT_LE(words.right, area.right);
+          EXPECT_LE(words.bottom, area.bottom);
+          RECT buttons = ClientRect(Control(TId::CListSelect), Main.Handle());
+          EXPECT_LE(ClientRect(lines, Main.Handle()).bottom, buttons.top);
+        }
+      }
+    }
+  }
+}
+
+// Whatever the verdict's room shows, the list's buttons and the table stay
+// where they are: a row opened stays under the pointer.
+TEST_F(CheckPageTest, TheButtonsAndTheTableStayInEveryArrangement) {
+  std::vector<RECT> first;
+  for (const core::form::TArrangement arrangement :
+       {core::form::TArrangement::List, core::form::TArrangement::Verdict,
+        core::form::TArrangement::Pair}) {
+    Arrange(arrangement);
+    std::vector<RECT> placed;
+    for (const TId id : {TId::CListSelect, TId::CStop, TId::CSave, TId::CTable}) {
+      placed.push_back(ClientRect(Control(id), Main.Handle()));
+    }
+    if (first.empty()) {
+      first = placed;
+    }
+    for (std::size_t at = 0; at < placed.size(); ++at) {
+      EXPECT_TRUE(EqualRect(&first[at], &placed[at])) << at;
+    }
+  }
+}
+
+// A list checked moves the page's own bar only: the file page's stays where
+// its own work left it.
+TEST_F(CheckPageTest, AListCheckedLeavesTheFilePagesBarAlone) {
+  const std::string file = MakeFile("some.bin", std::string(100000, 'x'));
+  Commands().FDigestClick(file);
+  SendMessageW(Control(TId::ProgressBarCurrent), PBM_SETPOS, 40, 0);
+  const std::string list = MakeFile(
+      "sums.md5", md5_test_support::OpenSslDigest(std::string(100000, 'x')) + "  some.bin\n");
+  AnswerDialogs({{TDialog::OpenList, list}});
+  SetFocus(Control(TId::CListSelect));
+  Press(VK_RETURN);
+  EXPECT_EQ(SendMessageW(Control(TId::CProgress), PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(SendMessageW(Control(TId::ProgressBarCurrent), PBM_GETPOS, 0, 0), 40);
 }
 
 // Each button opens its real dialog, with its filters.
