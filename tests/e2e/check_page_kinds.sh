@@ -51,24 +51,24 @@ sleep 0.5
 xdotool key Return
 sleep 0.5
 
-# The list button stands lower under a verdict than above a list's table.
+# The list button stands where it is under a verdict and above a list's table.
 open_list() {
-  xdotool mousemove --window "$window" 75 "$1" click 1
-  type_into_dialog "open dialog for $2" "$work/s/$2"
+  xdotool mousemove --window "$window" 75 192 click 1
+  type_into_dialog "open dialog for $1" "$work/s/$1"
   wait_box_gone
   sleep 0.5
   focus_window
 }
-open_list 174 SHA256SUMS
-open_list 147 MIXED-CHECKSUM
-open_list 147 SHA1SUMS
-open_list 147 t1.sha512
+open_list SHA256SUMS
+open_list MIXED-CHECKSUM
+open_list SHA1SUMS
+open_list t1.sha512
 if [ -n "$screenshot" ]; then
   take_screenshot "$screenshot"
 fi
 
 # Saved as SHA-256 by its name: the files last read by SHA-256 and passed.
-xdotool mousemove --window "$window" 340 147 click 1
+xdotool mousemove --window "$window" 340 192 click 1
 type_into_dialog "save dialog" "$work/s/saved.sha256"
 wait_box_gone
 sleep 0.5
