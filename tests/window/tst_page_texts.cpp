@@ -20,6 +20,7 @@
 #include "core/form.h"
 #include "core/texts.h"
 #include "window/check_page.h"
+#include "window/check_rows_model.h"
 #include "window/md5_test_main.h"
 #include "window_fixture.h"
 
@@ -112,6 +113,7 @@ class TPageTextsTest : public QObject {
   void verdictFitsItsRoom_data();
   void verdictFitsItsRoom();
   void statusFitsOrIsCut();
+  void aStoppedListsSummaryShowsWhole();
   void summaryIsToldToAScreenReader();
   void filePagesBarKeepsToTheFilePage();
   void eachEntryBeginsAtTheLogsLeftEdge();
@@ -312,6 +314,63 @@ void TPageTextsTest::statusFitsOrIsCut() {
   page.CStop->setText(Text(core::texts::StoppingCaption));
   QVERIFY(QFontMetrics(page.CStop->font()).horizontalAdvance(page.CStop->text()) <
           page.CStop->width());
+}
+
+// A real list of thousands of names, stopped part way: its summary, four-digit
+// counts and the stop's note, shows whole under the status line. With
+// PAGE_SHOTS set, the page is saved there as an image.
+void TPageTextsTest::aStoppedListsSummaryShowsWhole() {
+  TTestFiles files;
+  QString lines;
+  for (int line = 0; line < 1000; ++line) {
+    lines += QStringLiteral("not a line of a list\n");
+  }
+  for (int name = 0; name < 1500; ++name) {
+    lines += QStringLiteral("%1  gone%2.bin\n").arg(QString(32, QLatin1Char('0'))).arg(name);
+  }
+  for (int name = 0; name < 1200; ++name) {
+    const TTestFile file = files.Make(QStringLiteral("f%1.bin").arg(name), name % 7);
+    lines += file.Digest + QStringLiteral("  f%1.bin\n").arg(name);
+  }
+  for (int name = 0; name < 2000; ++name) {
+    lines += QStringLiteral("%1  later%2.bin\n").arg(QString(32, QLatin1Char('1'))).arg(name);
+  }
+  const QString list = files.Folder() + QStringLiteral("/MD5SUMS");
+  {
+    QFile out(list);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(lines.toUtf8());
+  }
+  TDialogAnswers dialogs;
+  dialogs.Answers[core::TDialog::OpenList] = list;
+  TMain window;
+  window.SetDialogAnswer(dialogs.Answer());
+  TCheckPage& page = window.CheckPage();
+  window.Pages->setCurrentWidget(window.TabCheck);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  // Stop pressed while the last of the listed files are read, as a user
+  // would: each read takes a while.
+  const TSlowReads slow(std::chrono::milliseconds(10));
+  const TDispatchHook hook([&] {
+    if (page.CStop->isEnabled() && page.Rows().rowCount() >= 3500) {
+      page.CStop->click();
+    }
+  });
+  page.CListSelect->click();
+  QTRY_VERIFY(page.CListSelect->isEnabled());
+  const QString summary = page.CSummary->toolTip();
+  QVERIFY2(summary.endsWith(Text(core::texts::StoppedRemark())), qPrintable(summary));
+  QVERIFY2(summary.contains(QStringLiteral("格式错误 1,000")), qPrintable(summary));
+  QVERIFY2(summary.contains(QStringLiteral("缺失 1,")), qPrintable(summary));
+  QCOMPARE(page.CSummary->text(), summary);
+  const QString unfit = Unfit(*page.CSummary, summary);
+  QVERIFY2(unfit.isEmpty(), qPrintable(unfit));
+  QVERIFY(page.CSummary->isVisible());
+  const QString shot = qEnvironmentVariable("PAGE_SHOTS");
+  if (!shot.isEmpty()) {
+    window.grab().save(shot + QStringLiteral("/stopped_list.png"));
+  }
 }
 
 void TPageTextsTest::summaryIsToldToAScreenReader() {
