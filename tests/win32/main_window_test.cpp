@@ -1625,6 +1625,162 @@ TEST_F(CheckPageTest, EveryTextOfThePageFitsItsControlOrIsCutAtEveryDensity) {
   }
 }
 
+// The window as it shows on the screen, into a 24-bit BMP file.
+void SaveWindowImage(HWND window, const std::string& path) {
+  // At the screen's corner, drawn anew, and the X server given the time to
+  // show it.
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  for (int round = 0; round < 10; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(30);
+  }
+  RECT area;
+  GetWindowRect(window, &area);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  SelectObject(memory, previous);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const int stride = (width * 3 + 3) & ~3;
+  std::string pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), '\0');
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+            reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4d42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes += pixels;
+  const HANDLE out = CreateFileW(platform::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(out);
+}
+
+// The window moved to a screen of `dpi`, at the size the system suggests
+// there, so that it shows whole.
+void Redensify(HWND window, UINT dpi) {
+  RECT suggested;
+  GetWindowRect(window, &suggested);
+  RECT frame{0, 0, MulDiv(core::form::ClientWidth, static_cast<int>(dpi), 96),
+             MulDiv(core::form::ClientHeight, static_cast<int>(dpi), 96)};
+  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                           0, dpi);
+  suggested.right = suggested.left + frame.right - frame.left;
+  suggested.bottom = suggested.top + frame.bottom - frame.top;
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+// A list of thousands of names stopped part way: its summary, four-digit
+// counts and the stop's note, shows whole under the status line at each
+// density; and the 无法读取 verdict after it. With PAGE_SHOTS set (a Windows
+// path), the window is saved there at each density.
+TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
+  std::string lines;
+  for (int line = 0; line < 1000; ++line) {
+    lines += "not a line of a list\n";
+  }
+  for (int name = 0; name < 1500; ++name) {
+    lines += std::string(32, '0') + "  gone" + std::to_string(name) + ".bin\n";
+  }
+  const std::string list = MakeFile("MD5SUMS", lines);
+  std::uint32_t now = 0;
+  bool stopped = false;
+  const md5_test_support::ScopedTickSource clock([&] {
+    if (!stopped && Page().Rows().size() >= 2100) {
+      stopped = true;
+      PostMessageW(Control(TId::CStop), BM_CLICK, 0, 0);
+    }
+    return now += 5;
+  });
+  Check().CheckList(list);
+  ASSERT_TRUE(stopped);
+  const HWND summaryLabel = Control(TId::CSummary);
+  const std::string summary = platform::Narrow(Text(summaryLabel));
+  EXPECT_NE(summary.find("格式错误 1,000"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(core::texts::StoppedRemark()), std::string::npos) << summary;
+  char shots[MAX_PATH] = {};
+  GetEnvironmentVariableA("PAGE_SHOTS", shots, MAX_PATH);
+  for (const UINT dpi : {96U, 144U}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    Redensify(Main.Handle(), dpi);
+    ASSERT_EQ(Main.Density(), dpi);
+    EXPECT_TRUE(IsWindowVisible(summaryLabel));
+    EXPECT_EQ(GetWindowLongPtrW(summaryLabel, GWL_STYLE) & SS_ELLIPSISMASK, 0);
+    const HDC dc = GetDC(summaryLabel);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(summaryLabel, WM_GETFONT, 0, 0)));
+    RECT room;
+    GetClientRect(summaryLabel, &room);
+    RECT drawn{0, 0, room.right, 0};
+    const std::wstring text = Text(summaryLabel);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    RestoreDC(dc, saved);
+    ReleaseDC(summaryLabel, dc);
+    EXPECT_LE(drawn.right, room.right);
+    EXPECT_LE(drawn.bottom, room.bottom);
+    UpdateWindow(Main.Handle());
+    if (shots[0] != '\0') {
+      SaveWindowImage(Main.Handle(),
+                      std::string(shots) + "\\windows_stopped_" + std::to_string(dpi) + ".bmp");
+    }
+  }
+  // The 无法读取 verdict, whole, at each density.
+  Arrange(core::form::TArrangement::Verdict);
+  core::TVerdict unreadable;
+  unreadable.Result = core::TCheckResult::Unreadable;
+  unreadable.Path = Folder + "\\Locked.bin";
+  unreadable.Expected = md5_test_support::OpenSslDigest("locked");
+  unreadable.Reason =
+      "The process cannot access the file because it is being used by another process";
+  for (const UINT dpi : {96U, 144U}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    Redensify(Main.Handle(), dpi);
+    Page().ShowVerdict(unreadable);
+    const HWND heading = Control(TId::CVerdict);
+    RECT room;
+    GetClientRect(heading, &room);
+    const HDC dc = GetDC(heading);
+    const int pixels = Page().HeadingPixels(dc, room.right);
+    const HFONT font = Page().HeadingFont(pixels);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, font);
+    const std::wstring text = platform::Widen(core::VerdictLooks(unreadable).Heading);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    RestoreDC(dc, saved);
+    DeleteObject(font);
+    ReleaseDC(heading, dc);
+    EXPECT_LE(size.cx, room.right);
+    UpdateWindow(Main.Handle());
+    if (shots[0] != '\0') {
+      SaveWindowImage(Main.Handle(),
+                      std::string(shots) + "\\windows_unreadable_" + std::to_string(dpi) + ".bmp");
+    }
+  }
+}
+
 // Whatever the verdict's room shows, the list's buttons and the table stay
 // where they are: a row opened stays under the pointer.
 TEST_F(CheckPageTest, TheButtonsAndTheTableStayInEveryArrangement) {
