@@ -163,6 +163,8 @@ TCheckPage::TCheckPage(QWidget* page)
     label->installEventFilter(this);
   }
   CSummary->setWordWrap(true);
+  // Its lines from the top of its room, under the status line.
+  CSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 bool TCheckPage::eventFilter(QObject* watched, QEvent* event) {
