@@ -86,12 +86,24 @@ QFont Sized(QFont font, int pixels) {
 // where its own does not fit its room's width.
 constexpr int SmallestHeadingPixels = 12;
 
-// A label's text as it shows it: whole, wrapped over the lines its height
-// holds where it has more than one, else on its one line cut at its end.
+// A label's text as it shows it: whole, on two lines where its height holds
+// two and one is too short, broken after the last comma at which the first
+// fits, so that no count is parted from its word (else the last blank); else
+// on its one line cut at its end.
 QString Fitted(const QLabel& label, const QString& text) {
   const QFontMetrics metrics(label.font());
   const QRect room = label.contentsRect();
+  if (metrics.horizontalAdvance(text) <= room.width()) {
+    return text;
+  }
   if (room.height() >= 2 * metrics.lineSpacing()) {
+    for (const QChar gap : {QChar(u'，'), QChar(u' ')}) {
+      for (qsizetype at = text.size() - 1; at > 0; --at) {
+        if (text[at] == gap && metrics.horizontalAdvance(text.left(at + 1)) <= room.width()) {
+          return text.left(at + 1) + u'\n' + text.mid(at + 1);
+        }
+      }
+    }
     return text;
   }
   return metrics.elidedText(text, Qt::ElideRight, room.width());
@@ -162,7 +174,6 @@ TCheckPage::TCheckPage(QWidget* page)
     label->setTextFormat(Qt::PlainText);
     label->installEventFilter(this);
   }
-  CSummary->setWordWrap(true);
   // Its lines from the top of its room, under the status line.
   CSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

@@ -36,30 +36,28 @@ QString Text(std::string_view text) {
 
 const QString Ellipsis = QStringLiteral("…");
 
-// A plain label's text as drawn: whole and inside its room, wrapped where the
-// label wraps; or on one line cut with an ellipsis, whole in its tip.
+// A label's text with its line breaks taken out: what it says.
+QString Lines(QString text) {
+  return text.remove(QLatin1Char('\n'));
+}
+
+// A plain label's text as drawn: whole and inside its room, on as many
+// lines as it holds; or on one line cut with an ellipsis, whole in its tip.
 QString Unfit(const QLabel& label, const QString& whole) {
   const QFontMetrics metrics(label.font());
   const QRect room = label.contentsRect();
   const QString shown = label.text();
-  if (label.wordWrap()) {
-    const QRect drawn =
-        metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, shown);
-    if (drawn.width() > room.width() || drawn.height() > room.height()) {
-      return QStringLiteral("%1 x %2 in %3 x %4: %5")
-          .arg(drawn.width())
-          .arg(drawn.height())
-          .arg(room.width())
-          .arg(room.height())
-          .arg(shown);
-    }
-  } else if (metrics.horizontalAdvance(shown) > room.width()) {
-    return QStringLiteral("%1 wide in %2: %3")
-        .arg(metrics.horizontalAdvance(shown))
+  const QRect drawn = metrics.boundingRect(QRect(0, 0, room.width(), 10000),
+                                           label.wordWrap() ? Qt::TextWordWrap : 0, shown);
+  if (drawn.width() > room.width() || drawn.height() > room.height()) {
+    return QStringLiteral("%1 x %2 in %3 x %4: %5")
+        .arg(drawn.width())
+        .arg(drawn.height())
         .arg(room.width())
+        .arg(room.height())
         .arg(shown);
   }
-  if (shown != whole && (!shown.endsWith(Ellipsis) || label.toolTip() != whole)) {
+  if (Lines(shown) != whole && (!shown.endsWith(Ellipsis) || label.toolTip() != whole)) {
     return QStringLiteral("cut without an ellipsis or a tip: ") + shown;
   }
   return {};
@@ -155,12 +153,12 @@ void TPageTextsTest::summaryFitsOrIsCut() {
   const QString unfit = Unfit(*page.CSummary, summary);
   QVERIFY2(unfit.isEmpty(), qPrintable(unfit));
   if (whole) {
-    QCOMPARE(page.CSummary->text(), summary);
+    QCOMPARE(Lines(page.CSummary->text()), summary);
   }
   QCOMPARE(page.CSummary->toolTip(), summary);
   // Arranged anew, it is fitted to its new room.
   window.ArrangeCheckPage(TArrangement::List);
-  QCOMPARE(page.CSummary->text(), summary);
+  QCOMPARE(Lines(page.CSummary->text()), summary);
   window.ArrangeCheckPage(TArrangement::Verdict);
   const QString cut = Unfit(*page.CSummary, summary);
   QVERIFY2(cut.isEmpty(), qPrintable(cut));
@@ -363,7 +361,7 @@ void TPageTextsTest::aStoppedListsSummaryShowsWhole() {
   QVERIFY2(summary.endsWith(Text(core::texts::StoppedRemark())), qPrintable(summary));
   QVERIFY2(summary.contains(QStringLiteral("格式错误 1,000")), qPrintable(summary));
   QVERIFY2(summary.contains(QStringLiteral("缺失 1,")), qPrintable(summary));
-  QCOMPARE(page.CSummary->text(), summary);
+  QCOMPARE(Lines(page.CSummary->text()), summary);
   const QString unfit = Unfit(*page.CSummary, summary);
   QVERIFY2(unfit.isEmpty(), qPrintable(unfit));
   QVERIFY(page.CSummary->isVisible());
