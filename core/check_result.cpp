@@ -84,6 +84,10 @@ std::string VerdictDescription(const TVerdict& verdict) {
     }
     return text;
   }
+  if (verdict.Result == TCheckResult::Malformed) {
+    return texts::LineVerdictOpening(ResultWord(verdict.Result), verdict.Path) +
+           texts::ReasonSentence(verdict.Reason);
+  }
   std::string text =
       verdict.Kind == TDigestKind::Md5
           ? texts::VerdictOpening(ResultWord(verdict.Result), verdict.Path, verdict.Expected)
@@ -115,6 +119,13 @@ TVerdictLooks VerdictLooks(const TVerdict& verdict) {
                         : TVerdictLine{TKind::Reason, label, unread ? verdict.Reason : "", -1};
   };
   TVerdictLooks looks{ResultText(verdict.Result), ResultColour(verdict.Result), {}};
+  if (verdict.Result == TCheckResult::Malformed) {
+    looks.Heading = texts::KindHeading(looks.Heading, verdict.Path);
+    looks.Lines = {TVerdictLine{TKind::Words, {}, verdict.Reason, -1}};
+    looks.Wide = true;
+    looks.HeadingPixels = WideVerdictPixels;
+    return looks;
+  }
   if (verdict.Kind != TDigestKind::Md5) {
     looks.Heading = texts::KindHeading(looks.Heading, KindInfo(verdict.Kind).Name);
   }
@@ -140,8 +151,12 @@ TVerdictSplit VerdictSplit(const TVerdictLooks& looks) {
   if (!looks.Wide) {
     return {heading, lines};
   }
-  const form::TRect room{heading.X, heading.Y, lines.X + lines.Width - heading.X,
-                         std::max(heading.Height, lines.Height)};
+  // A line's words take the room two files compared take, which the page
+  // keeps for the verdict in every arrangement.
+  const bool words = !looks.Lines.empty() && looks.Lines.front().Kind == TVerdictLine::TKind::Words;
+  const int height = words ? form::Placement(form::TId::CVerdict, form::TArrangement::Pair)->Height
+                           : std::max(heading.Height, lines.Height);
+  const form::TRect room{heading.X, heading.Y, lines.X + lines.Width - heading.X, height};
   return {{room.X, room.Y, room.Width, WideHeadingHeight},
           {room.X, room.Y + WideHeadingHeight, room.Width, room.Height - WideHeadingHeight}};
 }
@@ -184,7 +199,8 @@ TFittedLines FitVerdictLines(const std::vector<TVerdictLine>& lines, int largest
                              const std::function<bool(int, const TVerdictLine&)>& fits) {
   const auto allFit = [&](int pixels, const std::vector<TVerdictLine>& shown) {
     return std::all_of(shown.begin(), shown.end(), [&](const TVerdictLine& line) {
-      return line.Kind != TVerdictLine::TKind::Digits || fits(pixels, line);
+      return line.Kind == TVerdictLine::TKind::Name || line.Kind == TVerdictLine::TKind::Reason ||
+             fits(pixels, line);
     });
   };
   smallest = std::min(smallest, largest);

@@ -96,6 +96,7 @@ struct TVerdictLine {
     Name,    // a file's name, cut in its middle where it does not fit
     Digits,  // a digest's digits, the one at Marked standing out
     Reason,  // why a file was not read, cut at its end where it does not fit
+    Words,   // what is wrong with a list's line: alone in the lines' room, wrapped over it
   };
   TKind Kind = TKind::Digits;
   std::string_view Label;  // before the text, a space apart; may be empty
@@ -108,6 +109,8 @@ struct TVerdictLine {
 // high as the others. One file: the expected digest over the computed one
 // (or the reason it was not read). Two files: each name over its digest, the
 // reason on the line of the first one not read.
+// A malformed line of a list names its number in the heading, and what is
+// wrong with it under it, wide, wrapped over the room two files take.
 // A digest other than MD5 names its kind in the heading. One file's digest
 // longer than MD5's, which the lines beside the heading cannot hold, is Wide:
 // its lines go under a smaller heading, across the whole room.
@@ -144,8 +147,8 @@ TShownDigits ShownDigits(std::string_view hex, int marked, std::size_t columns);
 // `smallest` pixels, at which every line fits whole; else the smallest, with
 // the digits of each digest cut alike, to the most columns at which every
 // line fits. `fits` tells whether a line fits at a size, as its window
-// draws it. Lines of names and reasons are left as they are: they cut
-// themselves.
+// draws it; a line's words, wrapped. Lines of names and reasons are left as
+// they are: they cut themselves.
 struct TFittedLines {
   int Pixels = 0;
   std::vector<TVerdictLine> Lines;

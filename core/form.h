@@ -203,29 +203,34 @@ inline constexpr TControl Controls[] = {
     {TId::CVerdict, "CVerdict", TKind::Label, TParent::TabCheck, {8, 85, 104, 40}, ""},
     // As wide as the labelled 32 digits of the widest kind's digest, MD5's.
     {TId::CDigests, "CDigests", TKind::Label, TParent::TabCheck, {116, 85, 269, 40}, ""},
+    // The list's buttons and the table stand below the verdict's room as the
+    // tallest verdict, two files compared, takes it: they stay where they are
+    // whatever the room shows.
     {TId::CListSelect,
      "CListSelect",
      TKind::Button,
      TParent::TabCheck,
-     {8, 131, 113, 23},
+     {8, 149, 113, 23},
      "打开摘要文件..."},
     {TId::CStop,
      "CStop",
      TKind::Button,
      TParent::TabCheck,
-     {128, 131, 65, 23},
+     {128, 149, 65, 23},
      "停止",
      0,
      "",
      false},
-    {TId::CSave, "CSave", TKind::Button, TParent::TabCheck, {272, 131, 113, 23}, "保存摘要文件..."},
-    {TId::CTable, "CTable", TKind::Table, TParent::TabCheck, {8, 159, 377, 110}, ""},
+    {TId::CSave, "CSave", TKind::Button, TParent::TabCheck, {272, 149, 113, 23}, "保存摘要文件..."},
+    {TId::CTable, "CTable", TKind::Table, TParent::TabCheck, {8, 177, 377, 92}, ""},
     {TId::CProblemsOnly,
      "CProblemsOnly",
      TKind::CheckBox,
      TParent::TabCheck,
      {289, 271, 96, 19},
      "只显示问题"},
+    // Beside the switch while a verdict takes the room: one line, cut with an
+    // ellipsis where it does not fit, whole in its tip.
     {TId::CSummary, "CSummary", TKind::Label, TParent::TabCheck, {8, 272, 277, 17}, ""},
     {TId::Display, "Display", TKind::Log, TParent::Window, {20, 96, 377, 222}, ""},
     {TId::ButtonClear, "ButtonClear", TKind::Button, TParent::Window, {8, 338, 65, 23}, "清除"},
@@ -268,12 +273,14 @@ constexpr bool TakesFocus(TId id) {
          kind == TKind::Log || kind == TKind::Table;
 }
 
-// The check page's arrangements. With a verdict (and at the start) the
-// controls are where the list above has them and the status line is hidden;
-// while a list is shown the verdict's room goes to the status line, and the
-// list's buttons and the table move up into the rest of it; two files
-// compared need a taller verdict, a name above each digest, and the buttons
-// and the table move down.
+// The check page's arrangements, within the verdict's room (the form's
+// CVerdict and CDigests, and under them what two files compared take): with
+// a verdict (and at the start) the status line is hidden; while a list is
+// shown the room goes to the status line and, under it, the list's summary
+// over the room's width, on two lines; two files compared need a taller
+// verdict, a name above each digest. The list's buttons and the table stand
+// where the form has them in every arrangement, so that nothing moves under
+// the pointer when a row is opened.
 enum class TArrangement { Verdict, List, Pair };
 
 struct TPlacement {
@@ -289,19 +296,12 @@ inline constexpr TPlacement ListRoom[] = {
     {TId::CVerdict, std::nullopt},
     {TId::CDigests, std::nullopt},
     {TId::CStatus, TRect{8, 85, 377, 17}},
-    {TId::CListSelect, TRect{8, 104, 113, 23}},
-    {TId::CStop, TRect{128, 104, 65, 23}},
-    {TId::CSave, TRect{272, 104, 113, 23}},
-    {TId::CTable, TRect{8, 131, 377, 138}},
+    {TId::CSummary, TRect{8, 104, 377, 38}},
 };
 inline constexpr TPlacement PairRoom[] = {
     {TId::CStatus, std::nullopt},
     {TId::CVerdict, TRect{8, 85, 104, 58}},
     {TId::CDigests, TRect{116, 85, 269, 58}},
-    {TId::CListSelect, TRect{8, 149, 113, 23}},
-    {TId::CStop, TRect{128, 149, 65, 23}},
-    {TId::CSave, TRect{272, 149, 113, 23}},
-    {TId::CTable, TRect{8, 177, 377, 92}},
 };
 // clang-format on
 

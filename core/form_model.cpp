@@ -375,14 +375,17 @@ void TFormModel::HeadingClicked(TCheckColumn column) {
 }
 
 void TFormModel::RowActivated(std::size_t visible) {
-  if (visible >= Rows.Size() || !Rows.Row(visible).Expected) {
-    return;  // a malformed line has no digest to show
+  if (visible >= Rows.Size()) {
+    return;
   }
   const TCheckRow& row = Rows.Row(visible);
   TVerdict verdict;
   verdict.Result = row.Result;
   verdict.Path = row.Name;
-  verdict.Expected = row.Expected->Hex();
+  // A malformed line has no digest: its number and what is wrong with it.
+  if (row.Expected) {
+    verdict.Expected = row.Expected->Hex();
+  }
   if (row.Computed) {
     verdict.Computed = row.Computed->Hex();
     verdict.FirstDifference = FirstDifference(verdict.Expected, verdict.Computed);

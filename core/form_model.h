@@ -166,6 +166,11 @@ class TFormModel : private TCheckState {
   // Whether the check page's bar is the page's own work: its Verify, a list
   // check or a drop on it. It stays empty until the page runs something.
   bool CheckPageBusy() const { return CheckPageRunning; }
+  // The bar the commands' progress shows on: the check page's while the page
+  // works, else the file page's, so that neither mirrors the other's work.
+  form::TId ProgressBar() const {
+    return CheckPageRunning ? form::TId::CProgress : form::TId::ProgressBarCurrent;
+  }
   bool Enabled(form::TId control) const { return EnabledStates[Index(control)]; }
   bool Visible(form::TId control) const;
   std::optional<form::TId> Focus() const { return Focused; }

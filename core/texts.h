@@ -150,6 +150,11 @@ inline std::string VerdictOpening(std::string_view word, std::string_view path,
                                   std::string_view expected) {
   return detail::Joined({word, "：", path, "。", ExpectedLabel, " ", expected});
 }
+// A malformed line of a list, opened from the table: its number and what is
+// wrong with it.
+inline std::string LineVerdictOpening(std::string_view word, std::string_view line) {
+  return detail::Joined({word, "：", line});
+}
 inline std::string ComputedClause(std::string_view computed) {
   return detail::Joined({"，", ComputedLabel, " ", computed});
 }
@@ -206,8 +211,21 @@ inline std::string NamedReason(std::string_view file, std::string_view reason) {
 inline std::string ListNotTaken(std::string_view list) {
   return detail::Joined({"正在校验另一个摘要文件，未接受 ", list, "：请在校验结束后再打开"});
 }
+// A count wherever the check page or the log shows one, so that one
+// number reads the same in each: "6,786".
+inline std::string GroupedCount(std::size_t count) {
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) {
+      grouped += ',';
+    }
+    grouped += digits[at];
+  }
+  return grouped;
+}
 inline std::string UnusedDropNames(std::size_t unused) {
-  return "只用了拖放的第一项，其余 " + std::to_string(unused) +
+  return "只用了拖放的第一项，其余 " + GroupedCount(unused) +
          " 项未使用（比较两个文件请只拖放两个）";
 }
 
@@ -215,7 +233,7 @@ inline std::string UnusedDropNames(std::size_t unused) {
 inline std::string CheckCounts(std::size_t match, std::size_t mismatch, std::size_t missing,
                                std::size_t unreadable, std::size_t malformed) {
   const auto tally = [](std::string_view word, std::size_t count) {
-    return detail::Joined({word, " ", std::to_string(count)});
+    return detail::Joined({word, " ", GroupedCount(count)});
   };
   return detail::Joined({tally(MatchWord, match), "，", tally(MismatchWord, mismatch), "，",
                          tally(MissingWord, missing), "，", tally(UnreadableWord, unreadable), "，",
@@ -236,18 +254,6 @@ inline std::string ListSummary(std::string_view list, std::string_view summary) 
 // A malformed line stands in the table by its number.
 inline std::string LineName(std::size_t line) {
   return "第 " + std::to_string(line) + " 行";
-}
-// A count as the check page's status line shows it: "6,786".
-inline std::string GroupedCount(std::size_t count) {
-  const std::string digits = std::to_string(count);
-  std::string grouped;
-  for (std::size_t at = 0; at < digits.size(); ++at) {
-    if (at > 0 && (digits.size() - at) % 3 == 0) {
-      grouped += ',';
-    }
-    grouped += digits[at];
-  }
-  return grouped;
 }
 // The line under the check page's bar: how far the list is, and what is read.
 inline constexpr std::string_view ReadingListStatus = "正在读取摘要文件";
@@ -277,17 +283,17 @@ inline std::string SavedList(std::size_t entries, std::size_t leftOut, std::stri
   const std::string_view kindWord = kind.Kind == TDigestKind::Md5 ? "" : kind.Name;
   const std::string_view gap = kindWord.empty() ? "" : " ";
   std::string line = detail::Joined(
-      {"已保存 ", std::to_string(entries), " 项", gap, kindWord, gap, "摘要到 ", list});
+      {"已保存 ", GroupedCount(entries), " 项", gap, kindWord, gap, "摘要到 ", list});
   if (leftOut > 0) {
-    line += detail::Joined(
-        {"，略去 ", std::to_string(leftOut), " 项（最近一次校验为不一致或无法读取）"});
+    line +=
+        detail::Joined({"，略去 ", GroupedCount(leftOut), " 项（最近一次校验为不一致或无法读取）"});
   }
   if (unlisted > 0) {
-    line += detail::Joined({"，略去 ", std::to_string(unlisted), " 项（文件名不能写入校验清单）"});
+    line += detail::Joined({"，略去 ", GroupedCount(unlisted), " 项（文件名不能写入校验清单）"});
   }
   if (otherKinds > 0) {
     line += detail::Joined(
-        {"，另有 ", std::to_string(otherKinds), " 项的摘要不是 ", kind.Name, "，未写入"});
+        {"，另有 ", GroupedCount(otherKinds), " 项的摘要不是 ", kind.Name, "，未写入"});
   }
   return line;
 }

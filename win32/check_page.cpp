@@ -76,6 +76,14 @@ void TCheckPage::Created() {
   tool.uId = 1;
   tool.lpszText = LPSTR_TEXTCALLBACKW;
   SendMessageW(Tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // The summary and the note under the field, whole, where they are cut.
+  for (const UINT_PTR id : {SummaryTip, NoteTip}) {
+    tool.uId = id;
+    SendMessageW(Tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  // The note has one line: what does not fit it ends in an ellipsis.
+  SetWindowLongPtrW(CExpectedProblem, GWL_STYLE,
+                    GetWindowLongPtrW(CExpectedProblem, GWL_STYLE) | SS_ENDELLIPSIS);
 }
 
 void TCheckPage::ApplyFonts(HFONT message, HFONT fixed, UINT dpi) {
@@ -103,6 +111,17 @@ void TCheckPage::Layout(UINT dpi, core::form::TArrangement arrangement) {
   Dpi = dpi;
   Arrangement = arrangement;
   PlaceVerdict();
+  FitSummary();
+  const HWND window = GetParent(CSummary);
+  for (const auto& [id, label] : {std::pair{SummaryTip, CSummary}, {NoteTip, CExpectedProblem}}) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window;
+    tool.uId = id;
+    GetWindowRect(label, &tool.rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&tool.rect), 2);
+    SendMessageW(Tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   const auto scale = [dpi](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
   // The last column takes the rest of the table, less the room of its scroll
   // bar, and never less than its own width.
@@ -116,6 +135,28 @@ void TCheckPage::Layout(UINT dpi, core::form::TArrangement arrangement) {
     rest -= width;
   }
   ListView_SetColumnWidth(CTable, last, std::max(rest, scale(core::CheckColumns[last].Width)));
+}
+
+void TCheckPage::FitSummary() const {
+  // Wrapped over its lines where its room has two (under the status line
+  // while a list is shown), else cut on its one line with an ellipsis.
+  const HDC dc = GetDC(CSummary);
+  const int saved = SaveDC(dc);
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(CSummary, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  RestoreDC(dc, saved);
+  ReleaseDC(CSummary, dc);
+  RECT room;
+  GetClientRect(CSummary, &room);
+  const LONG_PTR style = GetWindowLongPtrW(CSummary, GWL_STYLE);
+  const LONG_PTR fitted = room.bottom - room.top >= 2 * metrics.tmHeight
+                              ? style & ~static_cast<LONG_PTR>(SS_ENDELLIPSIS)
+                              : style | SS_ENDELLIPSIS;
+  if (fitted != style) {
+    SetWindowLongPtrW(CSummary, GWL_STYLE, fitted);
+    InvalidateRect(CSummary, nullptr, TRUE);
+  }
 }
 
 void TCheckPage::PlaceVerdict() const {
@@ -265,10 +306,18 @@ COLORREF TCheckPage::LabelColour(HWND label) const {
 bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
   if (Tips != nullptr && header.hwndFrom == Tips && header.code == TTN_GETDISPINFOW) {
     // The verdict's words while it shows on the page; nothing on the others.
+    // The summary and the note their own texts, whole.
     auto& tip = reinterpret_cast<NMTTDISPINFOW&>(const_cast<NMHDR&>(header));
-    Tip = Verdict && IsWindowVisible(CVerdict) != FALSE
-              ? platform::Widen(core::VerdictDescription(*Verdict))
-              : std::wstring();
+    const HWND label = header.idFrom == SummaryTip ? CSummary
+                       : header.idFrom == NoteTip  ? CExpectedProblem
+                                                   : nullptr;
+    if (label != nullptr) {
+      Tip = IsWindowVisible(label) != FALSE ? WindowText(label) : std::wstring();
+    } else {
+      Tip = Verdict && IsWindowVisible(CVerdict) != FALSE
+                ? platform::Widen(core::VerdictDescription(*Verdict))
+                : std::wstring();
+    }
     // Wrapped, not one line across the screen.
     SendMessageW(Tips, TTM_SETMAXTIPWIDTH, 0, MulDiv(400, static_cast<int>(Dpi), 96));
     tip.lpszText = Tip.data();
@@ -331,16 +380,46 @@ bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
   const int saved = SaveDC(dc);
   SetBkMode(dc, TRANSPARENT);
   if (item.hwndItem == CVerdict) {
-    SelectObject(dc, Looks.Wide ? WideVerdictFont : VerdictFont);
+    // In the verdict's type where it fits the room's width, else in the
+    // largest that does: a glyph cut off would read as another.
+    const int pixels = HeadingPixels(dc, area.right - area.left);
+    const HFONT own = Looks.Wide ? WideVerdictFont : VerdictFont;
+    const HFONT font = pixels == Looks.HeadingPixels ? own : HeadingFont(pixels);
+    SelectObject(dc, font);
     SetTextColor(dc, ColorRef(Looks.Colour));
     const std::wstring text = platform::Widen(Looks.Heading);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, own);
+    if (font != own) {
+      DeleteObject(font);
+    }
   } else {
     DrawDigests(dc, area);
   }
   RestoreDC(dc, saved);
   return true;
+}
+
+int TCheckPage::HeadingPixels(HDC dc, int width) const {
+  const std::wstring text = platform::Widen(Looks.Heading);
+  int pixels = Looks.HeadingPixels;
+  for (; pixels > SmallestHeadingPixels; --pixels) {
+    const HFONT font = HeadingFont(pixels);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, font);
+    const int drawn = TextWidth(dc, text);
+    RestoreDC(dc, saved);
+    DeleteObject(font);
+    if (drawn <= width) {
+      break;
+    }
+  }
+  return pixels;
+}
+
+HFONT TCheckPage::HeadingFont(int pixels) const {
+  return Sized(Looks.Wide ? WideVerdictFont : VerdictFont, pixels);
 }
 
 HFONT TCheckPage::DigitsFont(int pixels, bool marked) const {
@@ -377,6 +456,18 @@ core::TFittedLines TCheckPage::DigitLines(HDC dc, const RECT& area) const {
     const HFONT mark = DigitsFont(pixels, true);
     const int saved = SaveDC(dc);
     SelectObject(dc, label);
+    if (line.Kind == core::TVerdictLine::TKind::Words) {
+      // Wrapped over the lines' room, as drawn.
+      const std::wstring words = platform::Widen(line.Text);
+      RECT drawn{0, 0, width, 0};
+      DrawTextW(dc, words.c_str(), static_cast<int>(words.size()), &drawn,
+                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+      RestoreDC(dc, saved);
+      for (HFONT font : {label, digits, mark}) {
+        DeleteObject(font);
+      }
+      return drawn.right <= width && drawn.bottom <= height;
+    }
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     int high = metrics.tmHeight;
@@ -436,6 +527,12 @@ void TCheckPage::DrawDigestLine(HDC dc, RECT line, const core::TVerdictLine& tex
   DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &line,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   line.left += TextWidth(dc, label);
+  if (text.Kind == core::TVerdictLine::TKind::Words) {
+    const std::wstring words = platform::Widen(text.Text);
+    DrawTextW(dc, words.c_str(), static_cast<int>(words.size()), &line,
+              DT_LEFT | DT_WORDBREAK | DT_END_ELLIPSIS | DT_EDITCONTROL | DT_NOPREFIX);
+    return;
+  }
   if (text.Kind != core::TVerdictLine::TKind::Digits) {
     const std::wstring words = platform::Widen(text.Text);
     const UINT cut =

@@ -70,6 +70,13 @@ class TCheckPage : public core::TCheckDisplay {
   // pixels at 96 dpi (the window's own fixed-pitch one for MD5), and each
   // line, a digest cut where it must be.
   core::TFittedLines DigitLines(HDC dc, const RECT& area) const;
+  // The type the verdict's heading is drawn in on `dc`, in pixels at 96 dpi:
+  // its own where it fits `width`, else the largest that does, down to
+  // SmallestHeadingPixels.
+  int HeadingPixels(HDC dc, int width) const;
+  static constexpr int SmallestHeadingPixels = 12;
+  // The heading's font, `pixels` high at 96 dpi; the caller's to delete.
+  HFONT HeadingFont(int pixels) const;
   // A fixed-pitch font as the window's, `pixels` high at 96 dpi; the
   // caller's to delete.
   HFONT DigitsFont(int pixels, bool marked) const;
@@ -89,6 +96,10 @@ class TCheckPage : public core::TCheckDisplay {
   // on `page`, the page's ground (WM_DRAWITEM). True when the message was the
   // page's; `result` then holds the answer.
   bool Notify(const NMHDR& header, LRESULT& result);
+  // The tips' tools besides the verdict's (1): the summary's and the note's,
+  // each showing its label's whole text.
+  static constexpr UINT_PTR SummaryTip = 2;
+  static constexpr UINT_PTR NoteTip = 3;
   bool DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page);
   // The colour of a label's text; CLR_INVALID where the label has none of
   // its own.
@@ -115,6 +126,8 @@ class TCheckPage : public core::TCheckDisplay {
   HFONT Sized(HFONT like, int pixels) const;
   // The verdict's heading and lines moved where core splits its room.
   void PlaceVerdict() const;
+  // The summary wrapped where its room has two lines, else cut at its end.
+  void FitSummary() const;
   void DeleteFonts();
 
   // The form model's table, which the control asks for the cells it shows.
@@ -134,7 +147,8 @@ class TCheckPage : public core::TCheckDisplay {
   HFONT WideVerdictFont = nullptr;  // ours: over a wide verdict's lines
   HFONT MarkFont = nullptr;         // ours
   HWND Tips = nullptr;              // the verdict's full text under the pointer
-  std::wstring Tip;                 // what the tips show, while they show it
+
+  std::wstring Tip;  // what the tips show, while they show it
   UINT Dpi = 96;
   core::form::TArrangement Arrangement = core::form::TArrangement::Verdict;
 };

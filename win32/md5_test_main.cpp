@@ -723,6 +723,8 @@ void TMain::LogAdd(const std::string& entry) {
   const int end = GetWindowTextLengthW(Display);
   SendMessageW(Display, EM_SETSEL, static_cast<WPARAM>(end), end);
   SendMessageW(Display, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  // Each entry begins at the left edge, whatever long line came before.
+  SendMessageW(Display, WM_HSCROLL, SB_LEFT, 0);
   LogLines += lines;
 }
 
@@ -750,11 +752,8 @@ void TMain::LogClear() {
 }
 
 void TMain::SetPosition(int position) {
-  SendMessageW(ProgressBarCurrent, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-  // The check page's bar shows the page's own work only.
-  if (FormModel.CheckPageBusy()) {
-    SendMessageW(Check.CProgress, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-  }
+  // Each page's bar shows that page's own work only.
+  SendMessageW(Control(FormModel.ProgressBar()), PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 void TMain::ProcessMessages() {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -53,17 +54,23 @@ QString DigitsHtml(const std::string& hex, int marked) {
 // A line beside the verdict as the label draws it, its label a space apart.
 QString LineHtml(const core::TVerdictLine& line, const QFontMetrics& metrics, int width) {
   QString html = line.Label.empty() ? QString() : FromUtf8(line.Label) + QStringLiteral("&nbsp;");
+  // What the label leaves of the line's width.
+  const int rest =
+      width - (line.Label.empty() ? 0 : metrics.horizontalAdvance(FromUtf8(line.Label) + u' '));
   switch (line.Kind) {
     case core::TVerdictLine::TKind::Name:
       html += metrics
                   .elidedText(QFile::decodeName(QByteArray::fromStdString(line.Text)),
-                              Qt::ElideMiddle, width)
+                              Qt::ElideMiddle, rest)
                   .toHtmlEscaped();
       break;
     case core::TVerdictLine::TKind::Digits:
       html += DigitsHtml(line.Text, line.Marked);
       break;
     case core::TVerdictLine::TKind::Reason:
+      html += metrics.elidedText(FromUtf8(line.Text), Qt::ElideRight, rest).toHtmlEscaped();
+      break;
+    case core::TVerdictLine::TKind::Words:
       html += FromUtf8(line.Text).toHtmlEscaped();
       break;
   }
@@ -73,6 +80,33 @@ QString LineHtml(const core::TVerdictLine& line, const QFontMetrics& metrics, in
 QFont Sized(QFont font, int pixels) {
   font.setPixelSize(pixels);
   return font;
+}
+
+// The smallest type a verdict's heading is drawn in, in pixels at 96 dpi,
+// where its own does not fit its room's width.
+constexpr int SmallestHeadingPixels = 12;
+
+// A label's text as it shows it: whole, on two lines where its height holds
+// two and one is too short, broken after the last comma at which the first
+// fits, so that no count is parted from its word (else the last blank); else
+// on its one line cut at its end.
+QString Fitted(const QLabel& label, const QString& text) {
+  const QFontMetrics metrics(label.font());
+  const QRect room = label.contentsRect();
+  if (metrics.horizontalAdvance(text) <= room.width()) {
+    return text;
+  }
+  if (room.height() >= 2 * metrics.lineSpacing()) {
+    for (const QChar gap : {QChar(u'，'), QChar(u' ')}) {
+      for (qsizetype at = text.size() - 1; at > 0; --at) {
+        if (text[at] == gap && metrics.horizontalAdvance(text.left(at + 1)) <= room.width()) {
+          return text.left(at + 1) + u'\n' + text.mid(at + 1);
+        }
+      }
+    }
+    return text;
+  }
+  return metrics.elidedText(text, Qt::ElideRight, room.width());
 }
 
 QRect Rect(const core::form::TRect& rect) {
@@ -133,6 +167,26 @@ TCheckPage::TCheckPage(QWidget* page)
   // A status that does not fit is cut in its middle, where a long name is.
   CStatus->setTextFormat(Qt::PlainText);
   CTable->setTextElideMode(Qt::ElideMiddle);
+  // The summary has two lines under the status line while a list takes the
+  // verdict's room, one beside the switch else; it is fitted again whenever
+  // its room changes. The note under the field has one line.
+  for (QLabel* label : {CSummary, CExpectedProblem}) {
+    label->setTextFormat(Qt::PlainText);
+    label->installEventFilter(this);
+  }
+  // Its lines from the top of its room, under the status line.
+  CSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+bool TCheckPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == CSummary) {
+      CSummary->setText(Fitted(*CSummary, CSummary->toolTip()));
+    } else if (watched == CExpectedProblem) {
+      CExpectedProblem->setText(Fitted(*CExpectedProblem, CExpectedProblem->toolTip()));
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 TCheckPage::~TCheckPage() = default;
@@ -148,9 +202,10 @@ void TCheckPage::ShowExpectedNote(const std::string& note, core::TNoteKind kind)
   QPalette palette = CExpectedProblem->palette();
   palette.setColor(QPalette::WindowText, QColor(colour.Red, colour.Green, colour.Blue));
   CExpectedProblem->setPalette(palette);
+  // Cut where it does not fit its one line, whole in its tip.
   const QString text = FromUtf8(note);
-  CExpectedProblem->setText(text);
   CExpectedProblem->setToolTip(text);
+  CExpectedProblem->setText(Fitted(*CExpectedProblem, text));
   CExpected->setAccessibleDescription(text);
 }
 
@@ -169,8 +224,17 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
     CVerdict->setGeometry(Rect(split.Heading));
     CDigests->setGeometry(Rect(split.Lines));
   }
-  CVerdict->setFont(Sized(CVerdict->font(), looks.HeadingPixels));
-  CVerdict->setText(FromUtf8(looks.Heading));
+  // The heading in its type where it fits the room's width, else in the
+  // largest that does: a glyph cut off would read as another.
+  const QString heading = FromUtf8(looks.Heading);
+  int headingPixels = looks.HeadingPixels;
+  while (headingPixels > SmallestHeadingPixels &&
+         QFontMetrics(Sized(CVerdict->font(), headingPixels)).horizontalAdvance(heading) >
+             CVerdict->contentsRect().width()) {
+    --headingPixels;
+  }
+  CVerdict->setFont(Sized(CVerdict->font(), headingPixels));
+  CVerdict->setText(heading);
   QPalette palette = CVerdict->palette();
   palette.setColor(QPalette::WindowText,
                    QColor(looks.Colour.Red, looks.Colour.Green, looks.Colour.Blue));
@@ -181,6 +245,9 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
 
   const int width = CDigests->contentsRect().width();
   const int height = CDigests->contentsRect().height();
+  // A line's words wrap over the room; digits and names keep to their lines.
+  CDigests->setWordWrap(!looks.Lines.empty() &&
+                        looks.Lines.front().Kind == core::TVerdictLine::TKind::Words);
   // A line measured as the label lays its rich text out, marked digit and
   // all, each line as high as this one.
   const auto fits = [&](int pixels, const core::TVerdictLine& line) {
@@ -188,6 +255,9 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(font);
+    if (line.Kind == core::TVerdictLine::TKind::Words) {
+      document.setTextWidth(width);
+    }
     document.setHtml(LineHtml(line, QFontMetrics(font), width));
     return document.idealWidth() <= width &&
            document.size().height() * static_cast<qreal>(looks.Lines.size()) <= height;
@@ -203,9 +273,7 @@ void TCheckPage::ShowVerdict(const core::TVerdict& verdict) {
   }
   CDigests->setText(lines.join(QStringLiteral("<br>")));
   CDigests->setToolTip(description);
-  if (verdict.SecondPath.empty()) {
-    AnnounceVerdict(CVerdict);
-  }
+  AnnounceVerdict(CVerdict);
 }
 
 void TCheckPage::ShowRows(const core::TCheckTable& table, core::TRowsChange change) {
@@ -238,7 +306,12 @@ void TCheckPage::ClearSelectedRows() {
 }
 
 void TCheckPage::ShowSummary(const std::string& summary) {
-  CSummary->setText(FromUtf8(summary));
+  // The label is named for what it holds; the counts themselves are its
+  // description, for a screen reader, and its tip, whole where it is cut.
+  const QString text = FromUtf8(summary);
+  CSummary->setToolTip(text);
+  CSummary->setAccessibleDescription(text);
+  CSummary->setText(Fitted(*CSummary, text));
 }
 
 void TCheckPage::ShowStatus(const std::string& status) {

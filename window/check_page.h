@@ -62,6 +62,9 @@ class TCheckPage : public QObject, public core::TCheckDisplay {
   void ShowSummary(const std::string& summary) override;
   void ShowStatus(const std::string& status) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   TCheckRowsModel* Model;
 };

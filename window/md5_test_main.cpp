@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -300,6 +301,8 @@ QLineEdit* TMain::Field(TId field) const {
 void TMain::LogAdd(const std::string& entry) {
   const QString text = FromUtf8(entry);
   Display->appendPlainText(text);
+  // Each entry begins at the left edge, whatever long line came before.
+  Display->horizontalScrollBar()->setValue(Display->horizontalScrollBar()->minimum());
   LogLines += static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
 }
 
@@ -337,11 +340,8 @@ void TMain::LogClear() {
 }
 
 void TMain::SetPosition(int position) {
-  ProgressBarCurrent->setValue(position);
-  // The check page's bar shows the page's own work only.
-  if (FormModel->CheckPageBusy()) {
-    Check->CProgress->setValue(position);
-  }
+  // Each page's bar shows that page's own work only.
+  qobject_cast<QProgressBar*>(Control(FormModel->ProgressBar()))->setValue(position);
   emit PositionWritten(position);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/check_commands.h"
 #include "core/texts.h"
 
 namespace {
@@ -98,6 +99,44 @@ INSTANTIATE_TEST_SUITE_P(
                     {TKind::Name, "", "second.bin", -1},
                     {TKind::Reason, "", "locked", -1}}}),
     [](const ::testing::TestParamInfo<TLooksCase>& row) { return row.param.Name; });
+
+// Every count the page and the log show is grouped by one rule, the status
+// line's: a list's tally, a saved list's line, what a drop left out.
+TEST(CountsTest, AreGroupedAlikeWhereverTheyShow) {
+  EXPECT_EQ(core::CountsText({123456, 1234, 0, 999, 1000}),
+            "一致 123,456，不一致 1,234，缺失 0，无法读取 999，格式错误 1,000");
+  EXPECT_EQ(core::texts::CheckedStatus(125661, 126852, false), "已校验 125,661 / 126,852 项");
+  EXPECT_EQ(core::texts::SavedList(125661, 1234, "sums.md5", 1000, 2000),
+            "已保存 125,661 项摘要到 sums.md5，略去 1,234 项（最近一次校验为不一致或无法读取），"
+            "略去 1,000 项（文件名不能写入校验清单），另有 2,000 项的摘要不是 MD5，未写入");
+  EXPECT_NE(core::texts::UnusedDropNames(1234).find("其余 1,234 项"), std::string::npos);
+}
+
+// A malformed line opened from the table: its number in the heading and what
+// is wrong with it whole, in the room two files take, which the page keeps
+// for the verdict in every arrangement.
+TEST(MalformedVerdictTest, NamesItsLineAndHoldsItsWholeReasonInTheVerdictsRoom) {
+  const std::string reason(core::texts::BadSeparator);
+  const TVerdict verdict{TCheckResult::Malformed, core::texts::LineName(3), "", "", -1, reason, ""};
+  const core::TVerdictLooks looks = core::VerdictLooks(verdict);
+  EXPECT_EQ(looks.Heading, core::ResultText(TCheckResult::Malformed) + "（第 3 行）");
+  ASSERT_EQ(looks.Lines.size(), 1U);
+  EXPECT_EQ(looks.Lines[0].Kind, TKind::Words);
+  EXPECT_EQ(looks.Lines[0].Text, reason);
+  EXPECT_EQ(core::VerdictDescription(verdict), "格式错误：第 3 行。" + reason);
+
+  using core::form::TArrangement;
+  using core::form::TId;
+  const core::TVerdictSplit split = core::VerdictSplit(looks);
+  const core::form::TRect pair = *core::form::Placement(TId::CVerdict, TArrangement::Pair);
+  const core::form::TRect digests = core::form::Control(TId::CDigests).Rect;
+  EXPECT_EQ(split.Heading.Y, pair.Y);
+  EXPECT_EQ(split.Lines.Y + split.Lines.Height, pair.Y + pair.Height);
+  EXPECT_EQ(split.Lines.X + split.Lines.Width, digests.X + digests.Width);
+  EXPECT_LE(split.Heading.Y + split.Heading.Height, split.Lines.Y);
+  // Below the room the list's buttons stand, in every arrangement.
+  EXPECT_LT(pair.Y + pair.Height, core::form::Control(TId::CListSelect).Rect.Y);
+}
 
 // A digest of `digits` digits, and the same with one digit changed.
 std::string Digits(std::size_t digits) {

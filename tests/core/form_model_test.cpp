@@ -786,6 +786,71 @@ TEST_F(CheckTableModelTest, AnOpenedRowShowsItsVerdict) {
   EXPECT_EQ(Display.Verdicts.back().Path, "bad.txt");
 }
 
+// A malformed line opens as the other rows do: its number and the whole of
+// what is wrong with it, which its cell cuts.
+TEST_F(CheckTableModelTest, AnOpenedMalformedLineShowsItsNumberAndWholeReason) {
+  Folder.Make("abc.txt", "abc");
+  Binding.Answers[TDialog::OpenList] =
+      Folder.Make("sums.md5", std::string(AbcDigest) + "  abc.txt\n" + AbcDigest + "\tabc.txt\n");
+  ShowPage(TPage::Check);
+  Model.Click(TId::CListSelect);
+  ASSERT_EQ(Display.Rows.size(), 2u);
+  ASSERT_EQ(Display.Rows[1].Result, core::TCheckResult::Malformed);
+  Binding.Selected = {1};
+  EXPECT_TRUE(Key(TKey::Enter, TId::CTable));
+  ASSERT_EQ(Display.Verdicts.size(), 1u);
+  EXPECT_EQ(Display.Verdicts[0].Result, core::TCheckResult::Malformed);
+  EXPECT_EQ(Display.Verdicts[0].Path, core::texts::LineName(2));
+  EXPECT_EQ(Display.Verdicts[0].Reason, Display.Rows[1].Reason);
+  EXPECT_FALSE(Display.Verdicts[0].Reason.empty());
+  EXPECT_EQ(Model.Arrangement(), core::form::TArrangement::Verdict);
+}
+
+// Whatever the verdict's room shows, the list's buttons and the table stay
+// where they are: a row opened with the pointer on it stays under it.
+TEST(CheckPageArrangementTest, ButtonsAndTableStayInEveryArrangement) {
+  using core::form::TArrangement;
+  for (const TId id : {TId::CListSelect, TId::CStop, TId::CSave, TId::CTable, TId::CProblemsOnly}) {
+    const core::form::TRect form = core::form::Control(id).Rect;
+    for (const TArrangement arrangement :
+         {TArrangement::Verdict, TArrangement::List, TArrangement::Pair}) {
+      const std::optional<core::form::TRect> placed = core::form::Placement(id, arrangement);
+      ASSERT_TRUE(placed);
+      EXPECT_EQ(placed->X, form.X);
+      EXPECT_EQ(placed->Y, form.Y) << core::form::Control(id).Name;
+      EXPECT_EQ(placed->Width, form.Width);
+      EXPECT_EQ(placed->Height, form.Height);
+    }
+  }
+  // Each arrangement's own controls stay inside the verdict's room, above them.
+  const int buttons = core::form::Control(TId::CListSelect).Rect.Y;
+  for (const TArrangement arrangement :
+       {TArrangement::Verdict, TArrangement::List, TArrangement::Pair}) {
+    for (const TId id : {TId::CStatus, TId::CVerdict, TId::CDigests}) {
+      if (const std::optional<core::form::TRect> placed = core::form::Placement(id, arrangement)) {
+        EXPECT_LT(placed->Y + placed->Height, buttons) << core::form::Control(id).Name;
+      }
+    }
+  }
+}
+
+// The progress of a list checked goes to the check page's bar only: the file
+// page's stays where its own work left it, and takes its progress again after.
+TEST_F(CheckTableModelTest, AListsProgressGoesToTheCheckPagesBarOnly) {
+  std::vector<TId> bars;
+  View.OnDispatch = [&](int) { bars.push_back(Model.ProgressBar()); };
+  CheckFourNames();
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(bars, std::vector<TId>(bars.size(), TId::CProgress));
+  EXPECT_EQ(Model.ProgressBar(), TId::ProgressBarCurrent);
+  bars.clear();
+  ShowPage(TPage::File);
+  Type(TId::FEdit, Folder.Make("big.bin", std::string(100000, 'x')));
+  Model.Click(TId::FDigest);
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(bars, std::vector<TId>(bars.size(), TId::ProgressBarCurrent));
+}
+
 // 清除 during a check leaves the check its rows and its room; after it, with
 // no Verify since, the verdict gets its room back with the emptied table.
 TEST_F(CheckTableModelTest, ClearLeavesARunningCheckAloneAndAfterItGivesTheVerdictItsRoom) {

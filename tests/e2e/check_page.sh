@@ -43,7 +43,7 @@ xdotool key Return
 sleep 0.5
 
 # The open dialog of the page's list button, the list's path typed into it.
-xdotool mousemove --window "$window" 75 174 click 1
+xdotool mousemove --window "$window" 75 192 click 1
 type_into_dialog "open dialog for the list" "$list"
 # The list is checked once the dialog has gone: wait for that, not a guess.
 wait_box_gone

@@ -51,28 +51,28 @@ sleep 0.5
 xdotool key Return
 sleep 0.5
 
-# The list button stands lower under a verdict than above a list's table.
-# The dialog opens where the last list was, so from the second list on the
-# name alone is typed, as a user would: a long path typed into a dialog whose
-# completer already knows the folder loses keys to its list on a busy
+# The list button stands where it is under a verdict and above a list's
+# table. The dialog opens where the last list was, so from the second list on
+# the name alone is typed, as a user would: a long path typed into a dialog
+# whose completer already knows the folder loses keys to its list on a busy
 # machine.
 open_list() {
-  xdotool mousemove --window "$window" 75 "$1" click 1
-  type_into_dialog "open dialog for $2" "$3"
+  xdotool mousemove --window "$window" 75 192 click 1
+  type_into_dialog "open dialog for $1" "$2"
   wait_box_gone
   sleep 0.5
   focus_window
 }
-open_list 174 SHA256SUMS "$work/s/SHA256SUMS"
-open_list 147 MIXED-CHECKSUM MIXED-CHECKSUM
-open_list 147 SHA1SUMS SHA1SUMS
-open_list 147 t1.sha512 t1.sha512
+open_list SHA256SUMS "$work/s/SHA256SUMS"
+open_list MIXED-CHECKSUM MIXED-CHECKSUM
+open_list SHA1SUMS SHA1SUMS
+open_list t1.sha512 t1.sha512
 if [ -n "$screenshot" ]; then
   take_screenshot "$screenshot"
 fi
 
 # Saved as SHA-256 by its name: the files last read by SHA-256 and passed.
-xdotool mousemove --window "$window" 340 147 click 1
+xdotool mousemove --window "$window" 340 192 click 1
 type_into_dialog "save dialog" "$work/s/saved.sha256"
 wait_box_gone
 sleep 0.5

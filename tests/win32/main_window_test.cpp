@@ -323,6 +323,25 @@ TEST_F(MainWindowTest, ACopyOfTheLogToItsEndEndsWithCrLf) {
   }
 }
 
+// After a long line, each entry begins at the log's left edge, where the
+// start of its path and digest are.
+TEST_F(MainWindowTest, EachEntryBeginsAtTheLogsLeftEdge) {
+  Main.LogAdd(std::string(400, 'x'));
+  SendMessageW(Main.Control(TId::Display), WM_HSCROLL, SB_RIGHT, 0);
+  const auto firstShown = [this] {
+    // The character at the log's top left corner, and where the last line
+    // begins on the screen.
+    const HWND log = Main.Control(TId::Display);
+    const auto last =
+        static_cast<WPARAM>(SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+    const LRESULT at = SendMessageW(log, EM_POSFROMCHAR, last, 0);
+    return static_cast<short>(LOWORD(at));
+  };
+  ASSERT_LT(firstShown(), 0);  // scrolled to the long line's end
+  Main.LogAdd("C:\\short\\path\r\n9e107d9d372bb6826bd81d3542a419d6");
+  EXPECT_GE(firstShown(), 0);
+}
+
 TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
   const std::string content(100000, 'x');
   const std::string path = MakeFile("日本語 file.bin", content);
@@ -1058,7 +1077,7 @@ class CheckPageTest : public MainWindowTest {
 
   // What the tip over the verdict shows, asked of the window as the tip
   // asks for it.
-  std::string VerdictTip() {
+  std::string VerdictTip(UINT_PTR tool = 1) {
     HWND tips = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -1078,9 +1097,29 @@ class CheckPageTest : public MainWindowTest {
     NMTTDISPINFOW tip{};
     tip.hdr.hwndFrom = tips;
     tip.hdr.code = TTN_GETDISPINFOW;
-    tip.hdr.idFrom = 1;
+    tip.hdr.idFrom = tool;
     SendMessageW(Main.Handle(), WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&tip));
     return tip.lpszText != nullptr ? platform::Narrow(tip.lpszText) : std::string();
+  }
+
+  // The page brought into an arrangement as a user would: a list checked,
+  // a file verified, two files dropped.
+  void Arrange(core::form::TArrangement arrangement) {
+    switch (arrangement) {
+      case core::form::TArrangement::List:
+        Check().CheckList(MakeFile("empty.md5", ""));
+        break;
+      case core::form::TArrangement::Verdict:
+        Type(Control(TId::CExpected), md5_test_support::OpenSslDigest("abc"));
+        Type(Control(TId::CEdit), Folder + "\\not there.bin");
+        Main.Model().Click(TId::CVerify);
+        break;
+      case core::form::TArrangement::Pair:
+        Main.Model().Dropped({MakeFile("one.bin", "one"), MakeFile("two.bin", "two")});
+        Main.Model().RunPendingDrop();
+        break;
+    }
+    ASSERT_EQ(Main.Model().Arrangement(), arrangement);
   }
 
   static std::string LogLastLine(const std::wstring& log) {
@@ -1492,7 +1531,8 @@ TEST_F(CheckPageTest, TheTableSortsFiltersCopiesAndTakesTheVerdictsRoom) {
   Main.Model().Click(TId::CListSelect);
   EXPECT_TRUE(IsWindowVisible(Control(TId::CStatus)));
   EXPECT_FALSE(IsWindowVisible(Control(TId::CVerdict)));
-  EXPECT_LT(top(TId::CTable), tableTop);
+  // The table stays where it is, so that a row opened stays under the pointer.
+  EXPECT_EQ(top(TId::CTable), tableTop);
   EXPECT_EQ(platform::Narrow(Text(Control(TId::CStatus))), core::texts::CheckedStatus(3, 3, false));
 
   const auto names = [this] {
@@ -1622,6 +1662,322 @@ TEST_F(CheckPageTest, ThePagesBarIsLeftAloneByTheFilePagesWork) {
   Type(Control(TId::CEdit), file);
   Main.Model().Click(TId::CVerify);
   EXPECT_EQ(SendMessageW(Control(TId::CProgress), PBM_GETPOS, 0, 0), 100);
+}
+
+// Every text the page can show, at its longest, measured with the window's
+// fonts at each density: it fits its control, or the control cuts it with an
+// ellipsis and its tip holds it whole.
+TEST_F(CheckPageTest, EveryTextOfThePageFitsItsControlOrIsCutAtEveryDensity) {
+  constexpr std::size_t most = 999999;
+  const std::string summary =
+      core::CountsText({most, most, most, most, most}) + core::texts::StoppedRemark();
+  const core::TDigestKindInfo& sha512 = core::KindInfo(core::TDigestKind::Sha512);
+  const std::string longName = Folder + "\\" + std::string(200, 'n') + ".iso";
+  const std::vector<std::string> notes = {
+      core::texts::UnusedDropNames(most),
+      core::texts::ListNotTaken(longName),
+      core::texts::DigestOfNoKind(129),
+      core::texts::DigestTooShort(127, sha512),
+      core::texts::ExpectedEmpty(),
+      core::texts::PastedNameNotFound(longName),
+      core::texts::ClipboardKindNotTaken(core::texts::Sha224Digits, "SHA-224"),
+      core::texts::FromClipboard(sha512)};
+  const auto style = [](HWND control) { return GetWindowLongPtrW(control, GWL_STYLE); };
+  // The extent of `text` on `control` in its font, wrapped at its width
+  // where `wrapped`.
+  const auto extent = [](HWND control, const std::wstring& text, bool wrapped, HFONT font) {
+    const HDC dc = GetDC(control);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, font != nullptr
+                         ? font
+                         : reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT area;
+    GetClientRect(control, &area);
+    RECT drawn{0, 0, area.right, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
+              DT_CALCRECT | DT_NOPREFIX | (wrapped ? DT_WORDBREAK : DT_SINGLELINE));
+    RestoreDC(dc, saved);
+    ReleaseDC(control, dc);
+    return drawn;
+  };
+  for (const UINT dpi : {96U, 144U}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    RECT suggested;
+    GetWindowRect(Main.Handle(), &suggested);
+    SendMessageW(Main.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(Main.Density(), dpi);
+
+    // The summary: two lines under the status line while a list is shown,
+    // wrapped whole; beside the switch, cut.
+    const HWND summaryLabel = Control(TId::CSummary);
+    Arrange(core::form::TArrangement::List);
+    Page().ShowSummary(summary);
+    RECT room;
+    GetClientRect(summaryLabel, &room);
+    const RECT wrapped = extent(summaryLabel, platform::Widen(summary), true, nullptr);
+    EXPECT_LE(wrapped.right, room.right);
+    EXPECT_LE(wrapped.bottom, room.bottom);
+    EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, 0);
+    EXPECT_TRUE(IsWindowVisible(summaryLabel));
+    Arrange(core::form::TArrangement::Verdict);
+    EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, SS_ENDELLIPSIS);
+    EXPECT_EQ(VerdictTip(win32::TCheckPage::SummaryTip), summary);
+    EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);  // what a screen reader hears
+
+    // Each note under the field: on its line, cut at its end, whole in its tip.
+    const HWND note = Control(TId::CExpectedProblem);
+    for (const std::string& text : notes) {
+      Page().ShowExpectedNote(text, core::TNoteKind::Problem);
+      GetClientRect(note, &room);
+      const RECT drawn = extent(note, platform::Widen(text), false, nullptr);
+      EXPECT_TRUE(drawn.right <= room.right || (style(note) & SS_ELLIPSISMASK) == SS_ENDELLIPSIS)
+          << text;
+      EXPECT_EQ(VerdictTip(win32::TCheckPage::NoteTip), text);
+    }
+
+    // Each verdict's heading whole, in a type that fits its room.
+    for (const core::TCheckResult result :
+         {core::TCheckResult::Match, core::TCheckResult::Mismatch, core::TCheckResult::Missing,
+          core::TCheckResult::Unreadable, core::TCheckResult::Malformed}) {
+      for (const core::TDigestKindInfo& kind : core::DigestKinds) {
+        const std::string word(core::ResultWord(result));
+        SCOPED_TRACE(word + " " + std::string(kind.Name));
+        core::TVerdict verdict;
+        verdict.Result = result;
+        verdict.Kind = kind.Kind;
+        verdict.Path =
+            result == core::TCheckResult::Malformed ? core::texts::LineName(most) : longName;
+        verdict.Expected =
+            result == core::TCheckResult::Malformed ? "" : std::string(kind.Digits, 'a');
+        verdict.Computed = result == core::TCheckResult::Match ? verdict.Expected : "";
+        verdict.Reason = result == core::TCheckResult::Malformed
+                             ? core::texts::DigestOfNoKind(129)
+                             : "The process cannot access the file because it is being used";
+        Arrange(core::form::TArrangement::Verdict);
+        Page().ShowVerdict(verdict);
+        const HWND heading = Control(TId::CVerdict);
+        GetClientRect(heading, &room);
+        const HDC dc = GetDC(heading);
+        const int pixels = Page().HeadingPixels(dc, room.right);
+        ReleaseDC(heading, dc);
+        const HFONT font = Page().HeadingFont(pixels);
+        const RECT drawn =
+            extent(heading, platform::Widen(core::VerdictLooks(verdict).Heading), false, font);
+        DeleteObject(font);
+        EXPECT_LE(drawn.right, room.right);
+        EXPECT_LE(drawn.bottom, room.bottom);
+        // What is wrong with a list's line, whole over the lines' room.
+        if (result == core::TCheckResult::Malformed) {
+          const HWND lines = Control(TId::CDigests);
+          RECT area;
+          GetClientRect(lines, &area);
+          const HDC linesDc = GetDC(lines);
+          const core::TFittedLines fitted = Page().DigitLines(linesDc, area);
+          ReleaseDC(lines, linesDc);
+          const HFONT label = Page().LabelFont(fitted.Pixels);
+          const RECT words = extent(lines, platform::Widen(verdict.Reason), true, label);
+          DeleteObject(label);
+          EXPECT_LE(words.right, area.right);
+          EXPECT_LE(words.bottom, area.bottom);
+          RECT buttons = ClientRect(Control(TId::CListSelect), Main.Handle());
+          EXPECT_LE(ClientRect(lines, Main.Handle()).bottom, buttons.top);
+        }
+      }
+    }
+  }
+}
+
+// The window as it shows on the screen, into a 24-bit BMP file.
+void SaveWindowImage(HWND window, const std::string& path) {
+  // At the screen's corner, drawn anew, and the X server given the time to
+  // show it.
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  for (int round = 0; round < 10; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(30);
+  }
+  RECT area;
+  GetWindowRect(window, &area);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  SelectObject(memory, previous);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const int stride = (width * 3 + 3) & ~3;
+  std::string pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), '\0');
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+            reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4d42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes += pixels;
+  const HANDLE out = CreateFileW(platform::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(out);
+}
+
+// The window moved to a screen of `dpi`, at the size the system suggests
+// there, so that it shows whole.
+void Redensify(HWND window, UINT dpi) {
+  RECT suggested;
+  GetWindowRect(window, &suggested);
+  RECT frame{0, 0, MulDiv(core::form::ClientWidth, static_cast<int>(dpi), 96),
+             MulDiv(core::form::ClientHeight, static_cast<int>(dpi), 96)};
+  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                           0, dpi);
+  suggested.right = suggested.left + frame.right - frame.left;
+  suggested.bottom = suggested.top + frame.bottom - frame.top;
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+// A list of thousands of names stopped part way: its summary, four-digit
+// counts and the stop's note, shows whole under the status line at each
+// density; and the 无法读取 verdict after it. With PAGE_SHOTS set (a Windows
+// path), the window is saved there at each density.
+TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
+  std::string lines;
+  for (int line = 0; line < 1000; ++line) {
+    lines += "not a line of a list\n";
+  }
+  for (int name = 0; name < 1500; ++name) {
+    lines += std::string(32, '0') + "  gone" + std::to_string(name) + ".bin\n";
+  }
+  const std::string list = MakeFile("MD5SUMS", lines);
+  std::uint32_t now = 0;
+  bool stopped = false;
+  const md5_test_support::ScopedTickSource clock([&] {
+    if (!stopped && Page().Rows().size() >= 2100) {
+      stopped = true;
+      PostMessageW(Control(TId::CStop), BM_CLICK, 0, 0);
+    }
+    return now += 5;
+  });
+  Check().CheckList(list);
+  ASSERT_TRUE(stopped);
+  const HWND summaryLabel = Control(TId::CSummary);
+  const std::string summary = platform::Narrow(Text(summaryLabel));
+  EXPECT_NE(summary.find("格式错误 1,000"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(core::texts::StoppedRemark()), std::string::npos) << summary;
+  char shots[MAX_PATH] = {};
+  GetEnvironmentVariableA("PAGE_SHOTS", shots, MAX_PATH);
+  for (const UINT dpi : {96U, 144U}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    Redensify(Main.Handle(), dpi);
+    ASSERT_EQ(Main.Density(), dpi);
+    EXPECT_TRUE(IsWindowVisible(summaryLabel));
+    EXPECT_EQ(GetWindowLongPtrW(summaryLabel, GWL_STYLE) & SS_ELLIPSISMASK, 0);
+    const HDC dc = GetDC(summaryLabel);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(summaryLabel, WM_GETFONT, 0, 0)));
+    RECT room;
+    GetClientRect(summaryLabel, &room);
+    RECT drawn{0, 0, room.right, 0};
+    const std::wstring text = Text(summaryLabel);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    RestoreDC(dc, saved);
+    ReleaseDC(summaryLabel, dc);
+    EXPECT_LE(drawn.right, room.right);
+    EXPECT_LE(drawn.bottom, room.bottom);
+    UpdateWindow(Main.Handle());
+    if (shots[0] != '\0') {
+      SaveWindowImage(Main.Handle(),
+                      std::string(shots) + "\\windows_stopped_" + std::to_string(dpi) + ".bmp");
+    }
+  }
+  // The 无法读取 verdict, whole, at each density.
+  Arrange(core::form::TArrangement::Verdict);
+  core::TVerdict unreadable;
+  unreadable.Result = core::TCheckResult::Unreadable;
+  unreadable.Path = Folder + "\\Locked.bin";
+  unreadable.Expected = md5_test_support::OpenSslDigest("locked");
+  unreadable.Reason =
+      "The process cannot access the file because it is being used by another process";
+  for (const UINT dpi : {96U, 144U}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    Redensify(Main.Handle(), dpi);
+    Page().ShowVerdict(unreadable);
+    const HWND heading = Control(TId::CVerdict);
+    RECT room;
+    GetClientRect(heading, &room);
+    const HDC dc = GetDC(heading);
+    const int pixels = Page().HeadingPixels(dc, room.right);
+    const HFONT font = Page().HeadingFont(pixels);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, font);
+    const std::wstring text = platform::Widen(core::VerdictLooks(unreadable).Heading);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    RestoreDC(dc, saved);
+    DeleteObject(font);
+    ReleaseDC(heading, dc);
+    EXPECT_LE(size.cx, room.right);
+    UpdateWindow(Main.Handle());
+    if (shots[0] != '\0') {
+      SaveWindowImage(Main.Handle(),
+                      std::string(shots) + "\\windows_unreadable_" + std::to_string(dpi) + ".bmp");
+    }
+  }
+}
+
+// Whatever the verdict's room shows, the list's buttons and the table stay
+// where they are: a row opened stays under the pointer.
+TEST_F(CheckPageTest, TheButtonsAndTheTableStayInEveryArrangement) {
+  std::vector<RECT> first;
+  for (const core::form::TArrangement arrangement :
+       {core::form::TArrangement::List, core::form::TArrangement::Verdict,
+        core::form::TArrangement::Pair}) {
+    Arrange(arrangement);
+    std::vector<RECT> placed;
+    for (const TId id : {TId::CListSelect, TId::CStop, TId::CSave, TId::CTable}) {
+      placed.push_back(ClientRect(Control(id), Main.Handle()));
+    }
+    if (first.empty()) {
+      first = placed;
+    }
+    for (std::size_t at = 0; at < placed.size(); ++at) {
+      EXPECT_TRUE(EqualRect(&first[at], &placed[at])) << at;
+    }
+  }
+}
+
+// A list checked moves the page's own bar only: the file page's stays where
+// its own work left it.
+TEST_F(CheckPageTest, AListCheckedLeavesTheFilePagesBarAlone) {
+  const std::string file = MakeFile("some.bin", std::string(100000, 'x'));
+  Commands().FDigestClick(file);
+  SendMessageW(Control(TId::ProgressBarCurrent), PBM_SETPOS, 40, 0);
+  const std::string list = MakeFile(
+      "sums.md5", md5_test_support::OpenSslDigest(std::string(100000, 'x')) + "  some.bin\n");
+  AnswerDialogs({{TDialog::OpenList, list}});
+  SetFocus(Control(TId::CListSelect));
+  Press(VK_RETURN);
+  EXPECT_EQ(SendMessageW(Control(TId::CProgress), PBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(SendMessageW(Control(TId::ProgressBarCurrent), PBM_GETPOS, 0, 0), 40);
 }
 
 // Each button opens its real dialog, with its filters.

@@ -518,6 +518,8 @@ void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
   QCOMPARE(page.CTable->geometry(), rect(core::form::TId::CTable, true));
   QCOMPARE(page.CSave->geometry(), rect(core::form::TId::CSave, true));
   QCOMPARE(page.CStatus->toolTip(), Text(core::texts::CheckedStatus(3, 3, false)));
+  const QRect listTable = page.CTable->geometry();
+  const QRect listButton = page.CListSelect->geometry();
 
   const QAbstractItemModel* model = page.CTable->model();
   const auto names = [&] {
@@ -558,6 +560,9 @@ void TCheckPageTest::tableSortsFiltersCopiesAndTakesTheVerdictsRoom() {
   QCOMPARE(page.CVerdict->text(), Text(core::ResultText(core::TCheckResult::Mismatch)));
   QVERIFY(page.CDigests->text().contains(QStringLiteral("<span")));
   QCOMPARE(page.CTable->geometry(), rect(core::form::TId::CTable, false));
+  // The row opened stays under the pointer, the buttons where they were.
+  QCOMPARE(page.CTable->geometry(), listTable);
+  QCOMPARE(page.CListSelect->geometry(), listButton);
 
   // 清除 on the page empties it, and gives the verdict its room back.
   window.ButtonClear->click();
