@@ -385,6 +385,7 @@ void TFormModel::RowActivated(std::size_t visible) {
   // A malformed line has no digest: its number and what is wrong with it.
   if (row.Expected) {
     verdict.Expected = row.Expected->Hex();
+    verdict.Kind = row.Expected->Kind();
   }
   if (row.Computed) {
     verdict.Computed = row.Computed->Hex();

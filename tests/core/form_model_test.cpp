@@ -786,6 +786,22 @@ TEST_F(CheckTableModelTest, AnOpenedRowShowsItsVerdict) {
   EXPECT_EQ(Display.Verdicts.back().Path, "bad.txt");
 }
 
+// A row of a SHA-256 list opens as a SHA-256 verdict, its kind named.
+TEST_F(CheckTableModelTest, AnOpenedRowKeepsItsKind) {
+  Folder.Make("abc.txt", "abc");
+  const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  Binding.Answers[TDialog::OpenList] = Folder.Make("SHA256SUMS", sha256 + "  abc.txt\n");
+  ShowPage(TPage::Check);
+  Model.Click(TId::CListSelect);
+  ASSERT_EQ(Display.Rows.size(), 1u);
+  Binding.Selected = {0};
+  EXPECT_TRUE(Key(TKey::Enter, TId::CTable));
+  ASSERT_EQ(Display.Verdicts.size(), 1u);
+  EXPECT_EQ(Display.Verdicts[0].Result, core::TCheckResult::Match);
+  EXPECT_EQ(Display.Verdicts[0].Kind, core::TDigestKind::Sha256);
+  EXPECT_EQ(Display.Verdicts[0].Computed, sha256);
+}
+
 // A malformed line opens as the other rows do: its number and the whole of
 // what is wrong with it, which its cell cuts.
 TEST_F(CheckTableModelTest, AnOpenedMalformedLineShowsItsNumberAndWholeReason) {
