@@ -1526,7 +1526,14 @@ void TSoakTest::CheckTable(TTally& tally) {
   const std::size_t r = static_cast<std::size_t>(tally.LastList);
   const TRead& read = Reads[r];
   const TCheckPage& page = Window->CheckPage();
-  if (page.CSummary->text().isEmpty()) {
+  // The summary's whole text is its tooltip; the label shows it, or as much
+  // of it as fits, cut with "…".
+  const QString summary = page.CSummary->toolTip();
+  const QString shownSummary = page.CSummary->text();
+  QVERIFY2(shownSummary == summary || (shownSummary.endsWith(QStringLiteral("…")) &&
+                                       summary.startsWith(shownSummary.chopped(1))),
+           qPrintable("the summary shows " + shownSummary + " of " + summary));
+  if (summary.isEmpty()) {
     // Only 清除 on the page empties a checked list's summary, and its table;
     // the list was checked all the same.
     QVERIFY2(PageClears != read.PageClears, "a checked list left no summary");
@@ -1534,7 +1541,7 @@ void TSoakTest::CheckTable(TTally& tally) {
     outOfSight(r);
     return;
   }
-  QCOMPARE(page.CSummary->text(), Q(tally.SummaryTexts.at(r)));
+  QCOMPARE(summary, Q(tally.SummaryTexts.at(r)));
   const TCheckRowsModel& rows = page.Rows();
   TSummary counted;
   counted.Stopped = tally.Summaries.at(r).Stopped;
@@ -1564,7 +1571,7 @@ void TSoakTest::CheckTable(TTally& tally) {
     }
   }
   QVERIFY2(counted.Counts == tally.Summaries.at(r).Counts,
-           qPrintable("the table's rows and " + page.CSummary->text() + " differ"));
+           qPrintable("the table's rows and " + summary + " differ"));
 }
 
 void TSoakTest::NoteChecks(TTally& tally) {
