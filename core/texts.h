@@ -165,7 +165,7 @@ inline std::string ReasonSentence(std::string_view reason) {
   return detail::Joined({"。", reason});
 }
 // After the mark and the word in the log, for a mismatch.
-// A digest of a kind other than MD5, the file page's and the spec's own, is
+// A digest of a kind other than MD5, the file page's own and the first, is
 // named after its digits wherever the log or a verdict shows it: " (SHA-256)".
 inline std::string KindNote(const TDigestKindInfo& kind) {
   return kind.Kind == TDigestKind::Md5 ? std::string() : detail::Joined({" (", kind.Name, ")"});
