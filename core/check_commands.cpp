@@ -131,22 +131,25 @@ std::string LowerFileName(std::string_view path, TPathStyle style) {
   return LowerAscii(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-}  // namespace
-
-bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style) {
-  const std::string name = LowerFileName(path, style);
-  return ListNameKind(path, style).has_value() ||
-         NamedAs(name, AnyKindListNames, AnyKindListEndings);
-}
-
-std::optional<TDigestKind> TCheckCommands::ListNameKind(std::string_view path, TPathStyle style) {
-  const std::string name = LowerFileName(path, style);
+// The kind whose list names a lowercase file name is one of.
+std::optional<TDigestKind> KindOfListName(std::string_view name) {
   for (const TDigestKindInfo& kind : DigestKinds) {
     if (NamedAs(name, kind.ListNames, kind.ListEndings)) {
       return kind.Kind;
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+bool TCheckCommands::IsChecksumListName(std::string_view path, TPathStyle style) {
+  const std::string name = LowerFileName(path, style);
+  return KindOfListName(name).has_value() || NamedAs(name, AnyKindListNames, AnyKindListEndings);
+}
+
+std::optional<TDigestKind> TCheckCommands::ListNameKind(std::string_view path, TPathStyle style) {
+  return KindOfListName(LowerFileName(path, style));
 }
 
 void TCheckCommands::FieldsChanged(const std::string& field, const std::string& path) {

@@ -80,6 +80,11 @@ constexpr std::size_t LargestDigestBytes() {
 }
 inline constexpr std::size_t MaxDigestBytes = LargestDigestBytes();
 
+// The ending a saved list of the kind is given, without its dot: "sha256".
+constexpr std::string_view SavedListSuffix(const TDigestKindInfo& kind) {
+  return kind.ListEndings.front().substr(1);
+}
+
 // The kind whose digest has `digits` hexadecimal digits; each kind's length
 // is its own.
 constexpr const TDigestKindInfo* KindOfDigits(std::size_t digits) {

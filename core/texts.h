@@ -245,7 +245,7 @@ inline std::string Remark(std::string_view remark) {
   return detail::Joined({"（", remark, "）"});
 }
 inline std::string StoppedRemark() {
-  return detail::Joined({"（", StoppedNote, "）"});
+  return Remark(StoppedNote);
 }
 // The log's entry when a list has been checked.
 inline std::string ListSummary(std::string_view list, std::string_view summary) {
@@ -354,7 +354,7 @@ inline std::string KindNames(bool digits = false) {
     names += i == 0 ? "" : i + 1 == DigestKinds.size() ? " 或 " : "、";
     names += kind.Name;
     if (digits) {
-      names += detail::Joined({"（", std::to_string(kind.Digits), " 位）"});
+      names += Remark(std::to_string(kind.Digits) + " 位");
     }
   }
   return names;
@@ -395,7 +395,7 @@ inline constexpr std::string_view FullWidthColon = "：";
 inline std::string FromClipboard(const TDigestKindInfo& kind) {
   constexpr std::string_view Filled = "已从剪贴板填入";
   return kind.Kind == TDigestKind::Md5 ? std::string(Filled)
-                                       : detail::Joined({Filled, "（", kind.Name, "）"});
+                                       : detail::Joined({Filled, Remark(kind.Name)});
 }
 inline std::string ClipboardKindNotTaken(std::size_t digits, std::string_view algorithm) {
   return detail::Joined({"剪贴板中是 ", std::to_string(digits), " 位的摘要（", algorithm,
@@ -436,15 +436,14 @@ inline std::string ReplaceListQuestion(std::string_view target) {
   return detail::Joined({"“", target, "”已存在。要替换它吗？"});
 }
 inline std::string SavedListFilter(const TDigestKindInfo& kind) {
-  const std::string_view ending = kind.ListEndings.front();
-  return detail::Joined({kind.Name, " 校验文件 (*", ending, ")"});
+  return detail::Joined({kind.Name, " 校验文件 (*.", SavedListSuffix(kind), ")"});
 }
 
 // A verdict of a digest other than MD5 names its kind: after the heading's
 // word, and before the expected digest in its words; a digest too long for
 // its line has what is left out of it shown as an ellipsis.
 inline std::string KindHeading(std::string_view heading, std::string_view kind) {
-  return detail::Joined({heading, "（", kind, "）"});
+  return detail::Joined({heading, Remark(kind)});
 }
 inline std::string KindVerdictOpening(std::string_view word, std::string_view path,
                                       std::string_view kind, std::string_view expected) {

@@ -32,8 +32,8 @@ bool TSaveDialog::Execute(HWND owner, const std::vector<core::TDigestKind>& kind
 bool TSaveDialog::Run(HWND owner, std::wstring& fileName,
                       const std::vector<core::TDigestKind>& kinds) {
   // The ending of the kind offered first, without its dot.
-  const std::wstring suffix =
-      platform::Widen(core::KindInfo(kinds.front()).ListEndings.front().substr(1));
+  const std::wstring suffix = platform::Widen(core::SavedListSuffix(core::KindInfo(kinds.front())));
+  platform::Widen(core::KindInfo(kinds.front()).ListEndings.front().substr(1));
   // The name the tools' lists are usually given, in the current folder.
   const std::wstring offered = fileName.empty() ? L"checksums." + suffix : fileName;
   std::vector<wchar_t> buffer(NameCapacity, L'\0');

@@ -19,9 +19,8 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The ending a list of `kind` is saved with, without its dot.
 QString KindSuffix(core::TDigestKind kind) {
-  return FromView(core::KindInfo(kind).ListEndings.front().substr(1));
+  return FromView(core::SavedListSuffix(core::KindInfo(kind)));
 }
 
 }  // namespace
