@@ -178,7 +178,7 @@ inline constexpr TControl Controls[] = {
      {64, 8, 321, 21},
      "",
      0,
-     "32位MD5值，或从校验清单粘贴一行"},
+     "MD5 或 SHA 摘要，或从校验清单粘贴一行"},
     {TId::CExpectedProblem,
      "CExpectedProblem",
      TKind::Label,
