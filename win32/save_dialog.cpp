@@ -33,7 +33,6 @@ bool TSaveDialog::Run(HWND owner, std::wstring& fileName,
                       const std::vector<core::TDigestKind>& kinds) {
   // The ending of the kind offered first, without its dot.
   const std::wstring suffix = platform::Widen(core::SavedListSuffix(core::KindInfo(kinds.front())));
-  platform::Widen(core::KindInfo(kinds.front()).ListEndings.front().substr(1));
   // The name the tools' lists are usually given, in the current folder.
   const std::wstring offered = fileName.empty() ? L"checksums." + suffix : fileName;
   std::vector<wchar_t> buffer(NameCapacity, L'\0');
@@ -54,7 +53,8 @@ bool TSaveDialog::Run(HWND owner, std::wstring& fileName,
   dialog.nMaxFile = NameCapacity;
   // A name typed without an ending gets the chosen kind's ("md5"): dropped
   // later, the page then takes it for a list. The dialog takes the ending
-  // of the choice made; this one stands for the first.
+  // of the choice made (a name typed with SHA-256 chosen gets "sha256");
+  // this one stands for the first.
   dialog.lpstrDefExt = suffix.c_str();
   // The system's own question names the link that was chosen; ours names
   // the file that the save replaces.

@@ -17,7 +17,8 @@
 # with the log of a mismatch and a list checked), spellings (one file named four ways in a
 # list, every name 一致), kinds (a SHA-256 from the clipboard verified, a
 # SHA256SUMS and a list of four kinds' tag lines with coreutils' counts, the
-# run saved as a SHA-256 list that sha256sum -c passes).
+# run saved as a SHA-256 list that sha256sum -c passes, then saved again
+# with the second kind chosen and a name without an ending).
 # Each run has a desktop of its own (wine_desktop.sh).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -313,6 +314,28 @@ kinds)
     "$(windows_name MIXED-CHECKSUM)：一致 4，不一致 0，缺失 0，无法读取 0，格式错误 0" \
     "已保存 4 项 SHA-256 摘要到 $(windows_name Saved.sha256)，略去 1 项（最近一次校验为不一致或无法读取），另有 3 项的摘要不是 SHA-256，未写入")" \
     "the log after a SHA-256, two lists and the save"
+  # A name typed without an ending takes the ending of the kind chosen, and
+  # the list is written in that kind: the second choice is another kind's.
+  xdotool key ctrl+Prior
+  sleep 0.5
+  xdotool key Tab Tab Tab Tab Tab Return
+  wait_for_box || fail "no save dialog the second time"
+  sleep 0.8
+  xdotool key ctrl+a
+  xdotool type --delay 5 "Other"
+  xdotool key Tab Down Return
+  for _ in $(seq 100); do
+    other=$(ls "$files" | grep '^Other\.' || true)
+    [ -n "$other" ] && [ -s "$files/$other" ] && break
+    sleep 0.1
+  done
+  case "$other" in
+  Other.md5 | Other.sha1 | Other.sha512) ;;
+  *) fail "the save with the second kind chosen wrote '$other'" ;;
+  esac
+  (cd "$files" && "${other#Other.}sum" -c --strict "$other") >"$work/other.out" 2>&1 ||
+    fail "${other#Other.}sum -c refused $other: $(cat "$work/other.out")"
+  xdotool key ctrl+Next Tab Tab Tab
   xdotool key Tab
   escape_ends_program
   echo "PASS: SHA-256 verified, SHA256SUMS and a mixed list with coreutils' counts, the saved SHA-256 list passes sha256sum -c; exit code 0"
