@@ -238,7 +238,10 @@ TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
   Main.LogAdd("");
   Main.LogAdd("last");
   EXPECT_EQ(Main.LogCount(), 5);
-  EXPECT_EQ(Text(Control(TId::Display)), L"first\r\npath\r\ndigest\r\n\r\nlast");
+  EXPECT_EQ(Text(Control(TId::Display)), L"first\r\npath\r\ndigest\r\n\r\nlast\r\n");
+  // The next entry begins on the empty line the last one left, which is no
+  // line of the log's.
+  EXPECT_EQ(SendMessageW(Control(TId::Display), EM_GETLINECOUNT, 0, 0), 6);
   Main.LogClear();
   EXPECT_EQ(Main.LogCount(), 0);
   EXPECT_EQ(Text(Control(TId::Display)), L"");
@@ -246,7 +249,7 @@ TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
   Main.LogAdd("");
   Main.LogAdd("next");
   EXPECT_EQ(Main.LogCount(), 2);
-  EXPECT_EQ(Text(Control(TId::Display)), L"\r\nnext");
+  EXPECT_EQ(Text(Control(TId::Display)), L"\r\nnext\r\n");
 }
 
 std::wstring ClipboardText() {
@@ -284,14 +287,14 @@ TEST_F(MainWindowTest, ACopyOfTheLogToItsEndEndsWithCrLf) {
     TWay Way;
     std::wstring Copied;
   };
-  // The log reads "first\r\npath\r\ndigest": "path" at 7, "digest" at 13.
+  // The log reads "first\r\npath\r\ndigest\r\n": "path" at 7, "digest" at 13.
   const TCase cases[] = {
       {"everything", 0, -1, TWay::Message, L"first\r\npath\r\ndigest\r\n"},
       {"everything, Ctrl+C", 0, -1, TWay::CtrlC, L"first\r\npath\r\ndigest\r\n"},
       {"the last entry, Ctrl+Insert", 7, -1, TWay::CtrlInsert, L"path\r\ndigest\r\n"},
       {"a line inside", 0, 5, TWay::CtrlC, L"first"},
       {"up to the last line's end but one", 13, 18, TWay::Message, L"diges"},
-      {"nothing selected", 19, 19, TWay::Message, L"before"},
+      {"nothing selected", 21, 21, TWay::Message, L"before"},
   };
   Main.LogAdd("first");
   Main.LogAdd("path\r\ndigest");
@@ -315,10 +318,10 @@ TEST_F(MainWindowTest, ACopyOfTheLogToItsEndEndsWithCrLf) {
         break;
     }
     EXPECT_EQ(ClipboardText(), row.Copied);
-    // The line end is the copy's: the log shows no empty line after its
-    // last entry, and counts the entries' lines.
-    EXPECT_EQ(Text(log), L"first\r\npath\r\ndigest");
-    EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 3);
+    // The line end is the log's own, and the empty line it leaves is not
+    // counted.
+    EXPECT_EQ(Text(log), L"first\r\npath\r\ndigest\r\n");
+    EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 4);
     EXPECT_EQ(Main.LogCount(), 3);
   }
 }
@@ -329,11 +332,12 @@ TEST_F(MainWindowTest, EachEntryBeginsAtTheLogsLeftEdge) {
   Main.LogAdd(std::string(400, 'x'));
   SendMessageW(Main.Control(TId::Display), WM_HSCROLL, SB_RIGHT, 0);
   const auto firstShown = [this] {
-    // The character at the log's top left corner, and where the last line
-    // begins on the screen.
+    // The character at the log's top left corner, and where the last
+    // entry's last line begins on the screen (the empty line after it is
+    // the caret's).
     const HWND log = Main.Control(TId::Display);
-    const auto last =
-        static_cast<WPARAM>(SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+    const auto lines = static_cast<WPARAM>(SendMessageW(log, EM_GETLINECOUNT, 0, 0));
+    const auto last = static_cast<WPARAM>(SendMessageW(log, EM_LINEINDEX, lines - 2, 0));
     const LRESULT at = SendMessageW(log, EM_POSFROMCHAR, last, 0);
     return static_cast<short>(LOWORD(at));
   };
@@ -348,8 +352,9 @@ TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
   SetWindowTextW(Control(TId::FEdit), platform::Widen(path).c_str());
   SetFocus(Control(TId::FEdit));
   Press(VK_RETURN);
-  EXPECT_EQ(Text(Control(TId::Display)), platform::Widen(platform::DisplayName(path) + "\r\n" +
-                                                         md5_test_support::OpenSslDigest(content)));
+  EXPECT_EQ(Text(Control(TId::Display)),
+            platform::Widen(platform::DisplayName(path) + "\r\n" +
+                            md5_test_support::OpenSslDigest(content) + "\r\n"));
   EXPECT_TRUE(Failures.empty());
 }
 
@@ -513,7 +518,7 @@ TEST_F(MainWindowTest, DropRunsFromTheQueueWithWholeNames) {
   EXPECT_EQ(platform::Narrow(Text(Control(TId::Display))),
             platform::DisplayName(first) + "\r\n" + md5_test_support::OpenSslDigest("abc") +
                 "\r\n" + platform::DisplayName(longName) + "\r\n" +
-                md5_test_support::OpenSslDigest(std::string(20000, '\x7f')));
+                md5_test_support::OpenSslDigest(std::string(20000, '\x7f')) + "\r\n");
   ASSERT_EQ(Failures.size(), 1U);
   EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
   EXPECT_EQ(Captions[0], core::texts::ApplicationTitle);
@@ -531,7 +536,7 @@ TEST_F(MainWindowTest, NamesHandedOverJoinTheStartupDropOrAreADropOfTheirOwn) {
   const std::string entries = platform::DisplayName(first) + "\r\n" +
                               md5_test_support::OpenSslDigest("abc") + "\r\n" +
                               platform::DisplayName(second) + "\r\n" +
-                              md5_test_support::OpenSslDigest(std::string(70000, 'x'));
+                              md5_test_support::OpenSslDigest(std::string(70000, 'x')) + "\r\n";
   Main.GatherStartupNames({first}, 200);
   ASSERT_TRUE(win32::HandOverNames({second}, 0));
   COPYDATASTRUCT other{1, 4, const_cast<char*>("abc")};
@@ -646,7 +651,7 @@ TEST_F(MainWindowTest, ACopyStartedWithoutNamesOpensItsOwnWindowWhileAnotherRuns
     Main.ProcessMessages();
   }
   EXPECT_EQ(platform::Narrow(Text(Control(TId::Display))),
-            platform::DisplayName(file) + "\r\n" + md5_test_support::OpenSslDigest("abc"));
+            platform::DisplayName(file) + "\r\n" + md5_test_support::OpenSslDigest("abc") + "\r\n");
 }
 
 TEST_F(MainWindowTest, FailureBoxGetsTheFullStop) {
@@ -1122,9 +1127,14 @@ class CheckPageTest : public MainWindowTest {
     ASSERT_EQ(Main.Model().Arrangement(), arrangement);
   }
 
+  // The last entry's last line; every entry ends with CR LF.
   static std::string LogLastLine(const std::wstring& log) {
-    const std::size_t cut = log.rfind(L'\n');
-    return platform::Narrow(cut == std::wstring::npos ? log : log.substr(cut + 1));
+    if (log.size() < 2 || log.compare(log.size() - 2, 2, L"\r\n") != 0) {
+      return "(the log does not end with CR LF)";
+    }
+    const std::wstring lines = log.substr(0, log.size() - 2);
+    const std::size_t cut = lines.rfind(L'\n');
+    return platform::Narrow(cut == std::wstring::npos ? lines : lines.substr(cut + 1));
   }
 };
 
