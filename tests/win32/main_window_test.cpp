@@ -1718,22 +1718,37 @@ TEST_F(CheckPageTest, EveryTextOfThePageFitsItsControlOrIsCutAtEveryDensity) {
                  reinterpret_cast<LPARAM>(&suggested));
     ASSERT_EQ(Main.Density(), dpi);
 
-    // The summary: two lines under the status line while a list is shown,
-    // wrapped whole; beside the switch, cut.
+    // The summary, wrapped whole in every arrangement: two lines under the
+    // status line while a list is shown, two beside the switch else; on the
+    // page, clear of the table and the switch.
     const HWND summaryLabel = Control(TId::CSummary);
-    Arrange(core::form::TArrangement::List);
-    Page().ShowSummary(summary);
     RECT room;
-    GetClientRect(summaryLabel, &room);
-    const RECT wrapped = extent(summaryLabel, platform::Widen(summary), true, nullptr);
-    EXPECT_LE(wrapped.right, room.right);
-    EXPECT_LE(wrapped.bottom, room.bottom);
-    EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, 0);
-    EXPECT_TRUE(IsWindowVisible(summaryLabel));
+    for (const core::form::TArrangement arrangement :
+         {core::form::TArrangement::List, core::form::TArrangement::Verdict,
+          core::form::TArrangement::Pair}) {
+      SCOPED_TRACE(static_cast<int>(arrangement));
+      Arrange(arrangement);
+      Page().ShowSummary(summary);
+      GetClientRect(summaryLabel, &room);
+      const RECT wrapped = extent(summaryLabel, platform::Widen(summary), true, nullptr);
+      EXPECT_LE(wrapped.right, room.right);
+      EXPECT_LE(wrapped.bottom, room.bottom);
+      EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, 0);
+      EXPECT_TRUE(IsWindowVisible(summaryLabel));
+      const RECT placed = ClientRect(summaryLabel, Main.Handle());
+      RECT page = ClientRect(Control(TId::Pages), Main.Handle());
+      SendMessageW(Control(TId::Pages), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+      RECT within;
+      EXPECT_TRUE(IntersectRect(&within, &placed, &page) && EqualRect(&within, &placed));
+      for (const TId other : {TId::CTable, TId::CProblemsOnly, TId::CListSelect}) {
+        const RECT control = ClientRect(Control(other), Main.Handle());
+        RECT overlap;
+        EXPECT_FALSE(IntersectRect(&overlap, &placed, &control)) << static_cast<int>(other);
+      }
+      EXPECT_EQ(VerdictTip(win32::TCheckPage::SummaryTip), summary);
+      EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);  // what a screen reader hears
+    }
     Arrange(core::form::TArrangement::Verdict);
-    EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, SS_ENDELLIPSIS);
-    EXPECT_EQ(VerdictTip(win32::TCheckPage::SummaryTip), summary);
-    EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);  // what a screen reader hears
 
     // Each note under the field: on its line, cut at its end, whole in its tip.
     const HWND note = Control(TId::CExpectedProblem);
@@ -1864,9 +1879,26 @@ void Redensify(HWND window, UINT dpi) {
   SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
+// A label's text as it draws it, wrapped at its width.
+RECT WrappedExtent(HWND label) {
+  const HDC dc = GetDC(label);
+  const int saved = SaveDC(dc);
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT room;
+  GetClientRect(label, &room);
+  RECT drawn{0, 0, room.right, 0};
+  const std::wstring text = Text(label);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  RestoreDC(dc, saved);
+  ReleaseDC(label, dc);
+  return drawn;
+}
+
 // A list of thousands of names stopped part way: its summary, four-digit
 // counts and the stop's note, shows whole under the status line at each
-// density; and the 无法读取 verdict after it. With PAGE_SHOTS set (a Windows
+// density; and the 无法读取 verdict after it, with the summary whole beside
+// the switch. With PAGE_SHOTS set (a Windows
 // path), the window is saved there at each density.
 TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
   std::string lines;
@@ -1900,17 +1932,9 @@ TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
     ASSERT_EQ(Main.Density(), dpi);
     EXPECT_TRUE(IsWindowVisible(summaryLabel));
     EXPECT_EQ(GetWindowLongPtrW(summaryLabel, GWL_STYLE) & SS_ELLIPSISMASK, 0);
-    const HDC dc = GetDC(summaryLabel);
-    const int saved = SaveDC(dc);
-    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(summaryLabel, WM_GETFONT, 0, 0)));
     RECT room;
     GetClientRect(summaryLabel, &room);
-    RECT drawn{0, 0, room.right, 0};
-    const std::wstring text = Text(summaryLabel);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    RestoreDC(dc, saved);
-    ReleaseDC(summaryLabel, dc);
+    const RECT drawn = WrappedExtent(summaryLabel);
     EXPECT_LE(drawn.right, room.right);
     EXPECT_LE(drawn.bottom, room.bottom);
     UpdateWindow(Main.Handle());
@@ -1919,7 +1943,8 @@ TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
                       std::string(shots) + "\\windows_stopped_" + std::to_string(dpi) + ".bmp");
     }
   }
-  // The 无法读取 verdict, whole, at each density.
+  // The 无法读取 verdict, whole, at each density, and the summary beside
+  // the switch, whole too.
   Arrange(core::form::TArrangement::Verdict);
   core::TVerdict unreadable;
   unreadable.Result = core::TCheckResult::Unreadable;
@@ -1946,6 +1971,13 @@ TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
     DeleteObject(font);
     ReleaseDC(heading, dc);
     EXPECT_LE(size.cx, room.right);
+    EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);
+    EXPECT_TRUE(IsWindowVisible(summaryLabel));
+    EXPECT_EQ(GetWindowLongPtrW(summaryLabel, GWL_STYLE) & SS_ELLIPSISMASK, 0);
+    const RECT beside = WrappedExtent(summaryLabel);
+    GetClientRect(summaryLabel, &room);
+    EXPECT_LE(beside.right, room.right);
+    EXPECT_LE(beside.bottom, room.bottom);
     UpdateWindow(Main.Handle());
     if (shots[0] != '\0') {
       SaveWindowImage(Main.Handle(),
