@@ -1677,6 +1677,47 @@ TEST_F(CheckPageTest, ThePagesBarIsLeftAloneByTheFilePagesWork) {
 // Every text the page can show, at its longest, measured with the window's
 // fonts at each density: it fits its control, or the control cuts it with an
 // ellipsis and its tip holds it whole.
+// The summary's lines as the page draws them in its label, in its font:
+// empty where one is wider than the label or they are more than it holds, or
+// where a line ends elsewhere than after a comma, which would part a count
+// from its word. Joined, they are what the label says.
+std::vector<std::wstring> FittedSummaryLines(const win32::TCheckPage& page, HWND label) {
+  const HDC dc = GetDC(label);
+  const int saved = SaveDC(dc);
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT room;
+  GetClientRect(label, &room);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const std::wstring drawn = page.SummaryLines(dc, room.right);
+  std::vector<std::wstring> lines;
+  bool fits = true;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = drawn.find(L"\r\n", from);
+    lines.push_back(drawn.substr(from, end == std::wstring::npos ? end : end - from));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, lines.back().c_str(), static_cast<int>(lines.back().size()), &size);
+    fits = fits && size.cx <= room.right;
+    if (end == std::wstring::npos) {
+      break;
+    }
+    fits = fits && lines.back().ends_with(L'，');
+    from = end + 2;
+  }
+  RestoreDC(dc, saved);
+  ReleaseDC(label, dc);
+  fits = fits && static_cast<LONG>(lines.size()) * metrics.tmHeight <= room.bottom;
+  return fits ? lines : std::vector<std::wstring>{};
+}
+
+std::wstring Joined(const std::vector<std::wstring>& lines) {
+  std::wstring text;
+  for (const std::wstring& line : lines) {
+    text += line;
+  }
+  return text;
+}
+
 TEST_F(CheckPageTest, EveryTextOfThePageFitsItsControlOrIsCutAtEveryDensity) {
   constexpr std::size_t most = 999999;
   const std::string summary =
@@ -1729,10 +1770,9 @@ TEST_F(CheckPageTest, EveryTextOfThePageFitsItsControlOrIsCutAtEveryDensity) {
       SCOPED_TRACE(static_cast<int>(arrangement));
       Arrange(arrangement);
       Page().ShowSummary(summary);
-      GetClientRect(summaryLabel, &room);
-      const RECT wrapped = extent(summaryLabel, platform::Widen(summary), true, nullptr);
-      EXPECT_LE(wrapped.right, room.right);
-      EXPECT_LE(wrapped.bottom, room.bottom);
+      const std::vector<std::wstring> lines = FittedSummaryLines(Page(), summaryLabel);
+      EXPECT_EQ(lines.size(), 2U);
+      EXPECT_EQ(Joined(lines), platform::Widen(summary));
       EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, 0);
       EXPECT_TRUE(IsWindowVisible(summaryLabel));
       const RECT placed = ClientRect(summaryLabel, Main.Handle());
@@ -1879,22 +1919,6 @@ void Redensify(HWND window, UINT dpi) {
   SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
-// A label's text as it draws it, wrapped at its width.
-RECT WrappedExtent(HWND label) {
-  const HDC dc = GetDC(label);
-  const int saved = SaveDC(dc);
-  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-  RECT room;
-  GetClientRect(label, &room);
-  RECT drawn{0, 0, room.right, 0};
-  const std::wstring text = Text(label);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  RestoreDC(dc, saved);
-  ReleaseDC(label, dc);
-  return drawn;
-}
-
 // A list of thousands of names stopped part way: its summary, four-digit
 // counts and the stop's note, shows whole under the status line at each
 // density; and the 无法读取 verdict after it, with the summary whole beside
@@ -1932,11 +1956,7 @@ TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
     ASSERT_EQ(Main.Density(), dpi);
     EXPECT_TRUE(IsWindowVisible(summaryLabel));
     EXPECT_EQ(GetWindowLongPtrW(summaryLabel, GWL_STYLE) & SS_ELLIPSISMASK, 0);
-    RECT room;
-    GetClientRect(summaryLabel, &room);
-    const RECT drawn = WrappedExtent(summaryLabel);
-    EXPECT_LE(drawn.right, room.right);
-    EXPECT_LE(drawn.bottom, room.bottom);
+    EXPECT_EQ(Joined(FittedSummaryLines(Page(), summaryLabel)), platform::Widen(summary));
     UpdateWindow(Main.Handle());
     if (shots[0] != '\0') {
       SaveWindowImage(Main.Handle(),
@@ -1974,10 +1994,7 @@ TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
     EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);
     EXPECT_TRUE(IsWindowVisible(summaryLabel));
     EXPECT_EQ(GetWindowLongPtrW(summaryLabel, GWL_STYLE) & SS_ELLIPSISMASK, 0);
-    const RECT beside = WrappedExtent(summaryLabel);
-    GetClientRect(summaryLabel, &room);
-    EXPECT_LE(beside.right, room.right);
-    EXPECT_LE(beside.bottom, room.bottom);
+    EXPECT_EQ(Joined(FittedSummaryLines(Page(), summaryLabel)), platform::Widen(summary));
     UpdateWindow(Main.Handle());
     if (shots[0] != '\0') {
       SaveWindowImage(Main.Handle(),

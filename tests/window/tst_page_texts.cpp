@@ -159,6 +159,11 @@ void TPageTextsTest::summaryShowsWholeInEveryArrangement() {
   const QString unfit = Unfit(*page.CSummary, summary);
   QVERIFY2(unfit.isEmpty(), qPrintable(unfit));
   QCOMPARE(Lines(page.CSummary->text()), summary);
+  // No count parted from its word: a line ends after a comma.
+  for (qsizetype at = page.CSummary->text().indexOf(QLatin1Char('\n')); at >= 0;
+       at = page.CSummary->text().indexOf(QLatin1Char('\n'), at + 1)) {
+    QVERIFY2(at > 0 && page.CSummary->text()[at - 1] == u'，', qPrintable(page.CSummary->text()));
+  }
   QCOMPARE(page.CSummary->toolTip(), summary);
   // Arranged anew, it is fitted to its new room, whole again.
   window.ArrangeCheckPage(TArrangement::List);
