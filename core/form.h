@@ -222,16 +222,19 @@ inline constexpr TControl Controls[] = {
      "",
      false},
     {TId::CSave, "CSave", TKind::Button, TParent::TabCheck, {272, 149, 113, 23}, "保存摘要文件..."},
-    {TId::CTable, "CTable", TKind::Table, TParent::TabCheck, {8, 177, 377, 92}, ""},
+    // Its header and four rows whole, which leaves the summary two lines
+    // beside the switch under it.
+    {TId::CTable, "CTable", TKind::Table, TParent::TabCheck, {8, 177, 377, 87}, ""},
     {TId::CProblemsOnly,
      "CProblemsOnly",
      TKind::CheckBox,
      TParent::TabCheck,
      {289, 271, 96, 19},
      "只显示问题"},
-    // Beside the switch while a verdict takes the room: one line, cut with an
-    // ellipsis where it does not fit, whole in its tip.
-    {TId::CSummary, "CSummary", TKind::Label, TParent::TabCheck, {8, 272, 277, 17}, ""},
+    // Beside the switch while a verdict takes the room: two lines, which
+    // hold the longest summary whole (six-digit counts, stopped), broken
+    // after a comma; whole in its tip too.
+    {TId::CSummary, "CSummary", TKind::Label, TParent::TabCheck, {8, 267, 277, 28}, ""},
     {TId::Display, "Display", TKind::Log, TParent::Window, {20, 96, 377, 222}, ""},
     {TId::ButtonClear, "ButtonClear", TKind::Button, TParent::Window, {8, 338, 65, 23}, "清除"},
     {TId::ButtonClose, "ButtonClose", TKind::Button, TParent::Window, {344, 338, 65, 23}, "关闭"},

@@ -138,8 +138,9 @@ void TCheckPage::Layout(UINT dpi, core::form::TArrangement arrangement) {
 }
 
 void TCheckPage::FitSummary() const {
-  // Wrapped over its lines where its room has two (under the status line
-  // while a list is shown), else cut on its one line with an ellipsis.
+  // On its two lines where its room has two (under the status line while a
+  // list is shown, beside the switch else), else cut on its one line with an
+  // ellipsis. Drawn anew either way: its lines stand elsewhere in each room.
   const HDC dc = GetDC(CSummary);
   const int saved = SaveDC(dc);
   SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(CSummary, WM_GETFONT, 0, 0)));
@@ -155,8 +156,8 @@ void TCheckPage::FitSummary() const {
                               : style | SS_ENDELLIPSIS;
   if (fitted != style) {
     SetWindowLongPtrW(CSummary, GWL_STYLE, fitted);
-    InvalidateRect(CSummary, nullptr, TRUE);
   }
+  InvalidateRect(CSummary, nullptr, TRUE);
 }
 
 void TCheckPage::PlaceVerdict() const {
@@ -293,6 +294,7 @@ void TCheckPage::ClearSelectedRows() {
 
 void TCheckPage::ShowSummary(const std::string& summary) {
   SetWindowTextW(CSummary, platform::Widen(summary).c_str());
+  InvalidateRect(CSummary, nullptr, TRUE);
 }
 
 void TCheckPage::ShowStatus(const std::string& status) {
@@ -367,13 +369,57 @@ bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
   return false;
 }
 
+std::wstring TCheckPage::SummaryLines(HDC dc, int width) const {
+  const std::wstring text = WindowText(CSummary);
+  if (TextWidth(dc, text) <= width) {
+    return text;
+  }
+  for (const wchar_t gap : {L'，', L' '}) {
+    for (std::size_t at = text.size() - 1; at > 0; --at) {
+      if (text[at] == gap && TextWidth(dc, std::wstring_view(text).substr(0, at + 1)) <= width) {
+        return text.substr(0, at + 1) + L"\r\n" + text.substr(at + 1);
+      }
+    }
+  }
+  return text;
+}
+
+void TCheckPage::DrawSummary(HDC dc, RECT area) const {
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(CSummary, WM_GETFONT, 0, 0)));
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  if ((GetWindowLongPtrW(CSummary, GWL_STYLE) & SS_ELLIPSISMASK) == SS_ENDELLIPSIS) {
+    const std::wstring text = WindowText(CSummary);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    return;
+  }
+  const std::wstring lines = SummaryLines(dc, area.right - area.left);
+  // Beside the switch its lines stand level with it, one or two; under the
+  // status line they begin at the top of their room.
+  if (Arrangement != core::form::TArrangement::List) {
+    RECT drawn = area;
+    DrawTextW(dc, lines.c_str(), static_cast<int>(lines.size()), &drawn,
+              DT_LEFT | DT_NOPREFIX | DT_CALCRECT);
+    area.top += std::max(0L, ((area.bottom - area.top) - (drawn.bottom - drawn.top)) / 2);
+  }
+  DrawTextW(dc, lines.c_str(), static_cast<int>(lines.size()), &area, DT_LEFT | DT_NOPREFIX);
+}
+
 bool TCheckPage::DrawItem(const DRAWITEMSTRUCT& item, HBRUSH page) {
-  if (item.CtlType != ODT_STATIC || (item.hwndItem != CVerdict && item.hwndItem != CDigests)) {
+  if (item.CtlType != ODT_STATIC ||
+      (item.hwndItem != CVerdict && item.hwndItem != CDigests && item.hwndItem != CSummary)) {
     return false;
   }
   const HDC dc = item.hDC;
   RECT area = item.rcItem;
   FillRect(dc, &area, page != nullptr ? page : GetSysColorBrush(COLOR_BTNFACE));
+  if (item.hwndItem == CSummary) {
+    const int saved = SaveDC(dc);
+    SetBkMode(dc, TRANSPARENT);
+    DrawSummary(dc, area);
+    RestoreDC(dc, saved);
+    return true;
+  }
   if (!Verdict) {
     return true;
   }

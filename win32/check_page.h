@@ -61,10 +61,17 @@ class TCheckPage : public core::TCheckDisplay {
   // room, while the page is in that arrangement.
   void Layout(UINT dpi, core::form::TArrangement arrangement);
   // The labels the page draws itself: the verdict, a mark and a word in large
-  // coloured letters, and the digests with a digit marked.
+  // coloured letters, the digests with a digit marked, and the summary on its
+  // lines broken after a comma.
   static bool DrawsItself(core::form::TId label) {
-    return label == core::form::TId::CVerdict || label == core::form::TId::CDigests;
+    return label == core::form::TId::CVerdict || label == core::form::TId::CDigests ||
+           label == core::form::TId::CSummary;
   }
+  // The summary as it is drawn `width` wide on `dc`, in the font selected:
+  // on one line where it fits; else on two, broken after the last comma at
+  // which the first fits, so that no count is parted from its word (else the
+  // last blank).
+  std::wstring SummaryLines(HDC dc, int width) const;
 
   // The digests' lines as drawn in `area` on `dc`: the type's size in
   // pixels at 96 dpi (the window's own fixed-pitch one for MD5), and each
@@ -117,6 +124,7 @@ class TCheckPage : public core::TCheckDisplay {
 
  private:
   void DrawDigests(HDC dc, const RECT& area) const;
+  void DrawSummary(HDC dc, RECT area) const;
   // One line beside the verdict: its label, then a name, a reason, or the
   // digits with the marked one standing out.
   // In the fonts given: the label's, the digits', the marked digit's.

@@ -715,11 +715,12 @@ bool TMain::PreTranslate(const MSG& message) {
 }
 
 void TMain::LogAdd(const std::string& entry) {
+  // Every entry ends with its line break, the last one too, as a memo's
+  // lines do: the next entry begins on the empty line the last one left, and
+  // the text copied or read from the log ends as each of its lines does.
   std::wstring text = WithCrLf(platform::Widen(entry));
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
-  if (LogLines > 0) {
-    text.insert(0, L"\r\n");
-  }
+  text += L"\r\n";
   const int end = GetWindowTextLengthW(Display);
   SendMessageW(Display, EM_SETSEL, static_cast<WPARAM>(end), end);
   SendMessageW(Display, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
@@ -736,14 +737,7 @@ void TMain::CopyLog() {
   if (from >= to || to > text.size()) {
     return;
   }
-  // Every entry ends with CR LF, the last one too, though the log shows no
-  // empty line after it: a selection to the end takes that line end, so
-  // that the entries pasted elsewhere end as the log's lines do.
-  std::wstring selected = text.substr(from, to - from);
-  if (to == text.size()) {
-    selected += L"\r\n";
-  }
-  CopyToClipboard(platform::Narrow(selected));
+  CopyToClipboard(platform::Narrow(text.substr(from, to - from)));
 }
 
 void TMain::LogClear() {

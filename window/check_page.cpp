@@ -174,13 +174,16 @@ TCheckPage::TCheckPage(QWidget* page)
     label->setTextFormat(Qt::PlainText);
     label->installEventFilter(this);
   }
-  // Its lines from the top of its room, under the status line.
-  CSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 bool TCheckPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     if (watched == CSummary) {
+      // Beside the switch its lines stand level with it, one or two; under
+      // the status line they begin at the top of their room.
+      const QRect room = CSummary->geometry();
+      const bool besideSwitch = room.contains(room.x(), CProblemsOnly->geometry().center().y());
+      CSummary->setAlignment(Qt::AlignLeft | (besideSwitch ? Qt::AlignVCenter : Qt::AlignTop));
       CSummary->setText(Fitted(*CSummary, CSummary->toolTip()));
     } else if (watched == CExpectedProblem) {
       CExpectedProblem->setText(Fitted(*CExpectedProblem, CExpectedProblem->toolTip()));

@@ -300,7 +300,18 @@ QLineEdit* TMain::Field(TId field) const {
 
 void TMain::LogAdd(const std::string& entry) {
   const QString text = FromUtf8(entry);
-  Display->appendPlainText(text);
+  // Every entry ends with its line break, the last one too, as a memo's
+  // lines do: the next entry begins on the empty line the last one left, and
+  // the text copied or read from the log ends as each of its lines does.
+  QScrollBar* lines = Display->verticalScrollBar();
+  const bool following = !Display->isVisible() || lines->value() == lines->maximum();
+  QTextCursor end(Display->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(text + QLatin1Char('\n'));
+  // The latest entry stays in sight while the reader has not scrolled up.
+  if (following) {
+    lines->setValue(lines->maximum());
+  }
   // Each entry begins at the left edge, whatever long line came before.
   Display->horizontalScrollBar()->setValue(Display->horizontalScrollBar()->minimum());
   LogLines += static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
@@ -311,14 +322,9 @@ void TMain::CopyLog() {
   if (!selection.hasSelection()) {
     return;
   }
-  // Every entry ends with a line break, the last one too, though the log
-  // shows no empty line after it: a selection to the end takes that break,
-  // so that the entries pasted elsewhere end as the log's lines do.
-  QString text = selection.selection().toPlainText();
-  if (selection.selectionEnd() == Display->document()->characterCount() - 1) {
-    text += QLatin1Char('\n');
-  }
-  QGuiApplication::clipboard()->setText(text);
+  // Plain text only: the log's lines pasted into a rich editor stay lines,
+  // and a selection to the end takes the last entry's line break with it.
+  QGuiApplication::clipboard()->setText(selection.selection().toPlainText());
 }
 
 void TMain::ShowLogMenu(QPoint at) {

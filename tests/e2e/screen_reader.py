@@ -1,14 +1,15 @@
 """What a screen reader is told by the window, read through AT-SPI as Orca reads it.
 
-usage: screen_reader.py PID CAPTION READY POSITION
+usage: screen_reader.py PID CAPTION READY POSITION FIRST SECOND
 
 Finds the application of process PID on the accessibility bus and fails
 unless its window is a frame named CAPTION. Then it listens for notifications
-that show, touches the file READY, and expects two verdicts, which the caller
-brings about in this order: a mismatch whose digests part at POSITION
-(counted from 1), then a match. Orca speaks a notification as it shows,
+that show, touches the file READY, and expects three verdicts, which the
+caller brings about in this order: a mismatch whose digests part at POSITION
+(counted from 1), then a match, then the match of the files FIRST and SECOND
+compared with each other. Orca speaks a notification as it shows,
 wherever the focus is, by its name; each announcement is the name at the
-time of the event. Exit code 0 when both were heard as expected.
+time of the event. Exit code 0 when all were heard as expected.
 """
 import sys
 
@@ -70,10 +71,11 @@ def check_window(pid, caption):
     return app
 
 
-def expectations(position):
+def expectations(position, first, second):
     """Checks of the announcements in the order they come: each gives the
     fault it finds, or None."""
     clause = "自第 %d 位起不同" % position
+    pair_opening = "一致：%s 与 %s。" % (first, second)
 
     def mismatch(text):
         if not text.startswith("不一致："):
@@ -89,13 +91,20 @@ def expectations(position):
             return "the match was announced with a differing digit"
         return None
 
-    return [mismatch, match]
+    def pair(text):
+        if not text.startswith(pair_opening):
+            return "the pair's match was not announced as “%s”" % pair_opening
+        if "位起不同" in text:
+            return "the pair's match was announced with a differing digit"
+        return None
+
+    return [mismatch, match, pair]
 
 
 def main():
     pid, caption, ready, position = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
     app = check_window(pid, caption)
-    checks = expectations(position)
+    checks = expectations(position, sys.argv[5], sys.argv[6])
     heard = []
     faults = []
 

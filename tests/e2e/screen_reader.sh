@@ -3,15 +3,17 @@
 # of the test's own with the accessibility bus and its registry, the real
 # program talking AT-SPI, and screen_reader.py listening. The window must be a
 # frame named by its caption; a verdict on the check page must be announced,
-# a mismatch with the digit where the digests part. Exit code 77 where the
-# buses or the registry cannot start.
-# Usage: screen_reader.sh PROGRAM
+# a mismatch with the digit where the digests part, and so must the verdict
+# of two files dropped on the page, which has an arrangement of its own. Exit
+# code 77 where the buses or the registry cannot start.
+# Usage: screen_reader.sh PROGRAM DRAG_SOURCE
 set -eu
 
 here=$(dirname "$0")
 . "$here/../support/window_session.sh"
 
 program=$1
+drag_source=$2
 launcher=/usr/libexec/at-spi-bus-launcher
 
 skip() {
@@ -84,6 +86,8 @@ gdbus call --address "$a11y_bus" --dest org.a11y.atspi.Registry \
 
 file="$work/some file.bin"
 head -c 100000 /dev/urandom >"$file"
+copy="$work/copy.bin"
+cp "$file" "$copy"
 line=$(md5sum "$file")
 digest=${line%% *}
 # The same digest but for its tenth digit.
@@ -103,7 +107,7 @@ caption=$(xdotool getwindowname "$window")
 xdotool key ctrl+Prior
 sleep 0.5
 "$reader_python" "$here/screen_reader.py" "$program_pid" "$caption" "$work/listening" \
-  "$position" >"$work/reader.log" 2>&1 &
+  "$position" "$file" "$copy" >"$work/reader.log" 2>&1 &
 reader_pid=$!
 for _ in $(seq 300); do
   [ -e "$work/listening" ] && break
@@ -132,6 +136,8 @@ verify() {
 
 verify "$wrong"
 verify "$digest"
+# The file and its copy dropped on the page's table.
+drag 200 200 "$file" "$copy"
 
 status=0
 wait "$reader_pid" || status=$?
@@ -139,4 +145,4 @@ reader_pid=
 [ "$status" = 0 ] || fail "$(cat "$work/reader.log")"
 cat "$work/reader.log"
 stop_program
-echo "PASS: a frame named $caption; the mismatch announced with digit $position, then the match"
+echo "PASS: a frame named $caption; the mismatch announced with digit $position, then the match, then the pair's"

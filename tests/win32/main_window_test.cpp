@@ -238,7 +238,10 @@ TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
   Main.LogAdd("");
   Main.LogAdd("last");
   EXPECT_EQ(Main.LogCount(), 5);
-  EXPECT_EQ(Text(Control(TId::Display)), L"first\r\npath\r\ndigest\r\n\r\nlast");
+  EXPECT_EQ(Text(Control(TId::Display)), L"first\r\npath\r\ndigest\r\n\r\nlast\r\n");
+  // The next entry begins on the empty line the last one left, which is no
+  // line of the log's.
+  EXPECT_EQ(SendMessageW(Control(TId::Display), EM_GETLINECOUNT, 0, 0), 6);
   Main.LogClear();
   EXPECT_EQ(Main.LogCount(), 0);
   EXPECT_EQ(Text(Control(TId::Display)), L"");
@@ -246,7 +249,7 @@ TEST_F(MainWindowTest, EntriesAreLinesEndingInCrLfAndAreCounted) {
   Main.LogAdd("");
   Main.LogAdd("next");
   EXPECT_EQ(Main.LogCount(), 2);
-  EXPECT_EQ(Text(Control(TId::Display)), L"\r\nnext");
+  EXPECT_EQ(Text(Control(TId::Display)), L"\r\nnext\r\n");
 }
 
 std::wstring ClipboardText() {
@@ -284,14 +287,14 @@ TEST_F(MainWindowTest, ACopyOfTheLogToItsEndEndsWithCrLf) {
     TWay Way;
     std::wstring Copied;
   };
-  // The log reads "first\r\npath\r\ndigest": "path" at 7, "digest" at 13.
+  // The log reads "first\r\npath\r\ndigest\r\n": "path" at 7, "digest" at 13.
   const TCase cases[] = {
       {"everything", 0, -1, TWay::Message, L"first\r\npath\r\ndigest\r\n"},
       {"everything, Ctrl+C", 0, -1, TWay::CtrlC, L"first\r\npath\r\ndigest\r\n"},
       {"the last entry, Ctrl+Insert", 7, -1, TWay::CtrlInsert, L"path\r\ndigest\r\n"},
       {"a line inside", 0, 5, TWay::CtrlC, L"first"},
       {"up to the last line's end but one", 13, 18, TWay::Message, L"diges"},
-      {"nothing selected", 19, 19, TWay::Message, L"before"},
+      {"nothing selected", 21, 21, TWay::Message, L"before"},
   };
   Main.LogAdd("first");
   Main.LogAdd("path\r\ndigest");
@@ -315,10 +318,10 @@ TEST_F(MainWindowTest, ACopyOfTheLogToItsEndEndsWithCrLf) {
         break;
     }
     EXPECT_EQ(ClipboardText(), row.Copied);
-    // The line end is the copy's: the log shows no empty line after its
-    // last entry, and counts the entries' lines.
-    EXPECT_EQ(Text(log), L"first\r\npath\r\ndigest");
-    EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 3);
+    // The line end is the log's own, and the empty line it leaves is not
+    // counted.
+    EXPECT_EQ(Text(log), L"first\r\npath\r\ndigest\r\n");
+    EXPECT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 4);
     EXPECT_EQ(Main.LogCount(), 3);
   }
 }
@@ -329,11 +332,12 @@ TEST_F(MainWindowTest, EachEntryBeginsAtTheLogsLeftEdge) {
   Main.LogAdd(std::string(400, 'x'));
   SendMessageW(Main.Control(TId::Display), WM_HSCROLL, SB_RIGHT, 0);
   const auto firstShown = [this] {
-    // The character at the log's top left corner, and where the last line
-    // begins on the screen.
+    // The character at the log's top left corner, and where the last
+    // entry's last line begins on the screen (the empty line after it is
+    // the caret's).
     const HWND log = Main.Control(TId::Display);
-    const auto last =
-        static_cast<WPARAM>(SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+    const auto lines = static_cast<WPARAM>(SendMessageW(log, EM_GETLINECOUNT, 0, 0));
+    const auto last = static_cast<WPARAM>(SendMessageW(log, EM_LINEINDEX, lines - 2, 0));
     const LRESULT at = SendMessageW(log, EM_POSFROMCHAR, last, 0);
     return static_cast<short>(LOWORD(at));
   };
@@ -348,8 +352,9 @@ TEST_F(MainWindowTest, TypedPathAndEnterLogsTheDigest) {
   SetWindowTextW(Control(TId::FEdit), platform::Widen(path).c_str());
   SetFocus(Control(TId::FEdit));
   Press(VK_RETURN);
-  EXPECT_EQ(Text(Control(TId::Display)), platform::Widen(platform::DisplayName(path) + "\r\n" +
-                                                         md5_test_support::OpenSslDigest(content)));
+  EXPECT_EQ(Text(Control(TId::Display)),
+            platform::Widen(platform::DisplayName(path) + "\r\n" +
+                            md5_test_support::OpenSslDigest(content) + "\r\n"));
   EXPECT_TRUE(Failures.empty());
 }
 
@@ -513,7 +518,7 @@ TEST_F(MainWindowTest, DropRunsFromTheQueueWithWholeNames) {
   EXPECT_EQ(platform::Narrow(Text(Control(TId::Display))),
             platform::DisplayName(first) + "\r\n" + md5_test_support::OpenSslDigest("abc") +
                 "\r\n" + platform::DisplayName(longName) + "\r\n" +
-                md5_test_support::OpenSslDigest(std::string(20000, '\x7f')));
+                md5_test_support::OpenSslDigest(std::string(20000, '\x7f')) + "\r\n");
   ASSERT_EQ(Failures.size(), 1U);
   EXPECT_NE(Failures[0].find("absent.bin"), std::string::npos) << Failures[0];
   EXPECT_EQ(Captions[0], core::texts::ApplicationTitle);
@@ -531,7 +536,7 @@ TEST_F(MainWindowTest, NamesHandedOverJoinTheStartupDropOrAreADropOfTheirOwn) {
   const std::string entries = platform::DisplayName(first) + "\r\n" +
                               md5_test_support::OpenSslDigest("abc") + "\r\n" +
                               platform::DisplayName(second) + "\r\n" +
-                              md5_test_support::OpenSslDigest(std::string(70000, 'x'));
+                              md5_test_support::OpenSslDigest(std::string(70000, 'x')) + "\r\n";
   Main.GatherStartupNames({first}, 200);
   ASSERT_TRUE(win32::HandOverNames({second}, 0));
   COPYDATASTRUCT other{1, 4, const_cast<char*>("abc")};
@@ -646,7 +651,7 @@ TEST_F(MainWindowTest, ACopyStartedWithoutNamesOpensItsOwnWindowWhileAnotherRuns
     Main.ProcessMessages();
   }
   EXPECT_EQ(platform::Narrow(Text(Control(TId::Display))),
-            platform::DisplayName(file) + "\r\n" + md5_test_support::OpenSslDigest("abc"));
+            platform::DisplayName(file) + "\r\n" + md5_test_support::OpenSslDigest("abc") + "\r\n");
 }
 
 TEST_F(MainWindowTest, FailureBoxGetsTheFullStop) {
@@ -1122,9 +1127,14 @@ class CheckPageTest : public MainWindowTest {
     ASSERT_EQ(Main.Model().Arrangement(), arrangement);
   }
 
+  // The last entry's last line; every entry ends with CR LF.
   static std::string LogLastLine(const std::wstring& log) {
-    const std::size_t cut = log.rfind(L'\n');
-    return platform::Narrow(cut == std::wstring::npos ? log : log.substr(cut + 1));
+    if (log.size() < 2 || log.compare(log.size() - 2, 2, L"\r\n") != 0) {
+      return "(the log does not end with CR LF)";
+    }
+    const std::wstring lines = log.substr(0, log.size() - 2);
+    const std::size_t cut = lines.rfind(L'\n');
+    return platform::Narrow(cut == std::wstring::npos ? lines : lines.substr(cut + 1));
   }
 };
 
@@ -1667,6 +1677,47 @@ TEST_F(CheckPageTest, ThePagesBarIsLeftAloneByTheFilePagesWork) {
 // Every text the page can show, at its longest, measured with the window's
 // fonts at each density: it fits its control, or the control cuts it with an
 // ellipsis and its tip holds it whole.
+// The summary's lines as the page draws them in its label, in its font:
+// empty where one is wider than the label or they are more than it holds, or
+// where a line ends elsewhere than after a comma, which would part a count
+// from its word. Joined, they are what the label says.
+std::vector<std::wstring> FittedSummaryLines(const win32::TCheckPage& page, HWND label) {
+  const HDC dc = GetDC(label);
+  const int saved = SaveDC(dc);
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT room;
+  GetClientRect(label, &room);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const std::wstring drawn = page.SummaryLines(dc, room.right);
+  std::vector<std::wstring> lines;
+  bool fits = true;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = drawn.find(L"\r\n", from);
+    lines.push_back(drawn.substr(from, end == std::wstring::npos ? end : end - from));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, lines.back().c_str(), static_cast<int>(lines.back().size()), &size);
+    fits = fits && size.cx <= room.right;
+    if (end == std::wstring::npos) {
+      break;
+    }
+    fits = fits && lines.back().ends_with(L'，');
+    from = end + 2;
+  }
+  RestoreDC(dc, saved);
+  ReleaseDC(label, dc);
+  fits = fits && static_cast<LONG>(lines.size()) * metrics.tmHeight <= room.bottom;
+  return fits ? lines : std::vector<std::wstring>{};
+}
+
+std::wstring Joined(const std::vector<std::wstring>& lines) {
+  std::wstring text;
+  for (const std::wstring& line : lines) {
+    text += line;
+  }
+  return text;
+}
+
 TEST_F(CheckPageTest, EveryTextOfThePageFitsItsControlOrIsCutAtEveryDensity) {
   constexpr std::size_t most = 999999;
   const std::string summary =
@@ -1708,22 +1759,36 @@ TEST_F(CheckPageTest, EveryTextOfThePageFitsItsControlOrIsCutAtEveryDensity) {
                  reinterpret_cast<LPARAM>(&suggested));
     ASSERT_EQ(Main.Density(), dpi);
 
-    // The summary: two lines under the status line while a list is shown,
-    // wrapped whole; beside the switch, cut.
+    // The summary, wrapped whole in every arrangement: two lines under the
+    // status line while a list is shown, two beside the switch else; on the
+    // page, clear of the table and the switch.
     const HWND summaryLabel = Control(TId::CSummary);
-    Arrange(core::form::TArrangement::List);
-    Page().ShowSummary(summary);
     RECT room;
-    GetClientRect(summaryLabel, &room);
-    const RECT wrapped = extent(summaryLabel, platform::Widen(summary), true, nullptr);
-    EXPECT_LE(wrapped.right, room.right);
-    EXPECT_LE(wrapped.bottom, room.bottom);
-    EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, 0);
-    EXPECT_TRUE(IsWindowVisible(summaryLabel));
+    for (const core::form::TArrangement arrangement :
+         {core::form::TArrangement::List, core::form::TArrangement::Verdict,
+          core::form::TArrangement::Pair}) {
+      SCOPED_TRACE(static_cast<int>(arrangement));
+      Arrange(arrangement);
+      Page().ShowSummary(summary);
+      const std::vector<std::wstring> lines = FittedSummaryLines(Page(), summaryLabel);
+      EXPECT_EQ(lines.size(), 2U);
+      EXPECT_EQ(Joined(lines), platform::Widen(summary));
+      EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, 0);
+      EXPECT_TRUE(IsWindowVisible(summaryLabel));
+      const RECT placed = ClientRect(summaryLabel, Main.Handle());
+      RECT page = ClientRect(Control(TId::Pages), Main.Handle());
+      SendMessageW(Control(TId::Pages), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+      RECT within;
+      EXPECT_TRUE(IntersectRect(&within, &placed, &page) && EqualRect(&within, &placed));
+      for (const TId other : {TId::CTable, TId::CProblemsOnly, TId::CListSelect}) {
+        const RECT control = ClientRect(Control(other), Main.Handle());
+        RECT overlap;
+        EXPECT_FALSE(IntersectRect(&overlap, &placed, &control)) << static_cast<int>(other);
+      }
+      EXPECT_EQ(VerdictTip(win32::TCheckPage::SummaryTip), summary);
+      EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);  // what a screen reader hears
+    }
     Arrange(core::form::TArrangement::Verdict);
-    EXPECT_EQ(style(summaryLabel) & SS_ELLIPSISMASK, SS_ENDELLIPSIS);
-    EXPECT_EQ(VerdictTip(win32::TCheckPage::SummaryTip), summary);
-    EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);  // what a screen reader hears
 
     // Each note under the field: on its line, cut at its end, whole in its tip.
     const HWND note = Control(TId::CExpectedProblem);
@@ -1856,7 +1921,8 @@ void Redensify(HWND window, UINT dpi) {
 
 // A list of thousands of names stopped part way: its summary, four-digit
 // counts and the stop's note, shows whole under the status line at each
-// density; and the 无法读取 verdict after it. With PAGE_SHOTS set (a Windows
+// density; and the 无法读取 verdict after it, with the summary whole beside
+// the switch. With PAGE_SHOTS set (a Windows
 // path), the window is saved there at each density.
 TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
   std::string lines;
@@ -1890,26 +1956,15 @@ TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
     ASSERT_EQ(Main.Density(), dpi);
     EXPECT_TRUE(IsWindowVisible(summaryLabel));
     EXPECT_EQ(GetWindowLongPtrW(summaryLabel, GWL_STYLE) & SS_ELLIPSISMASK, 0);
-    const HDC dc = GetDC(summaryLabel);
-    const int saved = SaveDC(dc);
-    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(summaryLabel, WM_GETFONT, 0, 0)));
-    RECT room;
-    GetClientRect(summaryLabel, &room);
-    RECT drawn{0, 0, room.right, 0};
-    const std::wstring text = Text(summaryLabel);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    RestoreDC(dc, saved);
-    ReleaseDC(summaryLabel, dc);
-    EXPECT_LE(drawn.right, room.right);
-    EXPECT_LE(drawn.bottom, room.bottom);
+    EXPECT_EQ(Joined(FittedSummaryLines(Page(), summaryLabel)), platform::Widen(summary));
     UpdateWindow(Main.Handle());
     if (shots[0] != '\0') {
       SaveWindowImage(Main.Handle(),
                       std::string(shots) + "\\windows_stopped_" + std::to_string(dpi) + ".bmp");
     }
   }
-  // The 无法读取 verdict, whole, at each density.
+  // The 无法读取 verdict, whole, at each density, and the summary beside
+  // the switch, whole too.
   Arrange(core::form::TArrangement::Verdict);
   core::TVerdict unreadable;
   unreadable.Result = core::TCheckResult::Unreadable;
@@ -1936,6 +1991,10 @@ TEST_F(CheckPageTest, AStoppedListsSummaryShowsWholeAtEveryDensity) {
     DeleteObject(font);
     ReleaseDC(heading, dc);
     EXPECT_LE(size.cx, room.right);
+    EXPECT_EQ(platform::Narrow(Text(summaryLabel)), summary);
+    EXPECT_TRUE(IsWindowVisible(summaryLabel));
+    EXPECT_EQ(GetWindowLongPtrW(summaryLabel, GWL_STYLE) & SS_ELLIPSISMASK, 0);
+    EXPECT_EQ(Joined(FittedSummaryLines(Page(), summaryLabel)), platform::Widen(summary));
     UpdateWindow(Main.Handle());
     if (shots[0] != '\0') {
       SaveWindowImage(Main.Handle(),

@@ -280,9 +280,10 @@ void TCheckPageTest::verdictShowsTheResultBothDigestsAndWhereTheyPart() {
       MarkedDigits(html),
       match ? QStringList() : QStringList({expected.mid(changed, 1), file.Digest.mid(changed, 1)}));
 
-  // The file page's entry, then the verdict.
+  // The file page's entry, then the verdict, each ending with its break.
   const QStringList log = window.Display->toPlainText().split(QLatin1Char('\n'));
-  QCOMPARE(log.size(), 3);
+  QCOMPARE(log.size(), 4);
+  QCOMPARE(log[3], QString());
   QCOMPARE(log[0] + QLatin1Char('\n') + log[1], file.Entry());
   QVERIFY2(log[2].contains(word), qPrintable(log[2]));
 
@@ -481,7 +482,8 @@ void TCheckPageTest::tableAndSummaryOfAList() {
   QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), Text(core::texts::ResultHeading));
   const core::TCheckCounts counts{1, 1, 1, 0, 1};
   QCOMPARE(page.CSummary->text(), Text(core::CountsText(counts)));
-  QCOMPARE(window.Display->toPlainText(), listPath + QStringLiteral("：") + page.CSummary->text());
+  QCOMPARE(window.Display->toPlainText(),
+           listPath + QStringLiteral("：") + page.CSummary->text() + QLatin1Char('\n'));
   QVERIFY(!page.CStop->isEnabled());
   QVERIFY(page.CListSelect->isEnabled());
 }
@@ -692,7 +694,7 @@ void TCheckPageTest::dropOnThePageGoesToThePage() {
   window.Pages->setCurrentWidget(window.TabFile);
   data.setUrls({QUrl::fromLocalFile(file.Path)});
   QVERIFY(SendDrop(window, data));
-  QTRY_VERIFY(window.Display->toPlainText().endsWith(file.Entry()));
+  QTRY_VERIFY(window.Display->toPlainText().endsWith(file.Entry() + "\n"));
 }
 
 void TCheckPageTest::logGivesThePageItsRoomAndStillRecords() {
@@ -713,7 +715,7 @@ void TCheckPageTest::logGivesThePageItsRoomAndStillRecords() {
   window.LogAdd("recorded meanwhile");
   window.Pages->setCurrentWidget(window.TabTestSuite);
   QVERIFY(window.Display->isVisible());
-  QCOMPARE(window.Display->toPlainText(), QStringLiteral("recorded meanwhile"));
+  QCOMPARE(window.Display->toPlainText(), QStringLiteral("recorded meanwhile\n"));
 }
 
 void TCheckPageTest::tabCycleOnThePage() {

@@ -81,7 +81,7 @@ void TDoCalcWorkerTest::longFileIsDigestedWithAWorker() {
   int most = before;
   TDispatchHook hook([&] { most = std::max(most, ThreadCount()); });
   window.Command().DoCalc(file.Bytes);
-  QCOMPARE(window.Display->toPlainText(), file.Entry());
+  QCOMPARE(window.Display->toPlainText(), file.Entry() + "\n");
   QCOMPARE(most, before + 1);  // the run had its worker, while it read
   QVERIFY(ThreadCountSettlesAt(before));
 }
@@ -113,7 +113,7 @@ void TDoCalcWorkerTest::readFailureWhileTheWorkerDigests() {
   QVERIFY2(ThreadCountSettlesAt(before), "a worker outlived its failed run");
   // The file is released and the next run digests it whole.
   window.FDigest->click();
-  QCOMPARE(window.Display->toPlainText(), file.Entry());
+  QCOMPARE(window.Display->toPlainText(), file.Entry() + "\n");
 }
 
 void TDoCalcWorkerTest::fileCutShortWhileTheWorkerDigests() {
@@ -175,7 +175,7 @@ void TDoCalcWorkerTest::nestedLongRunsEachGetTheirOwnDigest() {
     expected << it->Entry();
   }
   expected << outer.Entry();
-  QCOMPARE(window.Display->toPlainText(), expected.join(QLatin1Char('\n')));
+  QCOMPARE(window.Display->toPlainText(), expected.join(QLatin1Char('\n')) + '\n');
   QVERIFY(failures.Texts.isEmpty());
   QCOMPARE(most, before + Depth + 1);
   QVERIFY(ThreadCountSettlesAt(before));

@@ -266,7 +266,7 @@ void TKeysTest::pagesSwitchFromEveryControl() {
   QTest::keyClick(widget, key.Key, key.Modifiers);
   QCOMPARE(window.Pages->currentIndex(), pageAfter);
   // Nothing else happened.
-  QCOMPARE(window.Display->toPlainText(), QStringLiteral("entry"));
+  QCOMPARE(window.Display->toPlainText(), QStringLiteral("entry\n"));
   QVERIFY(!window.Command().CloseRequested());
 }
 

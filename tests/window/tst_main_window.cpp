@@ -373,7 +373,7 @@ void TMainWindowTest::keys() {
     happened = "clear";
   } else if (window.LogCount() == 3) {
     happened = "verify";
-    QCOMPARE(window.Display->toPlainText(), "earlier entry\n" + file.Entry());
+    QCOMPARE(window.Display->toPlainText(), "earlier entry\n" + file.Entry() + "\n");
   }
   QCOMPARE(happened, effect);
   QVERIFY(window.isVisible());

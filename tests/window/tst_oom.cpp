@@ -124,7 +124,7 @@ void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking() {
   window.FEdit->setText(before.Path);
   window.FDigest->click();
   const QString logged = window.Display->toPlainText();
-  QCOMPARE(logged, before.Entry());
+  QCOMPARE(logged, before.Entry() + "\n");
 
   command(window);
 
@@ -147,7 +147,7 @@ void TOutOfMemoryTest::commandsThatRunOutOfMemoryLeaveTheWindowWorking() {
   window.FEdit->setText(after.Path);
   window.FDigest->click();
   QVERIFY(window.Display->toPlainText().startsWith(logged));
-  QVERIFY(window.Display->toPlainText().endsWith(after.Entry()));
+  QVERIFY(window.Display->toPlainText().endsWith("\n" + after.Entry() + "\n"));
   QCOMPARE(failures.Texts.size(), quietlyWhole ? 0 : 1);
 }
 

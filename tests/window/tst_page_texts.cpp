@@ -104,8 +104,8 @@ class TPageTextsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void summaryFitsOrIsCut_data();
-  void summaryFitsOrIsCut();
+  void summaryShowsWholeInEveryArrangement_data();
+  void summaryShowsWholeInEveryArrangement();
   void noteFitsOrIsCut_data();
   void noteFitsOrIsCut();
   void verdictFitsItsRoom_data();
@@ -117,30 +117,28 @@ class TPageTextsTest : public QObject {
   void eachEntryBeginsAtTheLogsLeftEdge();
 };
 
-void TPageTextsTest::summaryFitsOrIsCut_data() {
+void TPageTextsTest::summaryShowsWholeInEveryArrangement_data() {
   QTest::addColumn<int>("arrangement");
   QTest::addColumn<QString>("summary");
-  QTest::addColumn<bool>("whole");
   const std::string most = core::CountsText({Most, Most, Most, Most, Most});
   const std::string four = core::CountsText({1234, 5678, 9012, 3456, 7890});
   const std::string stopped = core::texts::StoppedRemark();
   // While a list is shown the summary has two lines under the status line.
-  QTest::newRow("list, six digits, stopped")
-      << int(TArrangement::List) << Text(most + stopped) << true;
-  QTest::newRow("list, four digits, stopped")
-      << int(TArrangement::List) << Text(four + stopped) << true;
+  QTest::newRow("list, six digits, stopped") << int(TArrangement::List) << Text(most + stopped);
+  QTest::newRow("list, four digits, stopped") << int(TArrangement::List) << Text(four + stopped);
   QTest::newRow("list, one digit")
-      << int(TArrangement::List) << Text(core::CountsText({4, 1, 1, 0, 1})) << true;
-  // Beside the switch once a row is opened: cut, whole in its tip.
+      << int(TArrangement::List) << Text(core::CountsText({4, 1, 1, 0, 1}));
+  // Beside the switch once a row is opened or files compared: two lines.
   QTest::newRow("verdict, six digits, stopped")
-      << int(TArrangement::Verdict) << Text(most + stopped) << false;
-  QTest::newRow("pair, four digits") << int(TArrangement::Pair) << Text(four) << false;
+      << int(TArrangement::Verdict) << Text(most + stopped);
+  QTest::newRow("verdict, four digits, stopped")
+      << int(TArrangement::Verdict) << Text(four + stopped);
+  QTest::newRow("pair, six digits, stopped") << int(TArrangement::Pair) << Text(most + stopped);
 }
 
-void TPageTextsTest::summaryFitsOrIsCut() {
+void TPageTextsTest::summaryShowsWholeInEveryArrangement() {
   QFETCH(int, arrangement);
   QFETCH(QString, summary);
-  QFETCH(bool, whole);
   TMain window;
   TCheckPage& page = window.CheckPage();
   window.Pages->setCurrentWidget(window.TabCheck);
@@ -150,18 +148,30 @@ void TPageTextsTest::summaryFitsOrIsCut() {
   page.ShowSummary(summary.toStdString());
   QVERIFY(page.CSummary->isVisible());
   QVERIFY(window.TabCheck->rect().contains(page.CSummary->geometry()));
+  // Nothing of it under another control: the table above the switch's row,
+  // the switch beside it.
+  for (const QWidget* other :
+       {static_cast<const QWidget*>(page.CTable), static_cast<const QWidget*>(page.CProblemsOnly),
+        static_cast<const QWidget*>(page.CListSelect)}) {
+    QVERIFY2(!other->isVisible() || !other->geometry().intersects(page.CSummary->geometry()),
+             qPrintable(other->objectName()));
+  }
   const QString unfit = Unfit(*page.CSummary, summary);
   QVERIFY2(unfit.isEmpty(), qPrintable(unfit));
-  if (whole) {
-    QCOMPARE(Lines(page.CSummary->text()), summary);
+  QCOMPARE(Lines(page.CSummary->text()), summary);
+  // No count parted from its word: a line ends after a comma.
+  for (qsizetype at = page.CSummary->text().indexOf(QLatin1Char('\n')); at >= 0;
+       at = page.CSummary->text().indexOf(QLatin1Char('\n'), at + 1)) {
+    QVERIFY2(at > 0 && page.CSummary->text()[at - 1] == u'，', qPrintable(page.CSummary->text()));
   }
   QCOMPARE(page.CSummary->toolTip(), summary);
-  // Arranged anew, it is fitted to its new room.
+  // Arranged anew, it is fitted to its new room, whole again.
   window.ArrangeCheckPage(TArrangement::List);
   QCOMPARE(Lines(page.CSummary->text()), summary);
   window.ArrangeCheckPage(TArrangement::Verdict);
-  const QString cut = Unfit(*page.CSummary, summary);
-  QVERIFY2(cut.isEmpty(), qPrintable(cut));
+  const QString moved = Unfit(*page.CSummary, summary);
+  QVERIFY2(moved.isEmpty(), qPrintable(moved));
+  QCOMPARE(Lines(page.CSummary->text()), summary);
 }
 
 void TPageTextsTest::noteFitsOrIsCut_data() {
@@ -315,8 +325,9 @@ void TPageTextsTest::statusFitsOrIsCut() {
 }
 
 // A real list of thousands of names, stopped part way: its summary, four-digit
-// counts and the stop's note, shows whole under the status line. With
-// PAGE_SHOTS set, the page is saved there as an image.
+// counts and the stop's note, shows whole under the status line, and beside
+// the switch once a verdict takes the room. With PAGE_SHOTS set, the page is
+// saved there as an image in each.
 void TPageTextsTest::aStoppedListsSummaryShowsWhole() {
   TTestFiles files;
   QString lines;
@@ -368,6 +379,33 @@ void TPageTextsTest::aStoppedListsSummaryShowsWhole() {
   const QString shot = qEnvironmentVariable("PAGE_SHOTS");
   if (!shot.isEmpty()) {
     window.grab().save(shot + QStringLiteral("/stopped_list.png"));
+  }
+
+  // A file verified after it takes the verdict's room: the summary stands
+  // beside the switch, whole still, clear of the table and the switch.
+  const QString locked = files.Folder() + QStringLiteral("/Locked.bin");
+  page.CExpected->setText(QString(32, QLatin1Char('a')));
+  page.CEdit->setText(locked);
+  page.CVerify->click();
+  QVERIFY(page.CVerdict->isVisible());
+  QVERIFY(!page.CStatus->isVisible());
+  // Drawn as a file another program holds would be, which Linux does not do.
+  core::TVerdict unreadable;
+  unreadable.Result = core::TCheckResult::Unreadable;
+  unreadable.Path = locked.toStdString();
+  unreadable.Expected = std::string(32, 'a');
+  unreadable.Reason = "The file is in use by another process";
+  page.ShowVerdict(unreadable);
+  QCOMPARE(page.CSummary->toolTip(), summary);
+  QCOMPARE(Lines(page.CSummary->text()), summary);
+  const QString beside = Unfit(*page.CSummary, summary);
+  QVERIFY2(beside.isEmpty(), qPrintable(beside));
+  QVERIFY(page.CSummary->isVisible());
+  QVERIFY(window.TabCheck->rect().contains(page.CSummary->geometry()));
+  QVERIFY(!page.CSummary->geometry().intersects(page.CTable->geometry()));
+  QVERIFY(!page.CSummary->geometry().intersects(page.CProblemsOnly->geometry()));
+  if (!shot.isEmpty()) {
+    window.grab().save(shot + QStringLiteral("/unreadable_after_list.png"));
   }
 }
 

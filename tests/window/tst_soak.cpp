@@ -1526,10 +1526,10 @@ void TSoakTest::CheckTable(TTally& tally) {
   const std::size_t r = static_cast<std::size_t>(tally.LastList);
   const TRead& read = Reads[r];
   const TCheckPage& page = Window->CheckPage();
-  // The summary's whole text is its tooltip; the label shows it, or as much
-  // of it as fits, cut with "…".
+  // The summary's whole text is its tooltip; the label shows it, over its
+  // lines, or as much of it as fits, cut with "…".
   const QString summary = page.CSummary->toolTip();
-  const QString shownSummary = page.CSummary->text();
+  const QString shownSummary = QString(page.CSummary->text()).remove(QLatin1Char('\n'));
   QVERIFY2(shownSummary == summary || (shownSummary.endsWith(QStringLiteral("…")) &&
                                        summary.startsWith(shownSummary.chopped(1))),
            qPrintable("the summary shows " + shownSummary + " of " + summary));

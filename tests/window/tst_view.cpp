@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -65,6 +66,7 @@ class TViewTest : public QObject {
   void droppedNameThatIsNotUtf8IsShownEscaped();
   void closeDuringADropLetsEveryFileFinish();
   void aLongLogAppendsAndClears();
+  void theLatestEntryStaysInSightUnlessTheReaderScrolledUp();
   void aCopyOfTheLogToItsEndEndsWithALineBreak_data();
   void aCopyOfTheLogToItsEndEndsWithALineBreak();
   void pagesRunTheSelfTestAndTheTrial();
@@ -80,7 +82,7 @@ void TViewTest::clickOnVerifyLogsTheDigestAndShowsFailuresInTheBox() {
   QSignalSpy written(&window, &TMain::PositionWritten);
   window.FEdit->setText(file.Path);
   window.FDigest->click();
-  QCOMPARE(window.Display->toPlainText(), file.Entry());
+  QCOMPARE(window.Display->toPlainText(), file.Entry() + "\n");
   QCOMPARE(window.LogCount(), 2);
   QCOMPARE(written.size(), 4);
   QCOMPARE(written.last().at(0).toInt(), 100);
@@ -113,7 +115,7 @@ void TViewTest::dropIsDigestedFromTheEventQueue() {
   // held; they are digested from the queue.
   QCOMPARE(window.LogCount(), 0);
   QTRY_COMPARE(window.LogCount(), 4);
-  QCOMPARE(window.Display->toPlainText(), a.Entry() + "\n" + b.Entry());
+  QCOMPARE(window.Display->toPlainText(), a.Entry() + "\n" + b.Entry() + "\n");
   QCOMPARE(failures.Titles, QStringList{FromUtf8(core::texts::ApplicationTitle)});
   QCOMPARE(failures.Texts,
            QStringList{"拖放的 3 项中有 1 项未能验证：\n无法验证 \"" + files.Folder() +
@@ -145,7 +147,8 @@ void TViewTest::dropReachesTheWindowFromEveryControl() {
   }
   // The path box and the log took no text of the drop.
   QVERIFY(window.FEdit->text().isEmpty());
-  QCOMPARE(window.Display->toPlainText(), QStringList(controls.size(), file.Entry()).join('\n'));
+  QCOMPARE(window.Display->toPlainText(),
+           QStringList(controls.size(), file.Entry() + '\n').join(QString()));
 }
 
 void TViewTest::dropNamesKeepTheirBytes() {
@@ -185,7 +188,7 @@ void TViewTest::droppedNameThatIsNotUtf8IsShownEscaped() {
   QTRY_COMPARE(window.LogCount(), 2);
   QCOMPARE(window.Display->toPlainText(),
            files.Folder() + "/caf\\xe9.txt\n" +
-               QString::fromStdString(md5_test_support::OpenSslDigest("x")));
+               QString::fromStdString(md5_test_support::OpenSslDigest("x")) + "\n");
   unlink(path.constData());  // Qt cannot name this file to remove it
 }
 
@@ -212,7 +215,7 @@ void TViewTest::closeDuringADropLetsEveryFileFinish() {
   QTRY_COMPARE(window.LogCount(), 4);
   QVERIFY(dispatched > 2);
   QVERIFY(window.Command().CloseRequested());
-  QCOMPARE(window.Display->toPlainText(), first.Entry() + "\n" + second.Entry());
+  QCOMPARE(window.Display->toPlainText(), first.Entry() + "\n" + second.Entry() + "\n");
   QVERIFY(window.isVisible());
 }
 
@@ -224,10 +227,35 @@ void TViewTest::aLongLogAppendsAndClears() {
     window.LogAdd(core::FormatDigestBlock("/some/path/file" + std::to_string(i) + ".bin", digest));
   }
   QCOMPARE(window.LogCount(), 100000);
-  QCOMPARE(window.Display->document()->blockCount(), 100000);
+  // The empty line after the last entry's break is not an entry's.
+  QCOMPARE(window.Display->document()->blockCount(), 100001);
   window.ButtonClear->click();
   QCOMPARE(window.LogCount(), 0);
   QVERIFY(window.Display->toPlainText().isEmpty());
+}
+
+void TViewTest::theLatestEntryStaysInSightUnlessTheReaderScrolledUp() {
+  TMain window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  // The block drawn at the log's last visible line.
+  const auto lastShown = [&window] {
+    const QWidget* viewport = window.Display->viewport();
+    return window.Display->cursorForPosition(QPoint(4, viewport->height() - 4)).blockNumber();
+  };
+  for (int i = 0; i < 40; ++i) {
+    window.LogAdd("/some/path/file" + std::to_string(i) + ".bin\r\n" + std::string(32, 'a'));
+  }
+  // The last entry's digest, or the empty line after it, at the foot.
+  QCOMPARE(window.Display->document()->blockCount(), 81);
+  QVERIFY2(lastShown() >= 79, qPrintable(QString::number(lastShown())));
+  QCOMPARE(window.Display->verticalScrollBar()->value(),
+           window.Display->verticalScrollBar()->maximum());
+
+  // A reader who scrolled up to an earlier entry keeps it.
+  window.Display->verticalScrollBar()->setValue(3);
+  window.LogAdd("/some/path/later.bin\r\n" + std::string(32, 'b'));
+  QCOMPARE(window.Display->verticalScrollBar()->value(), 3);
 }
 
 void TViewTest::aCopyOfTheLogToItsEndEndsWithALineBreak_data() {
@@ -279,9 +307,9 @@ void TViewTest::aCopyOfTheLogToItsEndEndsWithALineBreak() {
     QTest::keyClick(window.Display, Qt::Key_C, Qt::ControlModifier);
   }
   QCOMPARE(QGuiApplication::clipboard()->text(), copied);
-  // The break is the copy's: the log shows no empty line after its last
-  // entry, and counts the entries' lines.
-  QCOMPARE(window.Display->document()->blockCount(), 3);
+  // The break is the log's own, and the empty line it leaves is not counted.
+  QCOMPARE(window.Display->toPlainText(), QStringLiteral("first\npath\ndigest\n"));
+  QCOMPARE(window.Display->document()->blockCount(), 4);
   QCOMPARE(window.LogCount(), 3);
 }
 
