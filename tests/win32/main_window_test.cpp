@@ -12,10 +12,12 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -28,8 +30,12 @@
 #include "core/checksum_list.h"
 #include "core/expected_digest.h"
 #include "core/texts.h"
+#include "failing_device.h"
 #include "feeding.h"
+#include "import_patch.h"
 #include "platform/display_name.h"
+#include "platform/failure_text.h"
+#include "platform/file_stream.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/wide_path.h"
 #include "scoped_tick_source.h"
@@ -387,6 +393,90 @@ TEST_F(MainWindowTest, CloseDuringACommandQuitsAfterIt) {
   });
   EXPECT_FALSE(quitInside);
   EXPECT_TRUE(QuitPosted());
+}
+
+// The window's looks at its queue, counted as they reach the system.
+std::atomic<int> QueueLooks{0};
+decltype(&PeekMessageW) SystemPeek = nullptr;
+BOOL WINAPI CountedPeek(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
+  ++QueueLooks;
+  return SystemPeek(message, window, first, last, remove);
+}
+
+// Every read of the platform's file stream passes `before` the offset it
+// starts at, for the length of a scope.
+class TReadWatch {
+ public:
+  explicit TReadWatch(std::function<void(std::int64_t)> before) {
+    platform::SetReadFunction([before = std::move(before)](std::int64_t offset, void* buffer,
+                                                           std::size_t count,
+                                                           const platform::DeviceRead& device) {
+      before(offset);
+      return device(buffer, count);
+    });
+  }
+  ~TReadWatch() { platform::SetReadFunction({}); }
+  TReadWatch(const TReadWatch&) = delete;
+  TReadWatch& operator=(const TReadWatch&) = delete;
+};
+
+// A Verify reads a long file in 16 KiB chunks with a dispatch asked for
+// before each; the window looks at its queue far less often than that (under
+// Wine each look is a round trip to its server), yet a close made while the
+// file is read is still taken before the file ends.
+TEST_F(MainWindowTest, ALongVerifyLooksAtTheQueueNowAndThenYetTakesACloseMidFile) {
+  constexpr std::int64_t size = std::int64_t{32} << 20;
+  constexpr std::int64_t chunks = size / 16384;
+  const std::string content(static_cast<std::size_t>(size), 'v');
+  const std::string path = MakeFile("long.bin", content);
+  SetWindowTextW(Control(TId::FEdit), platform::Widen(path).c_str());
+  SetFocus(Control(TId::FEdit));
+
+  std::int64_t closeSeenAt = -1;
+  bool closePosted = false;
+  const TReadWatch watch([&](std::int64_t offset) {
+    if (!closePosted && offset >= size / 8) {
+      PostMessageW(Main.Handle(), WM_CLOSE, 0, 0);
+      closePosted = true;
+    } else if (closePosted && closeSeenAt < 0 && Commands().CloseRequested()) {
+      closeSeenAt = offset;
+    }
+  });
+  QueueLooks = 0;
+  md5_test_support::TImportPatch patch("user32.dll", "PeekMessageW",
+                                       reinterpret_cast<void*>(&CountedPeek));
+  ASSERT_TRUE(patch.Found()) << "the program imports no PeekMessageW";
+  SystemPeek = reinterpret_cast<decltype(&PeekMessageW)>(patch.Original());
+  Press(VK_RETURN);
+
+  EXPECT_EQ(Text(Control(TId::Display)), platform::Widen(platform::DisplayName(path) + "\r\n" +
+                                                         md5_test_support::OpenSslDigest(content)));
+  EXPECT_TRUE(Failures.empty());
+  EXPECT_GE(closeSeenAt, 0) << "the close was taken only after the file was read";
+  EXPECT_LT(QueueLooks.load(), chunks / 8) << "the queue was looked at before nearly every chunk";
+  EXPECT_TRUE(QuitPosted()) << "the close was lost";
+}
+
+// A read that fails part way through a long file is the failure box's, with
+// no digest logged, whatever the queue's looks skip.
+TEST_F(MainWindowTest, ALongVerifyThatFailsPartWayShowsTheFailureAndNoDigest) {
+  constexpr std::int64_t size = std::int64_t{32} << 20;
+  const std::string path =
+      MakeFile("failing.bin", std::string(static_cast<std::size_t>(size), 'f'));
+  SetWindowTextW(Control(TId::FEdit), platform::Widen(path).c_str());
+  SetFocus(Control(TId::FEdit));
+  {
+    const md5_test_support::TFailingDevice device(size / 2 + 1000);
+    Press(VK_RETURN);
+  }
+  EXPECT_EQ(Text(Control(TId::Display)), L"");
+  ASSERT_EQ(Failures.size(), 1U);
+  // The box's text is the read's failure, with the box's full stop.
+  EXPECT_EQ(
+      Failures[0].rfind(platform::ReadFailure(path, platform::SystemErrorText(ERROR_IO_DEVICE)), 0),
+      0U)
+      << Failures[0];
+  EXPECT_EQ(Main.LogCount(), 0);
 }
 
 TEST_F(MainWindowTest, TabWalksTheVisibleControlsInTheFormsOrder) {
