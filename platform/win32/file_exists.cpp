@@ -4,6 +4,7 @@
 
 #include "platform/failure_text.h"
 #include "platform/file_stream.h"
+#include "platform/win32/open_file.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/wide_path.h"
 
@@ -67,13 +68,8 @@ TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& 
     return TFileKind::Regular;
   }
   const DWORD type = GetFileType(handle);
-  // A file system that numbers no files gives index 0.
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (type == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
-      (information.nFileIndexHigh != 0 || information.nFileIndexLow != 0)) {
-    identity = {information.dwVolumeSerialNumber,
-                (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
-                true};
+  if (type == FILE_TYPE_DISK) {
+    identity = IdentityOf(handle);
   }
   CloseHandle(handle);
   if (type != FILE_TYPE_DISK) {
