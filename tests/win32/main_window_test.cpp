@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -2293,6 +2294,73 @@ TEST_F(CheckPageTest, ASavedListSpellsAFileAsTheFileSystemDoes) {
   EXPECT_EQ(save(), otherLine);
   Check().VerifyClick(digest, typed);
   EXPECT_EQ(save(), otherLine + digest + "  x64\\安装包.exe\n");
+  EXPECT_TRUE(Failures.empty()) << Failures.back();
+}
+
+// The files the program opens, by the lowered path CreateFileW is given,
+// from every thread.
+std::mutex OpensMutex;
+std::map<std::wstring, int> Opens;
+decltype(&CreateFileW) SystemCreateFile = nullptr;
+HANDLE WINAPI CountedCreateFile(LPCWSTR name, DWORD access, DWORD share,
+                                LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                HANDLE model) {
+  std::wstring key = name;
+  if (key.starts_with(LR"(\\?\)")) {
+    key.erase(0, 4);
+  }
+  CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+  {
+    const std::lock_guard<std::mutex> lock(OpensMutex);
+    ++Opens[key];
+  }
+  return SystemCreateFile(name, access, share, security, disposition, flags, model);
+}
+
+// Under Wine each open is a round trip to its server: the reader that looks a
+// listed name up opens the file once, reads it, and tells from that handle
+// which file it is and how the disk spells it, which the saved list writes.
+TEST_F(CheckPageTest, AListedFileIsOpenedOnceAndSavedAsTheDiskSpellsIt) {
+  const std::string folder = Folder + "\\x64";
+  ASSERT_TRUE(CreateDirectoryW(platform::Widen(folder).c_str(), nullptr));
+  Folders.push_back(folder);
+  const std::vector<std::string> files = {MakeFile("x64\\App.exe", "app"),
+                                          MakeFile("x64\\安装包.exe", "setup")};
+  const std::string app = md5_test_support::OpenSslDigest("app");
+  const std::string setup = md5_test_support::OpenSslDigest("setup");
+  const std::string list =
+      MakeFile("sums.md5", app + "  X64\\APP.EXE\r\n" + setup + "  x64\\安装包.EXE\r\n" +
+                               md5_test_support::OpenSslDigest("gone") + "  gone.bin\r\n");
+  Opens.clear();
+  {
+    const md5_test_support::TImportPatch patch("kernel32.dll", "CreateFileW",
+                                               reinterpret_cast<void*>(&CountedCreateFile));
+    ASSERT_TRUE(patch.Found()) << "the program imports no CreateFileW";
+    SystemCreateFile = reinterpret_cast<decltype(&CreateFileW)>(patch.Original());
+    Check().CheckList(list);
+  }
+  ASSERT_EQ(Page().Rows().size(), 3U);
+  EXPECT_EQ(Main.Model().Table().Row(0).Result, core::TCheckResult::Match);
+  EXPECT_EQ(Main.Model().Table().Row(1).Result, core::TCheckResult::Match);
+  EXPECT_EQ(Main.Model().Table().Row(2).Result, core::TCheckResult::Missing);
+  for (const std::string& file : files) {
+    std::wstring key = platform::Widen(file);
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    EXPECT_EQ(Opens[key], 1) << file;
+  }
+
+  const std::string saved = Folder + "\\saved.md5";
+  Files.push_back(saved);
+  AnswerDialogs({{TDialog::SaveList, saved}});
+  SetFocus(Control(TId::CSave));
+  Press(VK_RETURN);
+  const HANDLE handle = CreateFileW(platform::Widen(saved).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  char bytes[256] = {};
+  DWORD got = 0;
+  ReadFile(handle, bytes, sizeof bytes, &got, nullptr);
+  CloseHandle(handle);
+  EXPECT_EQ(std::string(bytes, got), app + "  x64\\App.exe\n" + setup + "  x64\\安装包.exe\n");
   EXPECT_TRUE(Failures.empty()) << Failures.back();
 }
 
