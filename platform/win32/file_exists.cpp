@@ -10,19 +10,15 @@
 
 namespace platform {
 
-TFileKind ProbeFile(const std::string& path) {
-  std::int64_t size = 0;
-  return ProbeFile(path, size);
-}
+namespace {
 
-TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
-  TFileIdentity identity;
-  return ProbeFile(path, size, identity);
-}
-
-TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& identity) {
+// The probe; the identity is asked only where it is wanted, the dearest of
+// its calls under Wine.
+TFileKind Probe(const std::string& path, std::int64_t& size, TFileIdentity* identity) {
   size = 0;
-  identity = {};
+  if (identity != nullptr) {
+    *identity = {};
+  }
   if (path.empty()) {
     return TFileKind::Missing;
   }
@@ -68,8 +64,8 @@ TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& 
     return TFileKind::Regular;
   }
   const DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_DISK) {
-    identity = IdentityOf(handle);
+  if (type == FILE_TYPE_DISK && identity != nullptr) {
+    *identity = IdentityOf(handle);
   }
   CloseHandle(handle);
   if (type != FILE_TYPE_DISK) {
@@ -77,6 +73,21 @@ TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& 
   }
   size = fileSize;
   return TFileKind::Regular;
+}
+
+}  // namespace
+
+TFileKind ProbeFile(const std::string& path) {
+  std::int64_t size = 0;
+  return Probe(path, size, nullptr);
+}
+
+TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
+  return Probe(path, size, nullptr);
+}
+
+TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& identity) {
+  return Probe(path, size, &identity);
 }
 
 }  // namespace platform
