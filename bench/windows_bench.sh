@@ -121,7 +121,8 @@ for _ in $(seq "$rounds"); do
   for mode in read digest pipelined verify everychunk; do
     # A Windows program's stdout ends its lines in CR LF.
     "$wine" "$probe" "$mode" "$name" </dev/null 2>>"$work/probe.log" | tr -d '\r' >"$work/probe.out"
-    read -r seconds _ _ digest <"$work/probe.out"
+    read -r seconds _ _ digest <"$work/probe.out" ||
+      fail "the probe's $mode run printed nothing: $(tail -n 3 "$work/probe.log")"
     [ "$mode" = read ] || [ "$digest" = "$expected" ] || fail "the probe's $mode digest is $digest"
     echo "$seconds" >>"$work/probe_$mode"
   done
@@ -171,7 +172,8 @@ for _ in $(seq "$rounds"); do
   for mode in digest verify; do
     "$wine" "$probe" "$mode" "$name" sha256 </dev/null 2>>"$work/probe.log" | tr -d '\r' \
       >"$work/probe.out"
-    read -r seconds _ _ digest <"$work/probe.out"
+    read -r seconds _ _ digest <"$work/probe.out" ||
+      fail "the probe's $mode SHA-256 run printed nothing: $(tail -n 3 "$work/probe.log")"
     [ "$digest" = "$expected_sha256" ] || fail "the probe's $mode SHA-256 is $digest"
     echo "$seconds" >>"$work/probe_${mode}_sha256"
   done
