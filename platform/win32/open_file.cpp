@@ -17,13 +17,14 @@ TFileIdentity IdentityOf(HANDLE handle) {
     std::memcpy(&low, id.FileId.Identifier, sizeof low);
     std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
     const std::uint64_t index = low ^ (high * 0x9E3779B97F4A7C15u);
-    // A file system that numbers no files gives 0.
-    if (index == 0) {
-      return {};
+    if (index != 0) {
+      return {id.VolumeSerialNumber, index, true};
     }
-    return {id.VolumeSerialNumber, index, true};
   }
-  // Before Windows 8, or a file system that does not answer FileIdInfo.
+  // Before Windows 8, or a file system that gives no number through
+  // FileIdInfo; one that numbers no files gives 0 here too. A volume
+  // answers one way or the other for all its files, so its files' identities
+  // stay alike.
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(handle, &information) ||
       (information.nFileIndexHigh == 0 && information.nFileIndexLow == 0)) {
