@@ -3,9 +3,12 @@
 # Wine, against the Linux window and md5sum in the same run, and the Windows
 # Verify taken apart under Wine (bench/win32/wine_probe.cpp): 16 KiB ReadFile
 # calls alone, with the engine on the reading thread, with the window's
-# digester and its worker, and as the window runs them, with the empty message
-# loop before each chunk and the progress bar; that loop alone and a move of
-# the bar alone; a 16 KiB read() loop (dd) for Linux's reads. Then the same
+# digester and its worker, and as the window runs them, with a look at the
+# message queue every 10 ms and the progress bar, and as it ran them before,
+# with the empty message loop before each chunk; that loop alone and a move
+# of the bar alone; a 16 KiB read() loop (dd) for Linux's reads. Windows' own
+# certutil -hashfile and PowerShell's Get-FileHash are tried on the same
+# file; Wine's are stubs that print no digest, and the run says so. Then the same
 # file in SHA-256 through CNG: the probe's reads with the digest on the same
 # thread and as the check page's Verify runs them, against openssl dgst
 # -sha256 and sha256sum on Linux.
@@ -115,16 +118,37 @@ for _ in $(seq "$rounds"); do
   [ "$(md5sum "$file" | cut -d' ' -f1)" = "$expected" ] || fail "md5sum's digest changed"
   awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.6f\n", ns / 1e9 }' >>"$work/md5sum"
   dd if="$file" of=/dev/null bs=16k 2>&1 | sed -n 's/.* copied, \([0-9.]*\) s.*/\1/p' >>"$work/dd"
-  for mode in read digest pipelined verify; do
+  for mode in read digest pipelined verify everychunk; do
     # A Windows program's stdout ends its lines in CR LF.
     "$wine" "$probe" "$mode" "$name" </dev/null 2>>"$work/probe.log" | tr -d '\r' >"$work/probe.out"
-    read -r seconds _ _ digest <"$work/probe.out"
+    read -r seconds _ _ digest <"$work/probe.out" ||
+      fail "the probe's $mode run printed nothing: $(tail -n 3 "$work/probe.log")"
     [ "$mode" = read ] || [ "$digest" = "$expected" ] || fail "the probe's $mode digest is $digest"
     echo "$seconds" >>"$work/probe_$mode"
   done
   for mode in peek wait progress; do
     "$wine" "$probe" "$mode" "$chunks" </dev/null 2>>"$work/probe.log" | tr -d '\r' |
       cut -d' ' -f1 >>"$work/probe_$mode"
+  done
+done
+
+# Windows' own tools, timed where they give the file's digest.
+peer_tools=""
+for tool in certutil powershell; do
+  for _ in $(seq "$rounds"); do
+    start=$(date +%s%N)
+    if [ "$tool" = certutil ]; then
+      out=$("$wine" certutil -hashfile "$name" MD5 </dev/null 2>/dev/null | tr -d '\r ') || true
+    else
+      out=$(timeout 120 "$wine" powershell -NoProfile -Command \
+        "(Get-FileHash -Algorithm MD5 '$name').Hash" </dev/null 2>/dev/null | tr -d '\r ') || true
+    fi
+    elapsed=$(($(date +%s%N) - start))
+    if ! printf '%s\n' "$out" | tr 'A-F' 'a-f' | grep -qx "$expected"; then
+      peer_tools="$peer_tools $tool"
+      break
+    fi
+    awk -v ns=$elapsed 'BEGIN { printf "%.6f\n", ns / 1e9 }' >>"$work/$tool"
   done
 done
 
@@ -148,15 +172,16 @@ for _ in $(seq "$rounds"); do
   for mode in digest verify; do
     "$wine" "$probe" "$mode" "$name" sha256 </dev/null 2>>"$work/probe.log" | tr -d '\r' \
       >"$work/probe.out"
-    read -r seconds _ _ digest <"$work/probe.out"
+    read -r seconds _ _ digest <"$work/probe.out" ||
+      fail "the probe's $mode SHA-256 run printed nothing: $(tail -n 3 "$work/probe.log")"
     [ "$digest" = "$expected_sha256" ] || fail "the probe's $mode SHA-256 is $digest"
     echo "$seconds" >>"$work/probe_${mode}_sha256"
   done
 done
 
-python3 - "$work" "$size" "$rounds" <<'EOF'
+python3 - "$work" "$size" "$rounds" "$peer_tools" <<'EOF'
 import os, statistics, sys
-work, size, rounds = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+work, size, rounds, no_digest = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4].split()
 chunks = size // 16384
 # The window moves its bar at each whole percent of a file.
 moves = 100
@@ -166,6 +191,7 @@ def row(label, values, unit):
     print(f"{label:<56}{min(values):>10.3f}{statistics.median(values):>10.3f}{max(values):>10.3f}  {unit}")
 times = {n: series(n) for n in ["windows_window", "linux_window", "md5sum", "dd",
                                 "probe_read", "probe_digest", "probe_pipelined", "probe_verify",
+                                "probe_everychunk",
                                 "probe_peek", "probe_wait", "probe_progress",
                                 "openssl_sha256", "sha256sum", "probe_digest_sha256",
                                 "probe_verify_sha256"]}
@@ -178,9 +204,16 @@ for label, name in [("Windows window under Wine: Verify", "windows_window"),
                     ("Wine: 16 KiB ReadFile loop", "probe_read"),
                     ("Wine: ReadFile loop + engine on the same thread", "probe_digest"),
                     ("Wine: ReadFile loop + the window's digester", "probe_pipelined"),
-                    ("Wine: as Verify (+ message loop, progress bar)", "probe_verify"),
+                    ("Wine: as Verify (+ a look every 10 ms, progress bar)", "probe_verify"),
+                    ("Wine: as Verify was (+ message loop every chunk)", "probe_everychunk"),
                     ("Linux: 16 KiB read() loop (dd)", "dd")]:
     row(label + ", time", times[name], "s")
+for tool, label in [("certutil", "Wine: certutil -hashfile FILE MD5, whole run"),
+                    ("powershell", "Wine: PowerShell Get-FileHash -Algorithm MD5")]:
+    if tool in no_digest:
+        print(f"{label:<56}  gives no digest under this Wine (a stub)")
+    else:
+        row(label + ", time", series(tool), "s")
 for label, name in [("Windows window under Wine: Verify", "windows_window"),
                     ("Linux window (Qt): Verify", "linux_window"),
                     ("md5sum", "md5sum")]:
@@ -205,27 +238,25 @@ for label, name in [("SHA-256, Wine: as Verify, CNG on the worker", "probe_verif
 row("SHA-256: Wine's Verify (probe) / openssl's (time)",
     [w / o for w, o in zip(times["probe_verify_sha256"], times["openssl_sha256"])], "x")
 print()
-# The window's thread reads, runs the message loop and moves the bar, while
-# its worker digests the chunk before; the digest costs the thread only what
-# it has to wait for. Each part of the thread is its probe's own loop: the
-# reads alone, the message loop alone, the bar alone for its 100 moves. What
-# the probe's Verify takes beyond them is the waiting for the worker and the
-# parts' costs when run together; the window's own run against the probe's is
-# the last line, whichever is the faster.
+# The window's thread reads, looks at its queue now and then and moves the
+# bar, while its worker digests the chunk before; the window cannot be
+# faster than the reads and the digest with the worker (the probe's
+# pipelined run), and what it takes beyond them is its own: the looks, about
+# one every 10 ms, each as dear as the probe's empty loop, and the bar's 100
+# moves with their paint, which are its share at most.
 bar = med["probe_progress"] / chunks * moves
-own = med["probe_read"] + med["probe_peek"] + bar
-print("Where the Windows window's median goes, per 16 KiB chunk, on its thread:")
-parts = [("reading (Wine's ReadFile)", med["probe_read"]),
-         ("the empty message loop before each chunk", med["probe_peek"]),
-         (f"the progress bar ({moves} moves)", bar),
-         ("rest of the probe's Verify (hand-over, parts together)",
-          med["probe_verify"] - own),
-         ("the window's run against the probe's Verify",
-          med["windows_window"] - med["probe_verify"])]
+looks = med["windows_window"] / 0.010
+look = med["probe_peek"] / chunks * looks
+print("Where the Windows window's median goes, per 16 KiB chunk:")
+parts = [("the reads and the digest on the worker (pipelined)", med["probe_pipelined"]),
+         ("the window beyond them", med["windows_window"] - med["probe_pipelined"]),
+         (f"  of which at most: its looks at the queue (about {looks:.0f})", look),
+         (f"  of which at most: the progress bar ({moves} moves)", bar)]
 for label, seconds in parts:
-    print(f"  {label:<54}{seconds / chunks * 1e6:>8.2f} us  {seconds:>7.3f} s"
+    print(f"  {label:<60}{seconds / chunks * 1e6:>8.2f} us  {seconds:>7.3f} s"
           f"  {100 * seconds / med['windows_window']:>5.1f} %")
-print(f"  (the digest, on the worker: {(med['probe_digest'] - med['probe_read']) / chunks * 1e6:.2f} us"
-      f" a chunk; the reads and the digest alone, with the worker:"
-      f" {med['probe_pipelined'] / chunks * 1e6:.2f} us)")
+print(f"  (the reads alone: {med['probe_read']:.3f} s; the digest on one thread beside them:"
+      f" {(med['probe_digest'] - med['probe_read']) / chunks * 1e6:.2f} us a chunk)")
+print(f"  (before, with the empty message loop before every chunk: {med['probe_peek']:.3f} s"
+      f" of loops alone, the probe's Verify that way {med['probe_everychunk']:.3f} s)")
 EOF

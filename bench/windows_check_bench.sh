@@ -11,8 +11,9 @@
 # list once before; md5sum's and md5deep's are their whole runs. Every name
 # must check 一致 on every side, or the run fails. After each round's check by
 # the page, the same process times on one thread what Wine's file calls cost
-# of it: every name looked up, every file opened, read and closed as a worker
-# does, and the file identity the worker asks of each.
+# of it: every name looked up by name, every file opened (its look-up), read
+# and closed as a worker does, the identity and the spelling a worker asks of
+# each open file, and that spelling asked by name, which opens it again.
 # Run by make bench-check-windows, or by hand after make windows:
 #   bench/windows_check_bench.sh [ROUNDS]     (default 9; WINDOWS_BUILD, TMPDIR)
 set -eu
@@ -72,7 +73,8 @@ echo "making a Wine prefix" >&2
 start_desktop
 
 # page_check MODE...: the Windows program's timed runs (page, single, probe,
-# read, identity) on the list `name` names, each appended to the set's series.
+# read, identity, spelling, byname) on the list `name` names, each appended to
+# the set's series.
 page_check() {
   # A Windows program's stdout ends its lines in CR LF.
   "$wine" "$program" "$name" "$names" "$@" </dev/null 2>>"$work/program.log" |
@@ -94,7 +96,7 @@ for size in 4 256; do
   for round in $(seq 0 $((rounds - 1))); do
     for turn in 0 1 2 3; do
       case $(((round + turn) % 4)) in
-      0) page_check page probe read identity ;;
+      0) page_check page probe read identity spelling byname ;;
       1)
         (cd "$folder" && timed "$work/${size}_md5sum" md5sum --quiet -c list.md5)
         ;;
@@ -127,9 +129,14 @@ for size in ["4", "256"]:
     md5sum = series(f"{size}_md5sum")
     row("Windows page under Wine: check the list" + label, page, "s")
     row("Windows page, one worker" + label, series(f"{size}_single"), "s")
-    row("Wine, one thread: look every name up" + label, series(f"{size}_probe"), "s")
-    row("Wine, one thread: open, read, close each" + label, series(f"{size}_read"), "s")
-    row("Wine, one thread: the identity of each" + label, series(f"{size}_identity"), "s")
+    row("Wine, one thread: look every name up by name" + label, series(f"{size}_probe"), "s")
+    row("Wine, one thread: open (the look-up), read, close" + label, series(f"{size}_read"), "s")
+    row("Wine, one thread: the identity of each open file" + label, series(f"{size}_identity"),
+        "s")
+    row("Wine, one thread: the spelling of each open file" + label, series(f"{size}_spelling"),
+        "s")
+    row("Wine, one thread: the spelling by name (opens again)" + label, series(f"{size}_byname"),
+        "s")
     row("md5sum -c, whole run" + label, md5sum, "s")
     row("md5sum's time / page's" + label, [m / p for m, p in zip(md5sum, page)], "x")
     if deep:

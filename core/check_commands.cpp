@@ -336,7 +336,7 @@ void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& en
 void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
                             const TFileOutcome& outcome) {
   if (outcome.Kind == TFileOutcome::TKind::Digested) {
-    Commands.Ledger().RecordDigest(path, outcome.Digest, outcome.Identity);
+    Commands.Ledger().RecordDigest(path, outcome.Digest, outcome.Identity, outcome.Spelling);
   }
   FinishRow(row, path, entry, outcome);
 }

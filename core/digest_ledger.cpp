@@ -44,13 +44,14 @@ void TDigestLedger::Reserve(std::size_t more) {
 }
 
 void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& digest,
-                                 const platform::TFileIdentity& identity) {
+                                 const platform::TFileIdentity& identity,
+                                 std::string_view spelling) {
   // Absolute, so a list saved later names the same file whatever folder it is
   // saved in; and spelt as the file system holds it, so that one file has one
   // name where case does not tell names apart, and the list works where it
   // does.
   const std::string typed = platform::AbsolutePath(path);
-  std::string absolute = platform::StoredSpelling(typed);
+  std::string absolute = spelling.empty() ? platform::StoredSpelling(typed) : std::string(spelling);
   LastSpelling = {typed, absolute};
   LatestKind = digest.Kind();
   // One file is listed once, however it was spelled; and one name once, with

@@ -39,9 +39,11 @@ class TDigestLedger {
   };
 
   // Records a file digested, by the file command or by the pool of a list's
-  // check, at `path` as it was handed over.
+  // check, at `path` as it was handed over; `spelling`, where the reader
+  // told it, is the path made absolute as the file system spells it
+  // (platform::StoredSpelling's), so that the file is not opened again for it.
   void RecordDigest(const std::string& path, const TDigestValue& digest,
-                    const platform::TFileIdentity& identity);
+                    const platform::TFileIdentity& identity, std::string_view spelling = {});
   // Every file digested so far, each once with its latest digest and the name
   // it was last digested by, in the order each was first digested; names that
   // spell one file differently are one file.

@@ -282,53 +282,58 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
   TSlot& slot = Slots[index];
   TFileOutcome outcome;
   try {
-    std::int64_t probedSize = 0;
-    platform::TFileIdentity identity;
-    const platform::TFileKind kind = platform::ProbeFile(path, probedSize, identity);
-    if (kind != platform::TFileKind::Regular) {
-      outcome.Kind = TFileOutcome::TKind::NotAFile;
-      outcome.FileKind = kind;
-      return outcome;
-    }
-    if (identity.Known) {
-      // Hard links, a link and its target, or two spellings of one name: one
-      // worker reads the file, which it holds exclusively, and the others
-      // take its outcome rather than find it held and call it in use. One
-      // that wants the file's digest of another kind waits until the file is
-      // let go, and reads it then.
-      std::unique_lock<std::mutex> lock(ReadingMutex);
-      for (;;) {
-        const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
-        if (fresh) {
-          break;
-        }
-        if (KindOf(reading->second.Reader) == KindOf(index)) {
-          reading->second.Waiting.push_back(index);
-          slot.ReadBy.store(reading->second.Reader, std::memory_order_relaxed);
-          return std::nullopt;
-        }
-        ReadingEnded.wait(lock);
-        if (Stopping.load(std::memory_order_relaxed)) {
-          return outcome;  // abandoned
-        }
-      }
-      claimed = identity;
-    }
-    if (buffer.empty()) {
-      buffer.resize(ReadSize);
-    }
-    std::optional<platform::TFileStream> opened;
-    for (int tries = 1; !opened; ++tries) {
+    // The name is looked up as the file is opened, and what is found is
+    // asked of the open file: under Wine each open is a round trip to its
+    // server.
+    std::unique_ptr<platform::TFileStream> opened;
+    for (int tries = 1; !opened;) {
       try {
-        opened.emplace(path);
+        platform::TFileKind kind = platform::TFileKind::Regular;
+        opened = platform::TFileStream::OpenRegular(path, kind);
+        if (!opened) {
+          outcome.Kind = TFileOutcome::TKind::NotAFile;
+          outcome.FileKind = kind;
+          return outcome;
+        }
       } catch (const platform::EInUseError&) {
+        switch (JoinReading(index)) {
+          case THeld::Joined:
+            return std::nullopt;
+          case THeld::Abandoned:
+            return outcome;
+          case THeld::Again:
+            continue;
+          case THeld::Pause:
+            break;
+        }
         if (tries == InUseTries || Stopping.load(std::memory_order_relaxed)) {
           throw;
         }
+        ++tries;
         std::this_thread::sleep_for(InUsePause);
       }
     }
     platform::TFileStream& stream = *opened;
+    // Hard links, a link and its target, or two spellings of one name: one
+    // worker reads the file, which it holds exclusively, and the others,
+    // finding it held, take its outcome (JoinReading).
+    const platform::TFileIdentity identity = stream.Identity();
+    if (identity.Known) {
+      const std::lock_guard<std::mutex> lock(ReadingMutex);
+      const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
+      if (fresh) {
+        claimed = identity;
+      } else if (KindOf(reading->second.Reader) == KindOf(index)) {
+        // Read already by another name where the system held it for neither
+        // alone (a file system without locks).
+        reading->second.Waiting.push_back(index);
+        slot.ReadBy.store(reading->second.Reader, std::memory_order_relaxed);
+        return std::nullopt;
+      }
+    }
+    if (buffer.empty()) {
+      buffer.resize(ReadSize);
+    }
     // The size only draws the bar: the file is read to its end, as md5sum
     // reads it, so a file in /proc that tells 0, or one that grew since,
     // is digested whole.
@@ -349,7 +354,8 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
         break;
       }
     }
-    outcome.Identity = stream.Identity();
+    outcome.Identity = identity;
+    outcome.Spelling = stream.StoredSpelling();
     outcome.Digest = digest->Finish();
     outcome.Kind = TFileOutcome::TKind::Digested;
   } catch (const std::bad_alloc&) {
@@ -360,6 +366,34 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     outcome.Failure = failure.what();
   }
   return outcome;
+}
+
+TFilePool::THeld TFilePool::JoinReading(std::size_t index) {
+  // Held: by a reader here of another name of the file, which hands its
+  // outcome on; the probe tells the file without opening its data, which a
+  // holder does not keep it from.
+  std::int64_t size = 0;
+  platform::TFileIdentity identity;
+  if (platform::ProbeFile(Paths[index], size, identity) != platform::TFileKind::Regular ||
+      !identity.Known) {
+    return THeld::Pause;
+  }
+  std::unique_lock<std::mutex> lock(ReadingMutex);
+  const auto reading = Reading.find(identity);
+  if (reading == Reading.end()) {
+    return THeld::Pause;
+  }
+  if (KindOf(reading->second.Reader) == KindOf(index)) {
+    reading->second.Waiting.push_back(index);
+    Slots[index].ReadBy.store(reading->second.Reader, std::memory_order_relaxed);
+    return THeld::Joined;
+  }
+  // Another kind's digest of the file is being read: it is read again for
+  // this one once that reader lets it go.
+  ReadingEnded.wait(lock, [&] {
+    return Stopping.load(std::memory_order_relaxed) || !Reading.contains(identity);
+  });
+  return Stopping.load(std::memory_order_relaxed) ? THeld::Abandoned : THeld::Again;
 }
 
 }  // namespace core

@@ -38,6 +38,9 @@ struct TFileOutcome {
   TKind Kind = TKind::Abandoned;
   TDigestValue Digest;
   platform::TFileIdentity Identity;
+  // Where Digested: the path made absolute, as the file system spells it,
+  // told by the reader's open file, so that nobody opens it again for that.
+  std::string Spelling;
   platform::TFileKind FileKind = platform::TFileKind::Regular;
   std::string Failure;
 };
@@ -104,10 +107,12 @@ class TFilePool {
   void Stop();
 
  private:
-  // How often, and how long apart, a file another holds is tried again.
-  // Names of one file are told by its identity before it is opened, so that
-  // no two workers open it; this is for a file whose identity the system does
-  // not tell, named twice, whose other reader lets it go in moments.
+  // How often, and how long apart, a file another holds is tried again. A
+  // reader opens its file at once and holds it alone; another name of the
+  // same file, found held, is told by its identity and takes that reading's
+  // outcome. This is for a file held by a reader that has not yet told
+  // which file it holds, or whose identity the system does not tell, which
+  // is let go in moments, or for one another program holds.
   static constexpr int InUseTries = 20;
   static constexpr std::chrono::milliseconds InUsePause{10};
 
@@ -140,6 +145,11 @@ class TFilePool {
   // in Reading, `read` the bytes it read.
   std::optional<TFileOutcome> Digest(std::size_t index, std::vector<std::uint8_t>& buffer,
                                      platform::TFileIdentity& claimed, std::int64_t& read);
+  // What a name whose file is held does: it takes the outcome of the
+  // reading that holds it, tries the file again (at once, once a reading of
+  // another kind let it go), or waits a moment first; or it is abandoned.
+  enum class THeld { Joined, Again, Pause, Abandoned };
+  THeld JoinReading(std::size_t index);
   // Hands an outcome to its slot and to those of every name that waited for
   // the same reading.
   void Publish(std::size_t index, TFileOutcome outcome, const platform::TFileIdentity& claimed,

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_exists.h"
 #include "platform/file_identity.h"
 
 namespace platform {
@@ -64,8 +65,22 @@ class TFileStream {
   // a file written meanwhile grows past it.
   std::int64_t Size() const { return FileSize; }
 
-  // The file held, taken once when it was opened.
-  TFileIdentity Identity() const { return FileIdentity; }
+  // Opens `path` as the constructor does where it names a regular file, and
+  // gives nothing otherwise, with what it names in `kind` (as ProbeFile
+  // tells it): a reader that looks a name up and reads it. On Windows the
+  // open is the look-up, so a file is opened once; on POSIX a stat comes
+  // first, which costs little and opens no device or pipe to look at it.
+  // Throws as ProbeFile does for a name the system cannot look up, and as
+  // the constructor for a regular file that cannot be opened.
+  static std::unique_ptr<TFileStream> OpenRegular(const std::string& path, TFileKind& kind);
+
+  // The file held, asked of the open file once, the first time it is wanted.
+  TFileIdentity Identity() const;
+
+  // The path made absolute and spelt as the file system holds it, as
+  // StoredSpelling (platform/absolute_path.h) gives it, told by the open file
+  // rather than by opening it again.
+  std::string StoredSpelling() const;
 
   // Reads exactly `count` bytes at the current position into `buffer`.
   // Throws EReadError when a read fails or the file ends first: a digest over
@@ -94,11 +109,19 @@ class TFileStream {
   // Whether the file, ended before the size it was opened with, is now
   // shorter than that.
   bool CutShort() const;
+  // Windows: takes a handle OpenRegular has opened, and holds it where it is
+  // a disk file's (false, the handle closed, where it is not).
+  struct TOpened {
+    void* Handle;
+  };
+  TFileStream(const std::string& path, TOpened opened);
+  bool Hold(void* handle);
   std::string Path;
   std::unique_ptr<TNative> Native;
   std::int64_t FileSize = 0;
   std::int64_t Position = 0;
-  TFileIdentity FileIdentity;
+  mutable TFileIdentity FileIdentity;
+  mutable bool IdentityAsked = false;
 };
 
 }  // namespace platform

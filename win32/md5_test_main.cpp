@@ -30,6 +30,9 @@ namespace form = core::form;
 constexpr UINT DropFilesMessage = WM_APP + 1;
 // Ends the start-up's gathering of names handed over.
 constexpr UINT_PTR StartupTimer = 1;
+// How long a command's loop goes without looking at the queue after it
+// found it empty: well under what a user notices, a hundred looks a second.
+constexpr LONGLONG LookMilliseconds = 10;
 
 constexpr std::size_t Index(TId id) {
   return static_cast<std::size_t>(id);
@@ -751,6 +754,25 @@ void TMain::SetPosition(int position) {
 }
 
 void TMain::ProcessMessages() {
+  // A command reading a file asks for a dispatch before each 16 KiB chunk,
+  // tens of thousands of times a second, and under Wine each look at an
+  // empty queue is a round trip to its server that costs more than the
+  // chunk's read. So while a command runs, a look that found nothing is not
+  // made again for a few milliseconds: Stop, a close or a drop is still
+  // taken within them, and the bar painted as often as a screen shows it.
+  // Outside a command every call looks: a caller that has just posted a
+  // message finds it dispatched.
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  if (LookInterval == 0) {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    LookInterval = std::max<LONGLONG>(1, frequency.QuadPart / 1000 * LookMilliseconds);
+  }
+  if (Running > 0 && LastEmptyLook != 0 && now.QuadPart - LastEmptyLook < LookInterval) {
+    return;
+  }
+  bool dispatched = false;
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
     if (message.message == WM_QUIT) {
@@ -758,10 +780,19 @@ void TMain::ProcessMessages() {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
+    dispatched = true;
     if (!PreTranslate(message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+  }
+  // Input comes in runs (a key's down, its character and its up; a drag):
+  // after a dispatch the next call looks again at once.
+  if (dispatched) {
+    LastEmptyLook = 0;
+  } else {
+    QueryPerformanceCounter(&now);
+    LastEmptyLook = now.QuadPart;
   }
 }
 
@@ -778,6 +809,7 @@ int TMain::MainLoop() {
 
 void TMain::SetBusyCursor(bool busy) {
   Busy = busy;
+  Running = std::max(0, Running + (busy ? 1 : -1));
   if (busy) {
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     return;

@@ -179,6 +179,13 @@ class TMain : public core::TView, private core::TFormBinding {
   HBRUSH PageBrush = nullptr;
   COLORREF PageColour = 0;
   bool Busy = false;
+  // Commands running, nested ones counted: the cursor is one value, but the
+  // outer command's loop still runs after a nested one ends.
+  int Running = 0;
+  // When ProcessMessages last found the queue empty, in performance-counter
+  // ticks, and the ticks it waits before looking again while a command runs.
+  LONGLONG LastEmptyLook = 0;
+  LONGLONG LookInterval = 0;
   // The check page's arrangement: for a verdict, a list or two files.
   core::form::TArrangement Arrangement = core::form::TArrangement::Verdict;
   int LogLines = 0;

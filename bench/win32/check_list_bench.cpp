@@ -10,12 +10,18 @@
 //           the storage does not seek)
 //   single  with one worker, what the rule for disks that seek costs
 // and, to show what Wine's file calls cost of that, on this thread alone:
-//   probe   each listed name looked up as the check looks it up before the
-//           pool reads it (platform::ProbeFile)
-//   read    each listed file opened, read whole and closed as a worker does
-//           (platform::TFileStream), no digest
-//   identity  each listed file's identity as the stream asks it once the
-//           file is open (GetFileInformationByHandle), the calls alone timed
+//   probe   each listed name looked up by name alone (platform::ProbeFile),
+//           as the readers did before they opened each file, and do now only
+//           for a file they find held
+//   read    each listed file opened as a reader opens it, the open being the
+//           look-up (platform::TFileStream::OpenRegular), read whole and
+//           closed, no digest
+//   identity  each open file's identity as a reader asks it once the file
+//           is open (TFileStream::Identity), the calls alone timed
+//   spelling  each open file's spelling as the saved list records it, asked
+//           of the open file (TFileStream::StoredSpelling), the calls alone
+//   byname  the same spelling asked by name (platform::StoredSpelling), which
+//           opens the file again, as the window's thread did for each
 // Prints the workers the page takes for the list first ("workers N"), then
 // one line per mode: the mode and its seconds.
 #include <windows.h>
@@ -26,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +40,7 @@
 #include "core/checksum_list.h"
 #include "core/file_pool.h"
 #include "core/list_paths.h"
+#include "platform/absolute_path.h"
 #include "platform/file_exists.h"
 #include "platform/file_stream.h"
 #include "platform/storage.h"
@@ -103,38 +111,50 @@ double ReadAll(const std::vector<std::string>& paths) {
   std::vector<std::uint8_t> buffer(core::TFilePool::ReadSize);
   const double start = Now();
   for (const std::string& path : paths) {
-    platform::TFileStream stream(path);
-    for (std::int64_t done = 0; done < stream.Size();) {
-      const auto count = static_cast<std::size_t>(
-          std::min<std::int64_t>(stream.Size() - done, core::TFilePool::ReadSize));
-      stream.Read(buffer.data(), count);
-      done += static_cast<std::int64_t>(count);
+    platform::TFileKind kind = platform::TFileKind::Regular;
+    const std::unique_ptr<platform::TFileStream> stream =
+        platform::TFileStream::OpenRegular(path, kind);
+    if (!stream) {
+      std::fprintf(stderr, "%s is no file\n", path.c_str());
+      return -1;
+    }
+    while (stream->ReadUpTo(buffer.data(), buffer.size()) == buffer.size()) {
     }
   }
   return Now() - start;
 }
 
 // Only the calls count, not the opens and closes around them.
-double IdentityAll(const std::vector<std::string>& paths) {
+template <typename TAsk>
+double AskOfEach(const std::vector<std::string>& paths, TAsk ask) {
   double seconds = 0;
   for (const std::string& path : paths) {
-    const HANDLE file = CreateFileW(platform::SystemPath(path).c_str(), GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      std::fprintf(stderr, "cannot open %s (error %lu)\n", path.c_str(), GetLastError());
+    platform::TFileKind kind = platform::TFileKind::Regular;
+    const std::unique_ptr<platform::TFileStream> stream =
+        platform::TFileStream::OpenRegular(path, kind);
+    if (!stream) {
+      std::fprintf(stderr, "%s is no file\n", path.c_str());
       return -1;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
     const double start = Now();
-    const BOOL answered = GetFileInformationByHandle(file, &information);
+    const bool answered = ask(*stream);
     seconds += Now() - start;
-    CloseHandle(file);
-    if (answered == FALSE) {
-      std::fprintf(stderr, "no identity of %s (error %lu)\n", path.c_str(), GetLastError());
+    if (!answered) {
+      std::fprintf(stderr, "no answer for %s\n", path.c_str());
       return -1;
     }
   }
   return seconds;
+}
+
+double ByNameAll(const std::vector<std::string>& paths) {
+  const double start = Now();
+  for (const std::string& path : paths) {
+    if (platform::StoredSpelling(platform::AbsolutePath(path)).empty()) {
+      return -1;
+    }
+  }
+  return Now() - start;
 }
 
 // Runs the modes in turn, printing each one's seconds; the exit code.
@@ -152,7 +172,14 @@ int RunModes(win32::TMain& window, const std::string& list, std::size_t files,
     } else if (mode == L"read") {
       seconds = ReadAll(paths);
     } else if (mode == L"identity") {
-      seconds = IdentityAll(paths);
+      seconds = AskOfEach(
+          paths, [](const platform::TFileStream& stream) { return stream.Identity().Known; });
+    } else if (mode == L"spelling") {
+      seconds = AskOfEach(paths, [](const platform::TFileStream& stream) {
+        return !stream.StoredSpelling().empty();
+      });
+    } else if (mode == L"byname") {
+      seconds = ByNameAll(paths);
     } else {
       std::fprintf(stderr, "no mode %ls\n", mode.c_str());
       return 2;
@@ -170,7 +197,8 @@ int RunModes(win32::TMain& window, const std::string& list, std::size_t files,
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4) {
     std::fprintf(stderr,
-                 "usage: md5_wine_check_list LIST FILES page|single|probe|read|identity...\n");
+                 "usage: md5_wine_check_list LIST FILES "
+                 "page|single|probe|read|identity|spelling|byname...\n");
     return 2;
   }
   const std::string list = platform::Narrow(argv[1]);

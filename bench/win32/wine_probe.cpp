@@ -1,6 +1,6 @@
 // The parts of the Windows window's Verify, each timed alone under Wine, so
 // bench/windows_bench.sh can say where its time goes: Wine's file reads, the
-// engine, the PeekMessageW loop the window runs before every chunk, and its
+// engine, the PeekMessageW loop the window runs between chunks, and its
 // progress bar.
 //   md5_wine_probe read FILE       16 KiB ReadFile calls, no digest
 //   md5_wine_probe digest FILE     the same reads, each chunk digested on
@@ -8,10 +8,14 @@
 //   md5_wine_probe pipelined FILE  the same reads handed to the window's
 //                                  digester, whose worker digests each chunk
 //                                  while the next is read
-//   md5_wine_probe verify FILE     as the window's Verify: the empty message
-//                                  loop before each chunk, the read, the
-//                                  digester, the progress bar moved at each
-//                                  whole percent
+//   md5_wine_probe verify FILE     as the window's Verify: a look at the
+//                                  message queue before a chunk once 10 ms
+//                                  have passed since one found it empty, the
+//                                  read, the digester, the progress bar moved
+//                                  at each whole percent
+//   md5_wine_probe everychunk FILE the same with the empty message loop run
+//                                  before every chunk, as the window did
+//                                  before it looked now and then
 //   md5_wine_probe peek COUNT      the empty message loop alone, COUNT times
 //   md5_wine_probe wait COUNT      a wait on an event that is not set, COUNT
 //                                  times: under Wine one round trip to its
@@ -41,7 +45,7 @@ namespace {
 
 constexpr DWORD ChunkSize = core::TChunkDigester::ChunkSize;
 
-enum class TMode { Read, Digest, Pipelined, Verify };
+enum class TMode { Read, Digest, Pipelined, Verify, EveryChunk };
 
 double Now() {
   LARGE_INTEGER frequency;
@@ -58,6 +62,24 @@ void ProcessMessages() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+}
+
+// As the window's ProcessMessages while a command runs: after a look that
+// found the queue empty, none for the next 10 ms.
+void ProcessMessagesNowAndThen() {
+  static double lastEmpty = -1;
+  const double now = Now();
+  if (lastEmpty >= 0 && now - lastEmpty < 0.010) {
+    return;
+  }
+  bool dispatched = false;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+    dispatched = true;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  lastEmpty = dispatched ? -1 : Now();
 }
 
 // A shown window of the thread with a progress bar of the window's size
@@ -99,7 +121,8 @@ bool ReadChunk(HANDLE file, std::uint8_t* buffer, DWORD length) {
 // The file read in 16 KiB chunks, as many as its size asks, as the window's
 // file digest reads it.
 int ReadFileThrough(const wchar_t* path, TMode mode, core::TDigestKind kind) {
-  const HWND bar = mode == TMode::Verify ? MakeWindow() : nullptr;
+  const bool shown = mode == TMode::Verify || mode == TMode::EveryChunk;
+  const HWND bar = shown ? MakeWindow() : nullptr;
   const auto buffer = std::make_unique<std::uint8_t[]>(ChunkSize);
   const double start = Now();
   HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -114,7 +137,7 @@ int ReadFileThrough(const wchar_t* path, TMode mode, core::TDigestKind kind) {
   const std::unique_ptr<core::TStreamDigest> digest = core::MakeStreamDigest(kind);
   // The window's digester starts its worker for a file of more than 64 chunks.
   std::optional<core::TChunkDigester> digester;
-  if (mode == TMode::Pipelined || mode == TMode::Verify) {
+  if (mode == TMode::Pipelined || shown) {
     digester.emplace(total, core::TChunkDigester::DefaultSpinTime, kind);
   }
   std::int64_t remaining = total;
@@ -123,6 +146,8 @@ int ReadFileThrough(const wchar_t* path, TMode mode, core::TDigestKind kind) {
   while (remaining > 0) {
     const DWORD length = remaining > ChunkSize ? ChunkSize : static_cast<DWORD>(remaining);
     if (mode == TMode::Verify) {
+      ProcessMessagesNowAndThen();
+    } else if (mode == TMode::EveryChunk) {
       ProcessMessages();
     }
     std::uint8_t* target = digester ? digester->NextBuffer() : buffer.get();
@@ -192,7 +217,7 @@ int wmain(int argc, wchar_t** argv) {
   const bool sha256 = argc == 4 && std::wstring(argv[3]) == L"sha256";
   if (argc != 3 && !sha256) {
     std::fprintf(stderr,
-                 "usage: md5_wine_probe read|digest|pipelined|verify FILE [sha256]"
+                 "usage: md5_wine_probe read|digest|pipelined|verify|everychunk FILE [sha256]"
                  " | peek|wait|progress COUNT\n");
     return 2;
   }
@@ -209,6 +234,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (mode == L"verify") {
     return ReadFileThrough(argv[2], TMode::Verify, kind);
+  }
+  if (mode == L"everychunk") {
+    return ReadFileThrough(argv[2], TMode::EveryChunk, kind);
   }
   const unsigned long count = std::wcstoul(argv[2], nullptr, 10);
   if (mode == L"peek") {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/absolute_path.h"
 #include "platform/failure_text.h"
 #include "platform/file_texts.h"
 #include "platform/posix/system_error_text.h"
@@ -57,7 +58,25 @@ TFileStream::TFileStream(const std::string& path)
   FileSize = static_cast<std::int64_t>(status.st_size);
   FileIdentity = {static_cast<std::uint64_t>(status.st_dev),
                   static_cast<std::uint64_t>(status.st_ino), true};
+  IdentityAsked = true;
   posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+std::unique_ptr<TFileStream> TFileStream::OpenRegular(const std::string& path, TFileKind& kind) {
+  kind = ProbeFile(path);
+  if (kind != TFileKind::Regular) {
+    return nullptr;
+  }
+  return std::make_unique<TFileStream>(path);
+}
+
+TFileIdentity TFileStream::Identity() const {
+  return FileIdentity;  // fstat told it with the size
+}
+
+// Names here are bytes, told apart as they are: every spelling is its own.
+std::string TFileStream::StoredSpelling() const {
+  return AbsolutePath(Path);
 }
 
 TFileStream::~TFileStream() {

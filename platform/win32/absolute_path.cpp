@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <optional>
+
+#include "platform/win32/open_file.h"
 #include "platform/win32/wide_path.h"
 
 namespace platform {
@@ -24,27 +27,9 @@ std::string StoredSpelling(const std::string& path) {
   if (handle == INVALID_HANDLE_VALUE) {
     return path;
   }
-  std::wstring stored(32768, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(
-      handle, stored.data(), static_cast<DWORD>(stored.size()), FILE_NAME_NORMALIZED);
+  const std::optional<std::wstring> stored = SpellingOf(handle, full);
   CloseHandle(handle);
-  if (length == 0 || length >= stored.size()) {
-    return path;
-  }
-  stored.resize(length);
-  if (stored.starts_with(LR"(\\?\UNC\)")) {
-    stored = L"\\" + stored.substr(7);
-  } else if (stored.starts_with(LR"(\\?\)")) {
-    stored = stored.substr(4);
-  }
-  // Only the case may differ: a link, a short name or a drive letter mapped
-  // elsewhere leaves the path as it was given, the one the user knows.
-  if (stored.size() != full.size() ||
-      CompareStringOrdinal(stored.data(), static_cast<int>(stored.size()), full.data(),
-                           static_cast<int>(full.size()), TRUE) != CSTR_EQUAL) {
-    return path;
-  }
-  return Narrow(stored);
+  return stored ? Narrow(*stored) : path;
 }
 
 }  // namespace platform

@@ -4,24 +4,21 @@
 
 #include "platform/failure_text.h"
 #include "platform/file_stream.h"
+#include "platform/win32/open_file.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/wide_path.h"
 
 namespace platform {
 
-TFileKind ProbeFile(const std::string& path) {
-  std::int64_t size = 0;
-  return ProbeFile(path, size);
-}
+namespace {
 
-TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
-  TFileIdentity identity;
-  return ProbeFile(path, size, identity);
-}
-
-TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& identity) {
+// The probe; the identity is asked only where it is wanted, the dearest of
+// its calls under Wine.
+TFileKind Probe(const std::string& path, std::int64_t& size, TFileIdentity* identity) {
   size = 0;
-  identity = {};
+  if (identity != nullptr) {
+    *identity = {};
+  }
   if (path.empty()) {
     return TFileKind::Missing;
   }
@@ -67,13 +64,8 @@ TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& 
     return TFileKind::Regular;
   }
   const DWORD type = GetFileType(handle);
-  // A file system that numbers no files gives index 0.
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (type == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
-      (information.nFileIndexHigh != 0 || information.nFileIndexLow != 0)) {
-    identity = {information.dwVolumeSerialNumber,
-                (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
-                true};
+  if (type == FILE_TYPE_DISK && identity != nullptr) {
+    *identity = IdentityOf(handle);
   }
   CloseHandle(handle);
   if (type != FILE_TYPE_DISK) {
@@ -81,6 +73,21 @@ TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& 
   }
   size = fileSize;
   return TFileKind::Regular;
+}
+
+}  // namespace
+
+TFileKind ProbeFile(const std::string& path) {
+  std::int64_t size = 0;
+  return Probe(path, size, nullptr);
+}
+
+TFileKind ProbeFile(const std::string& path, std::int64_t& size) {
+  return Probe(path, size, nullptr);
+}
+
+TFileKind ProbeFile(const std::string& path, std::int64_t& size, TFileIdentity& identity) {
+  return Probe(path, size, &identity);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include "failing_device.h"
+#include "platform/absolute_path.h"
 #include "platform/file_exists.h"
 
 #include <algorithm>
@@ -58,6 +59,21 @@ TEST_F(FileStreamTest, OnlyRegularFilesExistLinksFollowed) {
        {std::string(), Folder + "/folder", Folder + "/none", Folder + "/dangling", Folder + "/pipe",
         socketPath, std::string("/dev/null"), std::string("/dev/zero"), file + "/below"}) {
     EXPECT_FALSE(platform::FileExists(missing)) << missing;
+    // A reader's open tells the same, and opens none of them.
+    platform::TFileKind kind = platform::TFileKind::Regular;
+    EXPECT_EQ(platform::TFileStream::OpenRegular(missing, kind), nullptr) << missing;
+    EXPECT_EQ(kind, platform::ProbeFile(missing)) << missing;
+  }
+  for (const std::string& name : {file, Folder + "/link", Folder + "/./folder/../file"}) {
+    platform::TFileKind kind = platform::TFileKind::Missing;
+    const std::unique_ptr<platform::TFileStream> stream =
+        platform::TFileStream::OpenRegular(name, kind);
+    ASSERT_NE(stream, nullptr) << name;
+    EXPECT_EQ(kind, platform::TFileKind::Regular) << name;
+    EXPECT_EQ(stream->Size(), 1) << name;
+    // Names are bytes here: every spelling is its own, made absolute.
+    EXPECT_EQ(stream->StoredSpelling(), platform::StoredSpelling(platform::AbsolutePath(name)))
+        << name;
   }
   close(sock);
 }

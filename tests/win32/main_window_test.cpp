@@ -12,12 +12,15 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,8 +31,12 @@
 #include "core/checksum_list.h"
 #include "core/expected_digest.h"
 #include "core/texts.h"
+#include "failing_device.h"
 #include "feeding.h"
+#include "import_patch.h"
 #include "platform/display_name.h"
+#include "platform/failure_text.h"
+#include "platform/file_stream.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/wide_path.h"
 #include "scoped_tick_source.h"
@@ -392,6 +399,90 @@ TEST_F(MainWindowTest, CloseDuringACommandQuitsAfterIt) {
   });
   EXPECT_FALSE(quitInside);
   EXPECT_TRUE(QuitPosted());
+}
+
+// The window's looks at its queue, counted as they reach the system.
+std::atomic<int> QueueLooks{0};
+decltype(&PeekMessageW) SystemPeek = nullptr;
+BOOL WINAPI CountedPeek(LPMSG message, HWND window, UINT first, UINT last, UINT remove) {
+  ++QueueLooks;
+  return SystemPeek(message, window, first, last, remove);
+}
+
+// Every read of the platform's file stream passes `before` the offset it
+// starts at, for the length of a scope.
+class TReadWatch {
+ public:
+  explicit TReadWatch(std::function<void(std::int64_t)> before) {
+    platform::SetReadFunction([before = std::move(before)](std::int64_t offset, void* buffer,
+                                                           std::size_t count,
+                                                           const platform::DeviceRead& device) {
+      before(offset);
+      return device(buffer, count);
+    });
+  }
+  ~TReadWatch() { platform::SetReadFunction({}); }
+  TReadWatch(const TReadWatch&) = delete;
+  TReadWatch& operator=(const TReadWatch&) = delete;
+};
+
+// A Verify reads a long file in 16 KiB chunks with a dispatch asked for
+// before each; the window looks at its queue far less often than that (under
+// Wine each look is a round trip to its server), yet a close made while the
+// file is read is still taken before the file ends.
+TEST_F(MainWindowTest, ALongVerifyLooksAtTheQueueNowAndThenYetTakesACloseMidFile) {
+  constexpr std::int64_t size = std::int64_t{32} << 20;
+  constexpr std::int64_t chunks = size / 16384;
+  const std::string content(static_cast<std::size_t>(size), 'v');
+  const std::string path = MakeFile("long.bin", content);
+  SetWindowTextW(Control(TId::FEdit), platform::Widen(path).c_str());
+  SetFocus(Control(TId::FEdit));
+
+  std::int64_t closeSeenAt = -1;
+  bool closePosted = false;
+  const TReadWatch watch([&](std::int64_t offset) {
+    if (!closePosted && offset >= size / 8) {
+      PostMessageW(Main.Handle(), WM_CLOSE, 0, 0);
+      closePosted = true;
+    } else if (closePosted && closeSeenAt < 0 && Commands().CloseRequested()) {
+      closeSeenAt = offset;
+    }
+  });
+  QueueLooks = 0;
+  md5_test_support::TImportPatch patch("user32.dll", "PeekMessageW",
+                                       reinterpret_cast<void*>(&CountedPeek));
+  ASSERT_TRUE(patch.Found()) << "the program imports no PeekMessageW";
+  SystemPeek = reinterpret_cast<decltype(&PeekMessageW)>(patch.Original());
+  Press(VK_RETURN);
+
+  EXPECT_EQ(Text(Control(TId::Display)), platform::Widen(platform::DisplayName(path) + "\r\n" +
+                                                         md5_test_support::OpenSslDigest(content)));
+  EXPECT_TRUE(Failures.empty());
+  EXPECT_GE(closeSeenAt, 0) << "the close was taken only after the file was read";
+  EXPECT_LT(QueueLooks.load(), chunks / 8) << "the queue was looked at before nearly every chunk";
+  EXPECT_TRUE(QuitPosted()) << "the close was lost";
+}
+
+// A read that fails part way through a long file is the failure box's, with
+// no digest logged, whatever the queue's looks skip.
+TEST_F(MainWindowTest, ALongVerifyThatFailsPartWayShowsTheFailureAndNoDigest) {
+  constexpr std::int64_t size = std::int64_t{32} << 20;
+  const std::string path =
+      MakeFile("failing.bin", std::string(static_cast<std::size_t>(size), 'f'));
+  SetWindowTextW(Control(TId::FEdit), platform::Widen(path).c_str());
+  SetFocus(Control(TId::FEdit));
+  {
+    const md5_test_support::TFailingDevice device(size / 2 + 1000);
+    Press(VK_RETURN);
+  }
+  EXPECT_EQ(Text(Control(TId::Display)), L"");
+  ASSERT_EQ(Failures.size(), 1U);
+  // The box's text is the read's failure, with the box's full stop.
+  EXPECT_EQ(
+      Failures[0].rfind(platform::ReadFailure(path, platform::SystemErrorText(ERROR_IO_DEVICE)), 0),
+      0U)
+      << Failures[0];
+  EXPECT_EQ(Main.LogCount(), 0);
 }
 
 TEST_F(MainWindowTest, TabWalksTheVisibleControlsInTheFormsOrder) {
@@ -2262,6 +2353,73 @@ TEST_F(CheckPageTest, ASavedListSpellsAFileAsTheFileSystemDoes) {
   EXPECT_EQ(save(), otherLine);
   Check().VerifyClick(digest, typed);
   EXPECT_EQ(save(), otherLine + digest + "  x64\\安装包.exe\n");
+  EXPECT_TRUE(Failures.empty()) << Failures.back();
+}
+
+// The files the program opens, by the lowered path CreateFileW is given,
+// from every thread.
+std::mutex OpensMutex;
+std::map<std::wstring, int> Opens;
+decltype(&CreateFileW) SystemCreateFile = nullptr;
+HANDLE WINAPI CountedCreateFile(LPCWSTR name, DWORD access, DWORD share,
+                                LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                HANDLE model) {
+  std::wstring key = name;
+  if (key.starts_with(LR"(\\?\)")) {
+    key.erase(0, 4);
+  }
+  CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+  {
+    const std::lock_guard<std::mutex> lock(OpensMutex);
+    ++Opens[key];
+  }
+  return SystemCreateFile(name, access, share, security, disposition, flags, model);
+}
+
+// Under Wine each open is a round trip to its server: the reader that looks a
+// listed name up opens the file once, reads it, and tells from that handle
+// which file it is and how the disk spells it, which the saved list writes.
+TEST_F(CheckPageTest, AListedFileIsOpenedOnceAndSavedAsTheDiskSpellsIt) {
+  const std::string folder = Folder + "\\x64";
+  ASSERT_TRUE(CreateDirectoryW(platform::Widen(folder).c_str(), nullptr));
+  Folders.push_back(folder);
+  const std::vector<std::string> files = {MakeFile("x64\\App.exe", "app"),
+                                          MakeFile("x64\\安装包.exe", "setup")};
+  const std::string app = md5_test_support::OpenSslDigest("app");
+  const std::string setup = md5_test_support::OpenSslDigest("setup");
+  const std::string list =
+      MakeFile("sums.md5", app + "  X64\\APP.EXE\r\n" + setup + "  x64\\安装包.EXE\r\n" +
+                               md5_test_support::OpenSslDigest("gone") + "  gone.bin\r\n");
+  Opens.clear();
+  {
+    const md5_test_support::TImportPatch patch("kernel32.dll", "CreateFileW",
+                                               reinterpret_cast<void*>(&CountedCreateFile));
+    ASSERT_TRUE(patch.Found()) << "the program imports no CreateFileW";
+    SystemCreateFile = reinterpret_cast<decltype(&CreateFileW)>(patch.Original());
+    Check().CheckList(list);
+  }
+  ASSERT_EQ(Page().Rows().size(), 3U);
+  EXPECT_EQ(Main.Model().Table().Row(0).Result, core::TCheckResult::Match);
+  EXPECT_EQ(Main.Model().Table().Row(1).Result, core::TCheckResult::Match);
+  EXPECT_EQ(Main.Model().Table().Row(2).Result, core::TCheckResult::Missing);
+  for (const std::string& file : files) {
+    std::wstring key = platform::Widen(file);
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    EXPECT_EQ(Opens[key], 1) << file;
+  }
+
+  const std::string saved = Folder + "\\saved.md5";
+  Files.push_back(saved);
+  AnswerDialogs({{TDialog::SaveList, saved}});
+  SetFocus(Control(TId::CSave));
+  Press(VK_RETURN);
+  const HANDLE handle = CreateFileW(platform::Widen(saved).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  char bytes[256] = {};
+  DWORD got = 0;
+  ReadFile(handle, bytes, sizeof bytes, &got, nullptr);
+  CloseHandle(handle);
+  EXPECT_EQ(std::string(bytes, got), app + "  x64\\App.exe\n" + setup + "  x64\\安装包.exe\n");
   EXPECT_TRUE(Failures.empty()) << Failures.back();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -574,6 +575,69 @@ TEST_F(FileStreamWin32Test, StoredSpellingIsTheFileSystemsOwn) {
     EXPECT_EQ(platform::StoredSpelling(upper(stored)), stored);
   }
   EXPECT_EQ(platform::StoredSpelling(Folder + "\\X64\\GONE.EXE"), Folder + "\\X64\\GONE.EXE");
+}
+
+// A reader opens a listed name once and asks the open file how the file
+// system spells it: the same spelling as StoredSpelling gives the name made
+// absolute, whatever case, folder parts or script the name was typed in.
+TEST_F(FileStreamWin32Test, AnOpenFileSpellsItsNameAsStoredSpellingDoes) {
+  MakeFolder("x64");
+  Write("x64\\App.exe", "app");
+  Write("x64\\安装包.exe", "setup");
+  MakeFolder("sub");
+  for (const std::string& typed :
+       {Folder + "\\X64\\APP.EXE", Folder + "\\x64\\App.exe", Folder + "\\x64\\app.EXE",
+        Folder + "\\X64\\安装包.EXE", Folder + "\\sub\\..\\X64\\.\\app.exe",
+        Folder + "/x64/APP.exe"}) {
+    const std::unique_ptr<platform::TFileStream> stream = [&] {
+      platform::TFileKind kind = platform::TFileKind::Missing;
+      auto opened = platform::TFileStream::OpenRegular(typed, kind);
+      EXPECT_EQ(kind, platform::TFileKind::Regular) << typed;
+      return opened;
+    }();
+    ASSERT_NE(stream, nullptr) << typed;
+    EXPECT_EQ(stream->StoredSpelling(), platform::StoredSpelling(platform::AbsolutePath(typed)))
+        << typed;
+    EXPECT_NE(stream->StoredSpelling().find("x64\\"), std::string::npos) << typed;
+  }
+}
+
+// The open that looks a listed name up tells what the name is as the probe
+// does: only a regular file is opened, anything else named by its kind, and
+// a file another program holds is refused as in use.
+TEST_F(FileStreamWin32Test, OpeningAListedNameTellsWhatItNames) {
+  const std::string file = Write("here.bin", "here");
+  MakeFolder("folder");
+  const struct {
+    std::string Name;
+    platform::TFileKind Kind;
+  } cases[] = {
+      {file, platform::TFileKind::Regular},
+      {Folder + "\\gone.bin", platform::TFileKind::Missing},
+      {Folder + "\\no folder\\gone.bin", platform::TFileKind::Missing},
+      {Folder + "\\folder", platform::TFileKind::Folder},
+      {Folder + "\\NUL", platform::TFileKind::Other},
+      {"", platform::TFileKind::Missing},
+  };
+  for (const auto& row : cases) {
+    platform::TFileKind kind = platform::TFileKind::Regular;
+    const std::unique_ptr<platform::TFileStream> stream =
+        platform::TFileStream::OpenRegular(row.Name, kind);
+    EXPECT_EQ(kind, row.Kind) << row.Name;
+    EXPECT_EQ(stream != nullptr, row.Kind == platform::TFileKind::Regular) << row.Name;
+    if (stream != nullptr) {
+      EXPECT_EQ(stream->Size(), 4);
+      std::int64_t size = 0;
+      platform::TFileIdentity probed;
+      platform::ProbeFile(row.Name, size, probed);
+      EXPECT_TRUE(stream->Identity().Known);
+      EXPECT_EQ(stream->Identity(), probed) << row.Name;
+    }
+  }
+  THolder holder(file);
+  ASSERT_EQ(holder.Said(), "held\n");
+  platform::TFileKind kind = platform::TFileKind::Missing;
+  EXPECT_THROW(platform::TFileStream::OpenRegular(file, kind), platform::EInUseError);
 }
 
 TEST(ErrorTextWin32Test, SystemTextsAreTrimmedUtf8) {
