@@ -252,7 +252,7 @@ void TCommands::DigestAtOnce(const std::vector<std::string>& names,
     switch (outcome->Kind) {
       case TFileOutcome::TKind::Digested: {
         View.LogAdd(FormatDigestBlock(platform::DisplayName(name), Md5Digest(outcome->Digest)));
-        Record.RecordDigest(name, outcome->Digest, outcome->Identity);
+        Record.RecordDigest(name, outcome->Digest, outcome->Identity, outcome->Spelling);
         break;
       }
       case TFileOutcome::TKind::NotAFile:
@@ -323,6 +323,8 @@ std::optional<TDigestValue> TCommands::DigestFile(const std::string& path, bool 
       View.ProcessMessages();
     } while (readChunk(ChunkSize, true));
   }
+  // Asked of the open file, so that the saved list need not open it again.
+  const std::string spelling = stream->StoredSpelling();
   stream.reset();  // the file is closed before the digest is finished
   const TDigestValue digest = digester.Finish();
   // Shown escaped where the name holds line breaks, other control characters
@@ -333,7 +335,7 @@ std::optional<TDigestValue> TCommands::DigestFile(const std::string& path, bool 
             ? FormatDigestBlock(platform::DisplayName(path), Md5Digest(digest))
             : texts::KindDigestBlock(platform::DisplayName(path), digest.Hex(), KindInfo(kind)));
   }
-  Record.RecordDigest(path, digest, identity);
+  Record.RecordDigest(path, digest, identity, spelling);
   FilePosition(100);
   return digest;
 }
