@@ -455,8 +455,9 @@ TEST_F(MainWindowTest, ALongVerifyLooksAtTheQueueNowAndThenYetTakesACloseMidFile
   SystemPeek = reinterpret_cast<decltype(&PeekMessageW)>(patch.Original());
   Press(VK_RETURN);
 
-  EXPECT_EQ(Text(Control(TId::Display)), platform::Widen(platform::DisplayName(path) + "\r\n" +
-                                                         md5_test_support::OpenSslDigest(content)));
+  EXPECT_EQ(Text(Control(TId::Display)),
+            platform::Widen(platform::DisplayName(path) + "\r\n" +
+                            md5_test_support::OpenSslDigest(content) + "\r\n"));
   EXPECT_TRUE(Failures.empty());
   EXPECT_GE(closeSeenAt, 0) << "the close was taken only after the file was read";
   EXPECT_LT(QueueLooks.load(), chunks / 8) << "the queue was looked at before nearly every chunk";
