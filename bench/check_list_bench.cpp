@@ -342,6 +342,19 @@ int main(int argc, char** argv) {
   // The workers' figures move with what else the machine runs.
   const std::string loadAtStart = LoadAverage();
   QTemporaryDir folder;
+  // --lists: the lists at a backup's scale alone, a few minutes shorter, for
+  // work on the rows and the record.
+  if (argc > 1 && std::string_view(argv[1]) == "--lists") {
+    window::TMain window;
+    window.show();
+    md5_bench::TTable table;
+    ManyFilesAgainstMd5sum(window, table, folder);
+    MillionLinesHold(application, window, table, folder);
+    std::printf("load average (1, 5, 15 min) %s at the start, %s at the end\n\n",
+                loadAtStart.c_str(), LoadAverage().c_str());
+    table.Print(stdout);
+    return 0;
+  }
   std::mt19937_64 random(1);
   // The MD5 sets, then the larger files again under sha256sum's list.
   struct TSet {
