@@ -43,6 +43,8 @@ std::string CountsText(const TCheckCounts& counts);
 // match.
 void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
                const TFileOutcome& outcome);
+void FinishRow(TCheckRow& row, const std::string& path, const TDigestValue& expected,
+               const TFileOutcome& outcome);
 
 class TCheckCommands {
  public:
@@ -122,7 +124,7 @@ class TCheckCommands {
   // nothing of a digest.
   void NoteCheck(const std::string& path, TCheckResult result);
   // The row of a file once the pool has read it.
-  void Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+  void Finish(TCheckRow& row, const std::string& path, const TDigestValue& expected,
               const TFileOutcome& outcome);
   // One list's check, in its steps.
   struct TListCheck;
