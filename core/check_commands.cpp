@@ -50,6 +50,9 @@ constexpr std::int64_t MaxListSize = std::int64_t{256} << 20;
 // What one line of a list counts for on the bar, besides its file's bytes:
 // about what looking a name up costs against reading.
 constexpr std::int64_t LineWork = 4096;
+// The most rows gathered for the table before it is given them, dispatch
+// or not.
+constexpr std::size_t PendingRowsMost = 4096;
 // What a file read for a list is read in, so no single read is huge.
 constexpr std::size_t ListReadChunk = 1 << 20;
 
@@ -592,6 +595,12 @@ void TCheckCommands::TListCheck::Collect() {
     }
     Pending.push_back(std::move(row));
     ++Done;
+    // Unpacked rows take some 200 bytes each: a fast check gathers tens of
+    // thousands between dispatches, which the table keeps in a fraction.
+    if (Pending.size() >= PendingRowsMost) {
+      Check.State.AddRows(std::move(Pending));
+      Pending.clear();
+    }
   }
   // Files in progress are abandoned, and the workers joined: none holds a
   // file once the check has ended.
