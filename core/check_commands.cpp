@@ -309,6 +309,16 @@ void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
   Commands.Ledger().RecordCheck(path, result);
 }
 
+std::string ListedName(std::string_view name, TPathStyle style) {
+  // Printable ASCII is shown as it is, and so is a backslash on Windows,
+  // where it only parts folders: most names of a long list need none of the
+  // escapes' work, which takes longer than the rest of their row.
+  const bool plain = std::ranges::all_of(name, [&](char byte) {
+    return byte >= 0x20 && byte <= 0x7e && (byte != '\\' || style == TPathStyle::Windows);
+  });
+  return plain ? std::string(name) : platform::DisplayName(name, style);
+}
+
 void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
                const TFileOutcome& outcome) {
   FinishRow(row, path, entry.Digest, outcome);
@@ -562,11 +572,7 @@ TCheckRow TCheckCommands::TListCheck::RowOf(const TItem& item) const {
             {},
             {}};
   }
-  return {platform::DisplayName(TextOf(item), Check.Style),
-          TCheckResult::Match,
-          {},
-          ExpectedOf(item),
-          {}};
+  return {ListedName(TextOf(item), Check.Style), TCheckResult::Match, {}, ExpectedOf(item), {}};
 }
 
 void TCheckCommands::TListCheck::Collect() {

@@ -38,6 +38,10 @@ struct TCheckCounts {
 // The page's summary line, also the one the log gets after the list's path.
 std::string CountsText(const TCheckCounts& counts);
 
+// A listed name as its row shows it: platform::DisplayName's, made at once
+// for a name of printable ASCII.
+std::string ListedName(std::string_view name, TPathStyle style);
+
 // A listed file's row once the pool has read it at `path`: the outcome
 // against the entry's digest. An outcome that tells no digest is never a
 // match.

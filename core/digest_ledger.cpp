@@ -59,6 +59,7 @@ void TDigestLedger::Clear() {
   }
   // Their room goes too, as the page's rows' does.
   DigestedByPath.Clear();
+  LastPlace.reset();
   std::deque<TDigested>().swap(DigestedFiles);
   DigestedByIdentity.Clear();
   SetSavable(0);
@@ -77,7 +78,10 @@ void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& di
   // does.
   const std::string typed = platform::AbsolutePath(path);
   std::string absolute = platform::StoredSpelling(typed);
-  LastSpelling = {typed, absolute};
+  // Assigned, not made anew: the strings keep their room from file to file.
+  LastGiven = path;
+  LastSpelling.first = typed;
+  LastSpelling.second = absolute;
   LatestKind = digest.Kind();
   // One file is listed once, however it was spelled; and one name once, with
   // what it names now, should another file have been renamed over it.
@@ -97,12 +101,14 @@ void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& di
   }
   if (!byPath && !byIdentity) {
     Add(std::move(absolute), digest, identity);
+    LastPlace = DigestedFiles.size() - 1;
     return;
   }
   const bool merged = byPath && byIdentity && *byPath != *byIdentity;
   const std::size_t place = merged ? Merge(*byPath, *byIdentity) : byPath ? *byPath : *byIdentity;
   const bool wasLeftOut = DigestedFiles[place].LeftOut;
   Update(place, std::move(absolute), digest, identity);
+  LastPlace = place;
   if (merged) {
     Recount();
   } else if (DigestedFiles[place].LeftOut != wasLeftOut) {
@@ -156,11 +162,15 @@ void TDigestLedger::RecordCheck(const std::string& path, TCheckResult result) {
   }
   // Spelt as the digests are recorded: the check holds for every spelling.
   // A check follows the digest of its file, mostly at once: the spelling
-  // just asked for need not be asked for again.
-  const std::string typed = platform::AbsolutePath(path);
-  const std::string absolute =
-      typed == LastSpelling.first ? LastSpelling.second : platform::StoredSpelling(typed);
-  const std::optional<std::size_t> place = PlaceOfPath(absolute);
+  // just asked for need not be asked for again, nor the entry looked up.
+  const bool justDigested = LastPlace && path == LastGiven;
+  std::string spelled;
+  if (!justDigested) {
+    const std::string typed = platform::AbsolutePath(path);
+    spelled = typed == LastSpelling.first ? LastSpelling.second : platform::StoredSpelling(typed);
+  }
+  const std::string& absolute = justDigested ? LastSpelling.second : spelled;
+  const std::optional<std::size_t> place = justDigested ? LastPlace : PlaceOfPath(absolute);
   TDigested* entry = place ? &DigestedFiles[*place] : nullptr;
   // A check's digest may have been recorded before a 清除 that came while
   // the check went on: the file is still the one last digested by the name.

@@ -126,6 +126,10 @@ class TDigestLedger {
   std::unordered_map<std::string, platform::TFileIdentity> IdentityByPath;
   // The name last digested, as given and as the file system spells it.
   std::pair<std::string, std::string> LastSpelling;
+  // The name last digested as it was handed over, and its entry's place
+  // until 清除.
+  std::string LastGiven;
+  std::optional<std::size_t> LastPlace;
   TDigestKind LatestKind = TDigestKind::Md5;
   std::size_t Savable = 0;
   std::function<void()> SavableChanged;
