@@ -236,7 +236,11 @@ std::string TCheckTable::CopyText(std::span<const std::size_t> visible) const {
   // once: sorted in place, as a set of a million places would take a tenth
   // of a second to make.
   std::vector<std::size_t> places(visible.begin(), visible.end());
-  std::sort(places.begin(), places.end());
+  // A window's selection mostly comes in order already: a sort of a million
+  // places in order still takes ten milliseconds.
+  if (!std::is_sorted(places.begin(), places.end())) {
+    std::sort(places.begin(), places.end());
+  }
   places.erase(std::unique(places.begin(), places.end()), places.end());
   places.erase(std::lower_bound(places.begin(), places.end(), Visible.size()), places.end());
   // Its length first: a million rows' text grown as it comes is copied

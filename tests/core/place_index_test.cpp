@@ -84,6 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Index, PlaceIndexTest,
                                          TCase{"FullSmallTable", 1000, 1u << 30, false, 24},
                                          TCase{"OneHash", 60, 1, true},
                                          TCase{"SmallAndReserved", 12, 5, true}),
-                         [](const testing::TestParamInfo<TCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<TCase>& row) { return row.param.Name; });
 
 }  // namespace
