@@ -43,7 +43,7 @@ TEST_P(PlaceIndexTest, FindsWhatAMapHoldsAfterAnyInsertionsAndRemovals) {
     index.Reserve(c.Keys);
   }
   for (int step = 0; step < 20000; ++step) {
-    const std::uint32_t key = random() % c.Keys;
+    const auto key = static_cast<std::uint32_t>(random() % c.Keys);
     const bool full = c.Most > 0 && placeOf.size() >= c.Most;
     if (const auto held = placeOf.find(key);
         held != placeOf.end() && (c.Most > 0 || random() % 2 == 0)) {
