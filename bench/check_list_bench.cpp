@@ -233,7 +233,10 @@ double PageVerify(window::TMain& window, const QString& path, const QString& dig
     page.CVerify->click();
     seconds = SecondsSince(start);
   });
-  if (page.CVerdict->text().toStdString() != core::ResultText(core::TCheckResult::Match)) {
+  // The heading a SHA-256 match has: the result and its kind.
+  core::TVerdict match;
+  match.Kind = core::TDigestKind::Sha256;
+  if (page.CVerdict->text().toStdString() != core::VerdictLooks(match).Heading) {
     std::fprintf(stderr, "the page's verdict on the 1 GiB file: %s\n",
                  page.CVerdict->text().toUtf8().constData());
     std::exit(1);
