@@ -761,6 +761,20 @@ void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   };
+  // Counted first, while the record holds nothing of this list: 清除 keeps
+  // each name's file for the checks still going, and a check of the same
+  // names again lets those go as it digests them, so that the later rounds
+  // grow by less than a first check does.
+  std::vector<double> counted, firstGrown;
+  for (int round = 0; round < 3; ++round) {
+    window.Model().Click(core::form::TId::ButtonClear);
+    const double heldBefore = SettledHeapMib();
+    ResetHeapPeak();
+    counted.push_back(CheckAll(window, list, Count));
+    (round == 0 ? firstGrown : grown).push_back(HeapPeakMib() - heldBefore);
+    window.Model().Click(core::form::TId::ButtonClear);
+    kept.push_back(SettledHeapMib() - heldBefore);
+  }
   // Timed, with the heap not counted.
   HeapCounting.store(false);
   for (int round = 0; round < 5; ++round) {
@@ -774,24 +788,15 @@ void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
     ratio.push_back(peerSeconds / pageSeconds);
   }
   HeapCounting.store(true);
-  std::vector<double> counted;
-  for (int round = 0; round < 3; ++round) {
-    // 清除 first: the window holds nothing of the last round.
-    window.Model().Click(core::form::TId::ButtonClear);
-    const double heldBefore = SettledHeapMib();
-    ResetHeapPeak();
-    counted.push_back(CheckAll(window, list, Count));
-    grown.push_back(HeapPeakMib() - heldBefore);
-    window.Model().Click(core::form::TId::ButtonClear);
-    kept.push_back(SettledHeapMib() - heldBefore);
-  }
   window.LogClear();
   table.Add("page: check 100,000 x 1 KiB", page, "s");
   table.Add("page: the window thread's CPU, 100,000 x 1 KiB", windowCpu, "s");
   table.Add("md5sum -c, 100,000 x 1 KiB", md5sum, "s");
   table.Add("md5sum's time / page's (100,000 x 1 KiB)", ratio, "x", md5_bench::TTarget::AtLeast(2));
   table.Add("page: check 100,000 x 1 KiB, the heap counted", counted, "s");
-  table.Add("page: peak heap growth, 100,000 x 1 KiB", grown, "MiB",
+  table.Add("page: peak heap growth, a first check of 100,000 x 1 KiB", firstGrown, "MiB",
+            md5_bench::TTarget::AtMost(40));
+  table.Add("page: peak heap growth, the same again after 清除", grown, "MiB",
             md5_bench::TTarget::AtMost(40));
   table.Add("page: heap still held after 清除, 100,000 x 1 KiB", kept, "MiB");
 }

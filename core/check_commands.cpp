@@ -542,6 +542,12 @@ void TCheckCommands::TListCheck::SetUp(std::string bytes, const std::string& fol
 
 void TCheckCommands::TListCheck::LookUp(const std::string& folder) {
   Total.store(Items.size());
+  // At their size at once: the pool keeps them through the check, with the
+  // room a vector grown by doubling leaves over.
+  const auto files = static_cast<std::size_t>(
+      std::ranges::count_if(Items, [](const TItem& item) { return !item.Malformed; }));
+  Paths.reserve(files);
+  Kinds.reserve(files);
   for (TItem& item : Items) {
     if (Halt.load(std::memory_order_relaxed)) {
       return;
