@@ -369,9 +369,9 @@ struct TCheckCommands::TListCheck {
   // A line of the list until its row is made: a million lines' rows and
   // names are made one at a time, as their turn comes, not all before the
   // first is shown. Its name and digest, or a malformed line's message, are
-  // kept in Lines: a parsed entry takes some 150 bytes, most of them room
-  // for a digest of SHA-512's size. A list is refused long before it has
-  // 2^32 lines.
+  // kept in Lines: a parsed entry takes 112 bytes and its name's heap block,
+  // most of them room for a digest of SHA-512's size. A list is refused long
+  // before it has 2^32 lines.
   struct TItem {
     static constexpr std::uint32_t NoFile = static_cast<std::uint32_t>(-1);
     std::uint32_t LineNumber = 0;
