@@ -44,6 +44,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/check_commands.h"
@@ -232,7 +233,10 @@ double PageVerify(window::TMain& window, const QString& path, const QString& dig
     page.CVerify->click();
     seconds = SecondsSince(start);
   });
-  if (page.CVerdict->text().toStdString() != core::ResultText(core::TCheckResult::Match)) {
+  // The heading a SHA-256 match has: the result and its kind.
+  core::TVerdict match;
+  match.Kind = core::TDigestKind::Sha256;
+  if (page.CVerdict->text().toStdString() != core::VerdictLooks(match).Heading) {
     std::fprintf(stderr, "the page's verdict on the 1 GiB file: %s\n",
                  page.CVerdict->text().toUtf8().constData());
     std::exit(1);
@@ -342,6 +346,21 @@ int main(int argc, char** argv) {
   // The workers' figures move with what else the machine runs.
   const std::string loadAtStart = LoadAverage();
   QTemporaryDir folder;
+  // --lists: the lists at a backup's scale alone, a few minutes shorter, for
+  // work on the rows and the record.
+  if (argc > 1 && std::string_view(argv[1]) == "--lists") {
+    window::TMain window;
+    window.show();
+    md5_bench::TTable table;
+    ManyFilesAgainstMd5sum(window, table, folder);
+    if (argc < 3 || std::string_view(argv[2]) != "--many") {
+      MillionLinesHold(application, window, table, folder);
+    }
+    std::printf("load average (1, 5, 15 min) %s at the start, %s at the end\n\n",
+                loadAtStart.c_str(), LoadAverage().c_str());
+    table.Print(stdout);
+    return 0;
+  }
   std::mt19937_64 random(1);
   // The MD5 sets, then the larger files again under sha256sum's list.
   struct TSet {
@@ -655,6 +674,11 @@ namespace {
 // freed and the next check grows into it.
 std::atomic<std::int64_t> HeapHeld{0};
 std::atomic<std::int64_t> HeapPeak{0};
+// Whether blocks taken now are counted. The counters are one place that
+// every reader's allocations write to, and fifteen threads writing it cost
+// the check a third of the window's time: the rounds that time the page
+// count nothing.
+std::atomic<bool> HeapCounting{true};
 
 double HeapMib() {
   return static_cast<double>(HeapHeld.load()) / (1 << 20);
@@ -728,26 +752,51 @@ void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
   // On the check page, where 清除 empties the table too.
   window.Model().PageSelected(core::form::TPage::Check);
   ToolCheck(QStringLiteral("md5sum"), list);
-  std::vector<double> page, md5sum, ratio, grown, kept;
-  for (int round = 0; round < 5; ++round) {
-    // 清除 first: the window holds nothing of the last round.
+  std::vector<double> page, md5sum, ratio, grown, kept, windowCpu;
+  // The CPU time of the thread this runs on, the window's, in seconds: the
+  // share of the check's time that the readers cannot take off it.
+  const auto threadCpu = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  };
+  // Counted first, while the record holds nothing of this list: 清除 keeps
+  // each name's file for the checks still going, and a check of the same
+  // names again lets those go as it digests them, so that the later rounds
+  // grow by less than a first check does.
+  std::vector<double> counted, firstGrown;
+  for (int round = 0; round < 3; ++round) {
     window.Model().Click(core::form::TId::ButtonClear);
     const double heldBefore = SettledHeapMib();
     ResetHeapPeak();
-    const double pageSeconds = CheckAll(window, list, Count);
-    grown.push_back(HeapPeakMib() - heldBefore);
+    counted.push_back(CheckAll(window, list, Count));
+    (round == 0 ? firstGrown : grown).push_back(HeapPeakMib() - heldBefore);
     window.Model().Click(core::form::TId::ButtonClear);
     kept.push_back(SettledHeapMib() - heldBefore);
+  }
+  // Timed, with the heap not counted.
+  HeapCounting.store(false);
+  for (int round = 0; round < 5; ++round) {
+    window.Model().Click(core::form::TId::ButtonClear);
+    const double cpuBefore = threadCpu();
+    const double pageSeconds = CheckAll(window, list, Count);
+    windowCpu.push_back(threadCpu() - cpuBefore);
     const double peerSeconds = ToolCheck(QStringLiteral("md5sum"), list);
     page.push_back(pageSeconds);
     md5sum.push_back(peerSeconds);
     ratio.push_back(peerSeconds / pageSeconds);
   }
+  HeapCounting.store(true);
   window.LogClear();
   table.Add("page: check 100,000 x 1 KiB", page, "s");
+  table.Add("page: the window thread's CPU, 100,000 x 1 KiB", windowCpu, "s");
   table.Add("md5sum -c, 100,000 x 1 KiB", md5sum, "s");
   table.Add("md5sum's time / page's (100,000 x 1 KiB)", ratio, "x", md5_bench::TTarget::AtLeast(2));
-  table.Add("page: peak heap growth, 100,000 x 1 KiB", grown, "MiB",
+  table.Add("page: check 100,000 x 1 KiB, the heap counted", counted, "s");
+  table.Add("page: peak heap growth, a first check of 100,000 x 1 KiB", firstGrown, "MiB",
+            md5_bench::TTarget::AtMost(40));
+  table.Add("page: peak heap growth, the same again after 清除", grown, "MiB",
             md5_bench::TTarget::AtMost(40));
   table.Add("page: heap still held after 清除, 100,000 x 1 KiB", kept, "MiB");
 }
@@ -832,8 +881,14 @@ void MillionLinesHold(QApplication& application, window::TMain& window, md5_benc
 // The counting operators behind HeapHeld and HeapPeak.
 namespace {
 
+// Each block begins with a word that says whether it was counted, so that
+// one taken while counting was off is not subtracted when it is freed.
+constexpr std::size_t HeapHeader = 16;  // the alignment new owes its blocks
+
 void CountHeap(void* block, bool taken) {
-  const auto size = static_cast<std::int64_t>(malloc_usable_size(block));
+  // What the block gives its user, as malloc_usable_size would without the
+  // header.
+  const auto size = static_cast<std::int64_t>(malloc_usable_size(block) - HeapHeader);
   if (!taken) {
     HeapHeld.fetch_sub(size, std::memory_order_relaxed);
     return;
@@ -847,17 +902,24 @@ void CountHeap(void* block, bool taken) {
 }  // namespace
 
 void* operator new(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
+  auto* block = static_cast<std::uint8_t*>(std::malloc(size + HeapHeader));
   if (block == nullptr) {
     throw std::bad_alloc();
   }
-  CountHeap(block, true);
-  return block;
+  const bool counted = HeapCounting.load(std::memory_order_relaxed);
+  *block = counted ? 1 : 0;
+  if (counted) {
+    CountHeap(block, true);
+  }
+  return block + HeapHeader;
 }
 
-void operator delete(void* block) noexcept {
-  if (block != nullptr) {
-    CountHeap(block, false);
+void operator delete(void* user) noexcept {
+  if (user != nullptr) {
+    auto* block = static_cast<std::uint8_t*>(user) - HeapHeader;
+    if (*block != 0) {
+      CountHeap(block, false);
+    }
     std::free(block);
   }
 }

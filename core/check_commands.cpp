@@ -26,6 +26,7 @@
 #include "core/expected_digest.h"
 #include "core/file_pool.h"
 #include "core/md5_value.h"
+#include "core/packed_bytes.h"
 #include "core/path_box.h"
 #include "core/texts.h"
 #include "platform/absolute_path.h"
@@ -49,6 +50,9 @@ constexpr std::int64_t MaxListSize = std::int64_t{256} << 20;
 // What one line of a list counts for on the bar, besides its file's bytes:
 // about what looking a name up costs against reading.
 constexpr std::int64_t LineWork = 4096;
+// The most rows gathered for the table before it is given them, dispatch
+// or not.
+constexpr std::size_t PendingRowsMost = 4096;
 // What a file read for a list is read in, so no single read is huge.
 constexpr std::size_t ListReadChunk = 1 << 20;
 
@@ -305,14 +309,29 @@ void TCheckCommands::NoteCheck(const std::string& path, TCheckResult result) {
   Commands.Ledger().RecordCheck(path, result);
 }
 
+std::string ListedName(std::string_view name, TPathStyle style) {
+  // Printable ASCII is shown as it is, and so is a backslash on Windows,
+  // where it only parts folders: most names of a long list need none of the
+  // escapes' work, which takes longer than the rest of their row.
+  const bool plain = std::ranges::all_of(name, [&](char byte) {
+    return byte >= 0x20 && byte <= 0x7e && (byte != '\\' || style == TPathStyle::Windows);
+  });
+  return plain ? std::string(name) : platform::DisplayName(name, style);
+}
+
 void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+               const TFileOutcome& outcome) {
+  FinishRow(row, path, entry.Digest, outcome);
+}
+
+void FinishRow(TCheckRow& row, const std::string& path, const TDigestValue& expected,
                const TFileOutcome& outcome) {
   switch (outcome.Kind) {
     case TFileOutcome::TKind::Digested:
       row.Computed = outcome.Digest;
-      if (outcome.Digest != entry.Digest) {
+      if (outcome.Digest != expected) {
         row.Result = TCheckResult::Mismatch;
-        row.Reason = texts::MismatchReason(entry.Digest.Hex(), outcome.Digest.Hex());
+        row.Reason = texts::MismatchReason(expected.Hex(), outcome.Digest.Hex());
       }
       return;
     case TFileOutcome::TKind::NotAFile:  // gone, or replaced, since it was looked at
@@ -333,12 +352,12 @@ void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& en
   row.Reason = std::string(texts::NotReadToItsEnd);
 }
 
-void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TDigestValue& expected,
                             const TFileOutcome& outcome) {
   if (outcome.Kind == TFileOutcome::TKind::Digested) {
     Commands.Ledger().RecordDigest(path, outcome.Digest, outcome.Identity, outcome.Spelling);
   }
-  FinishRow(row, path, entry, outcome);
+  FinishRow(row, path, expected, outcome);
 }
 
 // One list being checked, in its steps: its lines merged in the list's
@@ -349,13 +368,18 @@ void TCheckCommands::Finish(TCheckRow& row, const std::string& path, const TChec
 struct TCheckCommands::TListCheck {
   // A line of the list until its row is made: a million lines' rows and
   // names are made one at a time, as their turn comes, not all before the
-  // first is shown.
+  // first is shown. Its name and digest, or a malformed line's message, are
+  // kept in Lines: a parsed entry takes 112 bytes and its name's heap block,
+  // most of them room for a digest of SHA-512's size. A list is refused long
+  // before it has 2^32 lines.
   struct TItem {
-    static constexpr std::size_t NoFile = static_cast<std::size_t>(-1);
-    std::size_t LineNumber;
-    const TChecksumEntry* Entry;
-    const TChecksumListError* Error;
-    std::size_t File = NoFile;  // its file's place in the pool
+    static constexpr std::uint32_t NoFile = static_cast<std::uint32_t>(-1);
+    std::uint32_t LineNumber = 0;
+    std::uint32_t File = NoFile;  // its file's place in the pool
+    TPackedBytes::TPlace Bytes;
+    std::uint32_t Size = 0;  // of the name or the message
+    TDigestKind Kind = TDigestKind::Md5;
+    bool Malformed = false;
   };
 
   explicit TListCheck(TCheckCommands& check)
@@ -376,6 +400,9 @@ struct TCheckCommands::TListCheck {
   bool Stopping() const { return Check.StopRequested || Check.Commands.CloseRequested(); }
   // The set-up's steps, on its thread.
   void MergeLines(TChecksumList list);
+  void AddItem(std::size_t lineNumber, std::string_view text, const TDigestValue* digest);
+  std::string_view TextOf(const TItem& item) const { return Lines.Text(item.Bytes, 0, item.Size); }
+  TDigestValue ExpectedOf(const TItem& item) const;
   void LookUp(const std::string& folder);
   void LookUpItem(TItem& item, const std::string& folder);
   // The row as the line tells it: a malformed line's, or a listed file's
@@ -387,8 +414,9 @@ struct TCheckCommands::TListCheck {
 
   TCheckCommands& Check;
   TDispatchClock Clock;
-  TChecksumList List;
+  TPackedBytes Lines;
   std::vector<TItem> Items;
+  bool Signed = false;  // the list's PGP signature was skipped
   // The items looked up, from the first, and how many there are: the set-up
   // thread counts them, the window shows them.
   std::atomic<std::size_t> Probed{0};
@@ -406,20 +434,42 @@ struct TCheckCommands::TListCheck {
   bool Stopped = false;
 };
 
+void TCheckCommands::TListCheck::AddItem(std::size_t lineNumber, std::string_view text,
+                                         const TDigestValue* digest) {
+  TItem item;
+  item.LineNumber = static_cast<std::uint32_t>(lineNumber);
+  item.Size = static_cast<std::uint32_t>(text.size());
+  item.Malformed = digest == nullptr;
+  const std::size_t digestSize = digest != nullptr ? digest->Size() : 0;
+  item.Bytes = Lines.Add(text.size() + digestSize);
+  std::uint8_t* at = Lines.At(item.Bytes);
+  std::copy(text.begin(), text.end(), at);
+  if (digest != nullptr) {
+    item.Kind = digest->Kind();
+    std::ranges::copy(digest->Bytes(), at + text.size());
+  }
+  Items.push_back(item);
+}
+
+TDigestValue TCheckCommands::TListCheck::ExpectedOf(const TItem& item) const {
+  return TDigestValue(item.Kind,
+                      std::span(Lines.At(item.Bytes) + item.Size, KindInfo(item.Kind).Bytes));
+}
+
 void TCheckCommands::TListCheck::MergeLines(TChecksumList list) {
   // Entries and malformed lines both in the order of the list, merged from
   // the two, each in that order already.
-  List = std::move(list);
-  Items.reserve(List.Entries.size() + List.Errors.size());
-  auto entry = List.Entries.begin();
-  auto error = List.Errors.begin();
-  while (entry != List.Entries.end() || error != List.Errors.end()) {
-    if (error == List.Errors.end() ||
-        (entry != List.Entries.end() && entry->LineNumber < error->LineNumber)) {
-      Items.push_back({entry->LineNumber, &*entry, nullptr});
+  Signed = list.Signed;
+  Items.reserve(list.Entries.size() + list.Errors.size());
+  auto entry = list.Entries.begin();
+  auto error = list.Errors.begin();
+  while (entry != list.Entries.end() || error != list.Errors.end()) {
+    if (error == list.Errors.end() ||
+        (entry != list.Entries.end() && entry->LineNumber < error->LineNumber)) {
+      AddItem(entry->LineNumber, entry->Name, &entry->Digest);
       ++entry;
     } else {
-      Items.push_back({error->LineNumber, nullptr, &*error});
+      AddItem(error->LineNumber, error->Message, nullptr);
       ++error;
     }
   }
@@ -439,7 +489,8 @@ void TCheckCommands::TListCheck::SetUp(std::string bytes, const std::string& fol
         TChecksumList list = ParseChecksumList(Check.Style == TPathStyle::Windows
                                                    ? ListTextAsUtf8(bytes, platform::AnsiToUtf8)
                                                    : bytes);
-        // The lines hold their names: the text is not kept through the check.
+        // The lines hold their names: the text is not kept through the check,
+        // nor are the parsed lines once packed.
         std::string().swap(bytes);
         MergeLines(std::move(list));
         LookUp(folder);
@@ -491,6 +542,12 @@ void TCheckCommands::TListCheck::SetUp(std::string bytes, const std::string& fol
 
 void TCheckCommands::TListCheck::LookUp(const std::string& folder) {
   Total.store(Items.size());
+  // At their size at once: the pool keeps them through the check, with the
+  // room a vector grown by doubling leaves over.
+  const auto files = static_cast<std::size_t>(
+      std::ranges::count_if(Items, [](const TItem& item) { return !item.Malformed; }));
+  Paths.reserve(files);
+  Kinds.reserve(files);
   for (TItem& item : Items) {
     if (Halt.load(std::memory_order_relaxed)) {
       return;
@@ -501,27 +558,27 @@ void TCheckCommands::TListCheck::LookUp(const std::string& folder) {
 }
 
 void TCheckCommands::TListCheck::LookUpItem(TItem& item, const std::string& folder) {
-  if (item.Error != nullptr) {
+  if (item.Malformed) {
     return;
   }
   // The name is looked up by the reader that takes it, at its turn: a stat
   // of each name here, one after another, would hold the window longer than
   // the readers take for a list of small files, and a cold disk would wait
   // for each before the first file is read.
-  item.File = Paths.size();
-  Paths.push_back(ResolveListedName(folder, item.Entry->Name, Check.Style));
-  Kinds.push_back(item.Entry->Digest.Kind());
+  item.File = static_cast<std::uint32_t>(Paths.size());
+  Paths.push_back(ResolveListedName(folder, TextOf(item), Check.Style));
+  Kinds.push_back(item.Kind);
 }
 
 TCheckRow TCheckCommands::TListCheck::RowOf(const TItem& item) const {
-  if (item.Error != nullptr) {
-    return {texts::LineName(item.LineNumber), TCheckResult::Malformed, item.Error->Message, {}, {}};
+  if (item.Malformed) {
+    return {texts::LineName(item.LineNumber),
+            TCheckResult::Malformed,
+            std::string(TextOf(item)),
+            {},
+            {}};
   }
-  return {platform::DisplayName(item.Entry->Name, Check.Style),
-          TCheckResult::Match,
-          {},
-          item.Entry->Digest,
-          {}};
+  return {ListedName(TextOf(item), Check.Style), TCheckResult::Match, {}, ExpectedOf(item), {}};
 }
 
 void TCheckCommands::TListCheck::Collect() {
@@ -550,6 +607,12 @@ void TCheckCommands::TListCheck::Collect() {
     }
     Pending.push_back(std::move(row));
     ++Done;
+    // Unpacked rows take some 200 bytes each: a fast check gathers tens of
+    // thousands between dispatches, which the table keeps in a fraction.
+    if (Pending.size() >= PendingRowsMost) {
+      Check.State.AddRows(std::move(Pending));
+      Pending.clear();
+    }
   }
   // Files in progress are abandoned, and the workers joined: none holds a
   // file once the check has ended.
@@ -570,7 +633,7 @@ bool TCheckCommands::TListCheck::AwaitRow(const TItem& item, TCheckRow& row) {
       break;
     }
     if (const std::optional<TFileOutcome> outcome = Clock.TakeBeforeDispatch(*Pool)) {
-      Check.Finish(row, Pool->Path(item.File), *item.Entry, *outcome);
+      Check.Finish(row, Pool->Path(item.File), *row.Expected, *outcome);
       return true;
     }
   }
@@ -614,7 +677,7 @@ void TCheckCommands::TListCheck::Summarise(const std::string& listPath) {
   Check.Page.ShowSummary(summary);
   std::string status = texts::CheckedStatus(Done, Items.size(), Stopped);
   std::string logged = texts::ListSummary(platform::DisplayName(listPath, Check.Style), summary);
-  if (List.Signed) {
+  if (Signed) {
     status += texts::Remark(texts::SignatureNotChecked);
     logged += texts::Remark(texts::SignatureNotChecked);
   }
@@ -628,11 +691,11 @@ void TCheckCommands::TListCheck::Dispose() {
     return;  // freed with the check
   }
   struct TLeft {
-    TChecksumList List;
+    TPackedBytes Lines;
     std::vector<TItem> Items;
     std::unique_ptr<TFilePool> Pool;
   };
-  FreeBeside(std::make_shared<TLeft>(TLeft{std::move(List), std::move(Items), std::move(Pool)}));
+  FreeBeside(std::make_shared<TLeft>(TLeft{std::move(Lines), std::move(Items), std::move(Pool)}));
 }
 
 void TCheckCommands::CheckList(const std::string& listPath) {

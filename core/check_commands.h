@@ -38,10 +38,16 @@ struct TCheckCounts {
 // The page's summary line, also the one the log gets after the list's path.
 std::string CountsText(const TCheckCounts& counts);
 
+// A listed name as its row shows it: platform::DisplayName's, made at once
+// for a name of printable ASCII.
+std::string ListedName(std::string_view name, TPathStyle style);
+
 // A listed file's row once the pool has read it at `path`: the outcome
 // against the entry's digest. An outcome that tells no digest is never a
 // match.
 void FinishRow(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+               const TFileOutcome& outcome);
+void FinishRow(TCheckRow& row, const std::string& path, const TDigestValue& expected,
                const TFileOutcome& outcome);
 
 class TCheckCommands {
@@ -122,7 +128,7 @@ class TCheckCommands {
   // nothing of a digest.
   void NoteCheck(const std::string& path, TCheckResult result);
   // The row of a file once the pool has read it.
-  void Finish(TCheckRow& row, const std::string& path, const TChecksumEntry& entry,
+  void Finish(TCheckRow& row, const std::string& path, const TDigestValue& expected,
               const TFileOutcome& outcome);
   // One list's check, in its steps.
   struct TListCheck;

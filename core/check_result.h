@@ -19,7 +19,7 @@ namespace core {
 
 // How one file stood against its digest, or what kept a list's line from
 // being checked.
-enum class TCheckResult { Match, Mismatch, Missing, Unreadable, Malformed };
+enum class TCheckResult : std::uint8_t { Match, Mismatch, Missing, Unreadable, Malformed };
 
 // The word the page shows, and a mark beside it that tells the results apart
 // without their colours.

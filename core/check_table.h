@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/check_result.h"
+#include "core/packed_bytes.h"
 #include "core/texts.h"
 
 namespace core {
@@ -76,7 +78,9 @@ class TCheckTable {
   std::size_t Size() const { return Visible.size(); }
   // Every row of the list, shown or not.
   std::size_t Total() const { return Rows.size(); }
-  const TCheckRow& Row(std::size_t visible) const { return Rows[Visible[visible]]; }
+  // The row at a visible place, as it was appended.
+  TCheckRow Row(std::size_t visible) const { return Unpacked(Rows[Visible[visible]]); }
+  TCheckResult Result(std::size_t visible) const { return Rows[Visible[visible]].Result; }
   // The cell's text as the table shows it.
   std::string Cell(std::size_t visible, TCheckColumn column) const;
 
@@ -85,6 +89,26 @@ class TCheckTable {
   std::string CopyText(std::span<const std::size_t> visible) const;
 
  private:
+  // A row as it is kept: a list may have millions, and a TCheckRow takes
+  // some 200 bytes whatever its digests' kinds and its texts' lengths. Its
+  // name, its reason where it is none of the few every list repeats, and its
+  // digests, each of its kind's size, lie one after another in Bytes.
+  struct TPacked {
+    TPackedBytes::TPlace Bytes;
+    std::uint32_t NameSize = 0;
+    std::uint32_t ReasonSize = 0;  // of the reason kept in Bytes
+    TCheckResult Result = TCheckResult::Match;
+    std::uint8_t Reason = 0;    // a common reason's number, or KeptReason
+    std::uint8_t Expected = 0;  // the digest's kind and 1, 0 for none
+    std::uint8_t Computed = 0;  // the same, or SameAsExpected
+  };
+  TPacked Packed(const TCheckRow& row);
+  TCheckRow Unpacked(const TPacked& row) const;
+  std::string_view NameOf(const TPacked& row) const {
+    return PackedBytes.Text(row.Bytes, 0, row.NameSize);
+  }
+  std::string_view ReasonOf(const TPacked& row) const;
+
   bool Shown(std::size_t row) const;
   // Whether list row `left` goes before `right` in the sort.
   bool Before(std::size_t left, std::size_t right) const;
@@ -92,9 +116,11 @@ class TCheckTable {
 
   // A deque: a million rows come in batches, and a vector would move them
   // all at every doubling, holding the window for tens of milliseconds.
-  std::deque<TCheckRow> Rows;
-  // Indexes into Rows, in the order shown.
-  std::vector<std::size_t> Visible;
+  std::deque<TPacked> Rows;
+  TPackedBytes PackedBytes;
+  // Indexes into Rows, in the order shown: a list is refused long before
+  // it has 2^32 lines.
+  std::vector<std::uint32_t> Visible;
   std::optional<TCheckSort> SortOrder;
   bool OnlyProblems = false;
 };

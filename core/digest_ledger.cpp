@@ -13,17 +13,44 @@ std::size_t TDigestLedger::TIdentityHash::operator()(
   return std::hash<std::uint64_t>()(identity.Index ^ (identity.Volume * 0x9E3779B97F4A7C15u));
 }
 
-std::size_t TDigestLedger::TPlaceHash::operator()(std::string_view path) const noexcept {
+namespace {
+
+std::size_t PathHash(std::string_view path) {
   return std::hash<std::string_view>()(path);
 }
 
-std::size_t TDigestLedger::TPlaceHash::operator()(std::size_t place) const noexcept {
-  return (*this)(std::string_view((*Files)[place].Path));
-}
+}  // namespace
 
 std::optional<std::size_t> TDigestLedger::PlaceOfPath(std::string_view path) const {
-  const auto found = DigestedByPath.find(path);
-  return found == DigestedByPath.end() ? std::nullopt : std::optional<std::size_t>(*found);
+  return DigestedByPath.Find(
+      PathHash(path), [&](std::uint32_t place) { return DigestedFiles[place].Path == path; });
+}
+
+std::optional<std::size_t> TDigestLedger::PlaceOfIdentity(
+    const platform::TFileIdentity& identity) const {
+  return DigestedByIdentity.Find(TIdentityHash()(identity), [&](std::uint32_t place) {
+    return DigestedFiles[place].Identity == identity;
+  });
+}
+
+void TDigestLedger::Index(std::size_t place) {
+  const TDigested& entry = DigestedFiles[place];
+  DigestedByPath.Insert(static_cast<std::uint32_t>(place), PathHash(entry.Path));
+  if (entry.Identity.Known) {
+    const std::size_t hash = TIdentityHash()(entry.Identity);
+    if (const std::optional<std::size_t> other = PlaceOfIdentity(entry.Identity)) {
+      DigestedByIdentity.Erase(static_cast<std::uint32_t>(*other), hash);
+    }
+    DigestedByIdentity.Insert(static_cast<std::uint32_t>(place), hash);
+  }
+}
+
+void TDigestLedger::Unindex(std::size_t place) {
+  const TDigested& entry = DigestedFiles[place];
+  DigestedByPath.Erase(static_cast<std::uint32_t>(place), PathHash(entry.Path));
+  if (entry.Identity.Known) {
+    DigestedByIdentity.Erase(static_cast<std::uint32_t>(place), TIdentityHash()(entry.Identity));
+  }
 }
 
 void TDigestLedger::Clear() {
@@ -31,16 +58,16 @@ void TDigestLedger::Clear() {
     Forget(entry);
   }
   // Their room goes too, as the page's rows' does.
-  DigestedByPath =
-      decltype(DigestedByPath)(0, TPlaceHash{&DigestedFiles}, TPlaceEqual{&DigestedFiles});
+  DigestedByPath.Clear();
+  LastPlace.reset();
   std::deque<TDigested>().swap(DigestedFiles);
-  DigestedByIdentity = {};
+  DigestedByIdentity.Clear();
   SetSavable(0);
 }
 
 void TDigestLedger::Reserve(std::size_t more) {
-  DigestedByPath.reserve(DigestedFiles.size() + more);
-  DigestedByIdentity.reserve(DigestedFiles.size() + more);
+  DigestedByPath.Reserve(DigestedFiles.size() + more);
+  DigestedByIdentity.Reserve(DigestedFiles.size() + more);
 }
 
 void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& digest,
@@ -52,7 +79,10 @@ void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& di
   // does.
   const std::string typed = platform::AbsolutePath(path);
   std::string absolute = spelling.empty() ? platform::StoredSpelling(typed) : std::string(spelling);
-  LastSpelling = {typed, absolute};
+  // Assigned, not made anew: the strings keep their room from file to file.
+  LastGiven = path;
+  LastSpelling.first = typed;
+  LastSpelling.second = absolute;
   LatestKind = digest.Kind();
   // One file is listed once, however it was spelled; and one name once, with
   // what it names now, should another file have been renamed over it.
@@ -68,18 +98,18 @@ void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& di
   const std::optional<std::size_t> byPath = PlaceOfPath(absolute);
   std::optional<std::size_t> byIdentity;
   if (identity.Known) {
-    if (const auto found = DigestedByIdentity.find(identity); found != DigestedByIdentity.end()) {
-      byIdentity = found->second;
-    }
+    byIdentity = PlaceOfIdentity(identity);
   }
   if (!byPath && !byIdentity) {
     Add(std::move(absolute), digest, identity);
+    LastPlace = DigestedFiles.size() - 1;
     return;
   }
   const bool merged = byPath && byIdentity && *byPath != *byIdentity;
   const std::size_t place = merged ? Merge(*byPath, *byIdentity) : byPath ? *byPath : *byIdentity;
   const bool wasLeftOut = DigestedFiles[place].LeftOut;
   Update(place, std::move(absolute), digest, identity);
+  LastPlace = place;
   if (merged) {
     Recount();
   } else if (DigestedFiles[place].LeftOut != wasLeftOut) {
@@ -89,11 +119,8 @@ void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& di
 
 void TDigestLedger::Add(std::string absolute, const TDigestValue& digest,
                         const platform::TFileIdentity& identity) {
-  DigestedFiles.push_back({std::move(absolute), digest, identity});
-  DigestedByPath.insert(DigestedFiles.size() - 1);
-  if (identity.Known) {
-    DigestedByIdentity.emplace(identity, DigestedFiles.size() - 1);
-  }
+  DigestedFiles.push_back({std::move(absolute), identity, digest});
+  Index(DigestedFiles.size() - 1);
   TDigested& added = DigestedFiles.back();
   added.LeftOut = FailedCheck(added);
   SetSavable(added.LeftOut ? Savable : Savable + 1);
@@ -102,16 +129,13 @@ void TDigestLedger::Add(std::string absolute, const TDigestValue& digest,
 std::size_t TDigestLedger::Merge(std::size_t byPath, std::size_t byIdentity) {
   // This name and that file were two entries: the file has since been
   // renamed over the name. One entry is left, in the earlier place.
-  DigestedByPath.clear();
-  DigestedByIdentity.clear();
+  DigestedByPath.Clear();
+  DigestedByIdentity.Clear();
   Forget(DigestedFiles[std::max(byPath, byIdentity)]);
   DigestedFiles.erase(DigestedFiles.begin() +
                       static_cast<std::ptrdiff_t>(std::max(byPath, byIdentity)));
   for (std::size_t i = 0; i < DigestedFiles.size(); ++i) {
-    DigestedByPath.insert(i);
-    if (DigestedFiles[i].Identity.Known) {
-      DigestedByIdentity.emplace(DigestedFiles[i].Identity, i);
-    }
+    Index(i);
   }
   return std::min(byPath, byIdentity);
 }
@@ -127,16 +151,10 @@ void TDigestLedger::Update(std::size_t place, std::string absolute, const TDiges
   if (entry.Path != absolute || !identity.Known) {
     Forget(entry);
   }
-  DigestedByPath.erase(place);
-  if (entry.Identity.Known) {
-    DigestedByIdentity.erase(entry.Identity);
-  }
-  entry = {std::move(absolute), digest, identity};
+  Unindex(place);
+  entry = {std::move(absolute), identity, digest};
   entry.LeftOut = FailedCheck(entry);
-  DigestedByPath.insert(place);
-  if (entry.Identity.Known) {
-    DigestedByIdentity[entry.Identity] = place;
-  }
+  Index(place);
 }
 
 void TDigestLedger::RecordCheck(const std::string& path, TCheckResult result) {
@@ -145,11 +163,15 @@ void TDigestLedger::RecordCheck(const std::string& path, TCheckResult result) {
   }
   // Spelt as the digests are recorded: the check holds for every spelling.
   // A check follows the digest of its file, mostly at once: the spelling
-  // just asked for need not be asked for again.
-  const std::string typed = platform::AbsolutePath(path);
-  const std::string absolute =
-      typed == LastSpelling.first ? LastSpelling.second : platform::StoredSpelling(typed);
-  const std::optional<std::size_t> place = PlaceOfPath(absolute);
+  // just asked for need not be asked for again, nor the entry looked up.
+  const bool justDigested = LastPlace && path == LastGiven;
+  std::string spelled;
+  if (!justDigested) {
+    const std::string typed = platform::AbsolutePath(path);
+    spelled = typed == LastSpelling.first ? LastSpelling.second : platform::StoredSpelling(typed);
+  }
+  const std::string& absolute = justDigested ? LastSpelling.second : spelled;
+  const std::optional<std::size_t> place = justDigested ? LastPlace : PlaceOfPath(absolute);
   TDigested* entry = place ? &DigestedFiles[*place] : nullptr;
   // A check's digest may have been recorded before a 清除 that came while
   // the check went on: the file is still the one last digested by the name.

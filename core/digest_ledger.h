@@ -15,6 +15,7 @@
 #include "core/check_result.h"
 #include "core/digest_kind.h"
 #include "core/digest_value.h"
+#include "core/place_index.h"
 #include "platform/file_identity.h"
 
 namespace core {
@@ -27,16 +28,20 @@ class TDigestLedger {
   TDigestLedger& operator=(const TDigestLedger&) = delete;
 
   // A file digested since the window opened.
+  // In this order, the digest's room after the aligned fields: four of
+  // them fill a block of the deque's 512 bytes, where three left a fifth of
+  // it empty.
   struct TDigested {
-    std::string Path;  // absolute, bytes
+    std::string Path;                  // absolute, bytes
+    platform::TFileIdentity Identity;  // which file it is, where the system tells
     // Its latest reading's, of the kind that reading was for: a digest of
     // another kind from an earlier reading may no longer be the file's.
     TDigestValue Digest;
-    platform::TFileIdentity Identity;  // which file it is, where the system tells
     // Its latest check came out 不一致 or 无法读取: the digest is not the one
     // the file should have, and a saved list must not vouch for it.
     bool LeftOut = false;
   };
+  static_assert(sizeof(TDigested) <= 128);
 
   // Records a file digested, by the file command or by the pool of a list's
   // check, at `path` as it was handed over; `spelling`, where the reader
@@ -98,33 +103,20 @@ class TDigestLedger {
   struct TIdentityHash {
     std::size_t operator()(const platform::TFileIdentity& identity) const noexcept;
   };
-  // DigestedByPath holds places in DigestedFiles and is looked up by name:
-  // each name is kept once, in its entry, however long the list.
-  struct TPlaceHash {
-    using is_transparent = void;
-    const std::deque<TDigested>* Files;
-    std::size_t operator()(std::string_view path) const noexcept;
-    std::size_t operator()(std::size_t place) const noexcept;
-  };
-  struct TPlaceEqual {
-    using is_transparent = void;
-    const std::deque<TDigested>* Files;
-    std::string_view PathOf(std::string_view path) const { return path; }
-    std::string_view PathOf(std::size_t place) const { return (*Files)[place].Path; }
-    template <typename TLeft, typename TRight>
-    bool operator()(const TLeft& left, const TRight& right) const {
-      return PathOf(left) == PathOf(right);
-    }
-  };
   std::optional<std::size_t> PlaceOfPath(std::string_view path) const;
+  std::optional<std::size_t> PlaceOfIdentity(const platform::TFileIdentity& identity) const;
+  // The entry at `place` found by its name and, where known, its identity;
+  // or no longer. Another entry found by the identity gives it up.
+  void Index(std::size_t place);
+  void Unindex(std::size_t place);
 
   // A deque: a list's hundred thousand digests come one by one, and a
   // vector would move them all at every doubling.
   std::deque<TDigested> DigestedFiles;
-  // Where each name and each file stands in DigestedFiles.
-  std::unordered_set<std::size_t, TPlaceHash, TPlaceEqual> DigestedByPath{
-      0, TPlaceHash{&DigestedFiles}, TPlaceEqual{&DigestedFiles}};
-  std::unordered_map<platform::TFileIdentity, std::size_t, TIdentityHash> DigestedByIdentity;
+  // Where each name and each file stands in DigestedFiles: each name is
+  // kept once, in its entry, however long the list.
+  TPlaceIndex DigestedByPath;
+  TPlaceIndex DigestedByIdentity;
   // The files and the names whose latest check failed: a file by its
   // identity, a name where the file could not be opened to tell which it is.
   std::unordered_set<platform::TFileIdentity, TIdentityHash> FailedIdentities;
@@ -136,6 +128,10 @@ class TDigestLedger {
   std::unordered_map<std::string, platform::TFileIdentity> IdentityByPath;
   // The name last digested, as given and as the file system spells it.
   std::pair<std::string, std::string> LastSpelling;
+  // The name last digested as it was handed over, and its entry's place
+  // until 清除.
+  std::string LastGiven;
+  std::optional<std::size_t> LastPlace;
   TDigestKind LatestKind = TDigestKind::Md5;
   std::size_t Savable = 0;
   std::function<void()> SavableChanged;

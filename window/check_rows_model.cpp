@@ -36,7 +36,7 @@ QVariant TCheckRowsModel::data(const QModelIndex& index, int role) const {
       return FromUtf8(Table->Cell(static_cast<std::size_t>(index.row()), column.Id));
     case Qt::ForegroundRole:
       if (column.ResultColoured) {
-        return ResultQColor(Row(index.row()).Result);
+        return ResultQColor(Table->Result(static_cast<std::size_t>(index.row())));
       }
       return {};
     default:

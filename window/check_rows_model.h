@@ -29,7 +29,7 @@ class TCheckRowsModel : public QAbstractTableModel {
   // insertion for the whole batch: a view that is told row by row spends
   // more time on the telling than on the rows.
   void Show(const core::TCheckTable& table, core::TRowsChange change);
-  const core::TCheckRow& Row(int row) const { return Table->Row(static_cast<std::size_t>(row)); }
+  core::TCheckRow Row(int row) const { return Table->Row(static_cast<std::size_t>(row)); }
 
  private:
   const core::TCheckTable* Table = nullptr;

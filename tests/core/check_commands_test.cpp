@@ -36,6 +36,7 @@
 #include "failing_device.h"
 #include "fake_view.h"
 #include "feeding.h"
+#include "platform/display_name.h"
 #include "platform/file_stream.h"
 #include "scoped_tick_source.h"
 
@@ -591,6 +592,28 @@ TEST_F(CheckCommandsTest, EveryNameOfOneFileIsCheckedAndOnlyAnotherHoldersLockFa
 
 // A pool's outcome that tells no digest leaves no row a match, whatever the
 // row said before its file was read.
+// A row shows a listed name as every other place shows it, whatever bytes it
+// holds, in both styles: the quick way for plain names must not skip an
+// escape, nor a backslash's doubling.
+TEST(ListedName, IsTheDisplayNameOfEveryName) {
+  std::vector<std::string> names = {"esc\\xe9", "dir\\file", "a\\nb", "\\", "", "f12345"};
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    names.push_back(one);
+    names.push_back("a" + one + "b");
+    names.push_back("x\\" + one);
+    names.push_back(one + "\\xe9");
+  }
+  for (const platform::TNameStyle style :
+       {platform::TNameStyle::Posix, platform::TNameStyle::Windows}) {
+    for (const std::string& name : names) {
+      EXPECT_EQ(core::ListedName(name, style), platform::DisplayName(name, style))
+          << "name \"" << platform::DisplayName(name, platform::TNameStyle::Posix) << "\", style "
+          << static_cast<int>(style);
+    }
+  }
+}
+
 TEST(FinishRow, AnOutcomeWithoutADigestIsNeverAMatch) {
   core::TChecksumEntry entry;
   entry.Name = "a.bin";

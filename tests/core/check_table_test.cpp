@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "core/commands.h"
+#include "core/digest_kind.h"
+#include "core/digest_value.h"
+#include "core/texts.h"
+#include "platform/file_exists.h"
 
 namespace {
 
@@ -136,6 +143,108 @@ TEST(CheckTableTest, CopyTakesTheSelectedRowsInTheOrderShown) {
   EXPECT_EQ(table.CopyText(selected), "不一致\tb\tx\n一致\tf\t\n");
   EXPECT_EQ(table.CopyText({}), "");
   EXPECT_EQ(table.Cell(0, TCheckColumn::Result), "✘ 不一致");
+}
+
+// A digest of the kind whose bytes count up from `first`.
+core::TDigestValue Digest(core::TDigestKind kind, int first) {
+  std::vector<std::uint8_t> bytes(core::KindInfo(kind).Bytes);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(first + static_cast<int>(i));
+  }
+  return core::TDigestValue(kind, bytes);
+}
+
+// Every row comes back from the table as it went in, whatever it holds: each
+// kind's digests, a file's digest like the listed one or not, the reasons
+// every list repeats and others, a malformed line, names of no bytes and of
+// more than the table keeps in one piece; also sorted by each column, where
+// rows are compared by what they hold.
+TEST(CheckTableTest, EveryRowComesBackAsItWentIn) {
+  using core::TDigestKind;
+  std::vector<TCheckRow> rows;
+  for (const core::TDigestKindInfo& kind : core::DigestKinds) {
+    const core::TDigestValue listed = Digest(kind.Kind, 1);
+    const core::TDigestValue other = Digest(kind.Kind, 2);
+    const std::string name = std::string(kind.Name) + ".bin";
+    rows.push_back({name + " match", TCheckResult::Match, "", listed, listed});
+    rows.push_back({name + " mismatch", TCheckResult::Mismatch,
+                    core::texts::MismatchReason(listed.Hex(), other.Hex()), listed, other});
+    rows.push_back({name + " missing",
+                    TCheckResult::Missing,
+                    std::string(core::NotAFileReason(platform::TFileKind::Missing)),
+                    listed,
+                    {}});
+    rows.push_back({name + " folder",
+                    TCheckResult::Unreadable,
+                    std::string(core::NotAFileReason(platform::TFileKind::Folder)),
+                    listed,
+                    {}});
+    rows.push_back({name + " pipe",
+                    TCheckResult::Unreadable,
+                    std::string(core::NotAFileReason(platform::TFileKind::Other)),
+                    listed,
+                    {}});
+    rows.push_back({name + " cut",
+                    TCheckResult::Unreadable,
+                    std::string(core::texts::NotReadToItsEnd),
+                    listed,
+                    {}});
+    rows.push_back({name + " denied", TCheckResult::Unreadable, "Permission denied", listed, {}});
+    // A reason that only begins as a common one does.
+    rows.push_back({name + " longer",
+                    TCheckResult::Missing,
+                    std::string(core::NotAFileReason(platform::TFileKind::Missing)) + "?",
+                    listed,
+                    {}});
+    // Of another kind than the listed one, and alone.
+    rows.push_back(
+        {name + " other kind", TCheckResult::Mismatch, "x", listed,
+         Digest(kind.Kind == TDigestKind::Md5 ? TDigestKind::Sha512 : TDigestKind::Md5, 1)});
+    rows.push_back({name + " computed alone", TCheckResult::Match, "", {}, listed});
+  }
+  rows.push_back({"第 7 行", TCheckResult::Malformed, "第 7 行：不是校验行", {}, {}});
+  rows.push_back({"", TCheckResult::Missing, "", {}, {}});
+  rows.push_back({std::string(300 * 1024, 'n'),
+                  TCheckResult::Unreadable,
+                  std::string(70 * 1024, 'r'),
+                  Digest(TDigestKind::Sha256, 9),
+                  {}});
+  rows.push_back({std::string("nul\0name", 9), TCheckResult::Match, "", {}, {}});
+
+  const auto same = [](const TCheckRow& one, const TCheckRow& other) {
+    return one.Name == other.Name && one.Result == other.Result && one.Reason == other.Reason &&
+           one.Expected == other.Expected && one.Computed == other.Computed;
+  };
+  core::TCheckTable table;
+  // In batches of uneven length, as a check gives them.
+  for (std::size_t at = 0; at < rows.size(); at += 7) {
+    table.Append(std::vector<TCheckRow>(
+        rows.begin() + static_cast<std::ptrdiff_t>(at),
+        rows.begin() + static_cast<std::ptrdiff_t>(std::min(at + 7, rows.size()))));
+  }
+  ASSERT_EQ(table.Size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_TRUE(same(table.Row(i), rows[i])) << "row " << i << ": " << rows[i].Name.substr(0, 40);
+    EXPECT_EQ(table.Result(i), rows[i].Result) << i;
+    EXPECT_EQ(table.Cell(i, TCheckColumn::Name), rows[i].Name) << i;
+    EXPECT_EQ(table.Cell(i, TCheckColumn::Reason), rows[i].Reason) << i;
+  }
+  for (const TCheckColumn column : {TCheckColumn::Name, TCheckColumn::Reason}) {
+    table.SortBy(column);
+    std::vector<TCheckRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const TCheckRow& a, const TCheckRow& b) {
+      return column == TCheckColumn::Name ? a.Name < b.Name : a.Reason < b.Reason;
+    });
+    std::string copied;
+    std::vector<std::size_t> all;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      EXPECT_TRUE(same(table.Row(i), sorted[i])) << "sorted, row " << i;
+      copied += std::string(core::ResultWord(sorted[i].Result)) + "\t" + sorted[i].Name + "\t" +
+                sorted[i].Reason + "\n";
+      all.push_back(i);
+    }
+    EXPECT_EQ(table.CopyText(all), copied);
+  }
 }
 
 }  // namespace
