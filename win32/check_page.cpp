@@ -356,7 +356,7 @@ bool TCheckPage::Notify(const NMHDR& header, LRESULT& result) {
             draw.iSubItem >= 0 && draw.iSubItem < static_cast<int>(core::CheckColumnCount) &&
             core::CheckColumns[static_cast<std::size_t>(draw.iSubItem)].ResultColoured;
         draw.clrText = coloured && Table != nullptr && row < Shown
-                           ? ResultColorRef(Table->Row(row).Result)
+                           ? ResultColorRef(Table->Result(row))
                            : GetSysColor(COLOR_WINDOWTEXT);
         result = CDRF_NEWFONT;
         return true;
