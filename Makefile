@@ -188,11 +188,17 @@ bench: build
 
 # The check page's SHA-256 Verify against openssl, its list check and the drop
 # against md5sum -c, sha256sum -c and md5deep and sha256deep, the multi-threaded
-# peers (from hashdeep, installed for this benchmark only).
+# peers (from hashdeep, installed for this benchmark only). Then the Windows
+# program's own figures under Wine, its list check and its 1 GiB Verify (the
+# targets below), unless BENCH_CHECK_WINDOWS=0.
 BENCH_PACKAGES := hashdeep
+BENCH_CHECK_WINDOWS ?= 1
 bench-check: build
 	@$(call install_missing,$(BENCH_PACKAGES))
 	$(BUILD)/bench/md5_bench_check_list
+	@if [ "$(BENCH_CHECK_WINDOWS)" != 0 ]; then \
+	  $(MAKE) --no-print-directory bench-check-windows bench-windows; \
+	fi
 
 # The same on two cores only, as on a small machine: the programs the window
 # benchmark starts (md5sum, rhash, Xvfb, the window itself) inherit the mask.
