@@ -168,11 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
 // wrote it anew in its own room or elsewhere and packed its records again.
 TEST(DigestLedgerKindsTest, EachFileKeepsItsLatestDigestThroughEveryRewrite) {
   constexpr std::uint64_t Files = 3000;
-  const std::string folders[] = {platform::AbsolutePath("kinds"),
-                                 platform::AbsolutePath("kinds/sub")};
-  const auto name = [&](std::uint64_t file) {
-    return folders[file % 2] + "/f" + std::to_string(file) + ".bin";
-  };
+  std::vector<std::string> names;
+  for (std::uint64_t file = 0; file < Files; ++file) {
+    names.push_back(platform::AbsolutePath((file % 2 == 0 ? "kinds/f" : "kinds/sub/f") +
+                                           std::to_string(file) + ".bin"));
+  }
   // Digest bytes that tell the file and the round apart.
   const auto digestOf = [](core::TDigestKind kind, std::uint64_t file, int round) {
     std::vector<std::uint8_t> bytes(core::KindInfo(kind).Bytes);
@@ -197,14 +197,14 @@ TEST(DigestLedgerKindsTest, EachFileKeepsItsLatestDigestThroughEveryRewrite) {
   for (int round = 0; round < static_cast<int>(std::size(rounds)); ++round) {
     for (std::uint64_t file = 0; file < Files; file += rounds[round].Every) {
       latest[file] = digestOf(rounds[round].Kind, file, round);
-      ledger.RecordDigest(name(file), latest[file], {7, file + 1, true});
+      ledger.RecordDigest(names[file], latest[file], {7, file + 1, true});
     }
   }
   const core::TDigestLedger::TDigestedFiles digested = ledger.Digested();
   ASSERT_EQ(digested.size(), Files);
   std::uint64_t file = 0;
   for (const core::TDigestLedger::TDigested& entry : digested) {
-    ASSERT_EQ(entry.Path, name(file));
+    ASSERT_EQ(entry.Path, platform::StoredSpelling(names[file]));
     ASSERT_EQ(entry.Digest, latest[file]) << entry.Path;
     ASSERT_EQ(entry.Identity, (platform::TFileIdentity{7, file + 1, true}));
     ++file;
