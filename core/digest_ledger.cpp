@@ -37,8 +37,8 @@ constexpr std::size_t LeastLostToRepack = 64 * 1024;
 
 }  // namespace
 
-std::string_view TDigestLedger::FolderOf(const TEntry& entry) const {
-  const TFolder& folder = Folders[entry.Folder];
+std::string_view TDigestLedger::FolderText(std::uint32_t number) const {
+  const TFolder& folder = Folders[number];
   return FolderBytes.Text(folder.Bytes, 0, folder.Size);
 }
 
@@ -68,15 +68,12 @@ TDigestLedger::TDigested TDigestLedger::Unpacked(std::size_t place) const {
 }
 
 std::uint32_t TDigestLedger::FolderNumber(std::string_view folder) {
-  const auto text = [&](std::uint32_t number) {
-    return FolderBytes.Text(Folders[number].Bytes, 0, Folders[number].Size);
-  };
-  if (LastFolder < Folders.size() && text(LastFolder) == folder) {
+  if (LastFolder < Folders.size() && FolderText(LastFolder) == folder) {
     return LastFolder;
   }
   const std::size_t hash = PathHash(folder);
-  if (const std::optional<std::uint32_t> known =
-          FoldersByName.Find(hash, [&](std::uint32_t number) { return text(number) == folder; })) {
+  if (const std::optional<std::uint32_t> known = FoldersByName.Find(
+          hash, [&](std::uint32_t number) { return FolderText(number) == folder; })) {
     LastFolder = *known;
     return *known;
   }
@@ -158,6 +155,7 @@ void TDigestLedger::Unindex(std::size_t place, std::size_t pathHash) {
 }
 
 void TDigestLedger::Clear() {
+  KeptByPath.Reserve(KeptCount + Files.size());
   for (const TEntry& entry : Files) {
     Forget(entry, PathOf(entry));
   }
@@ -168,12 +166,94 @@ void TDigestLedger::Clear() {
   Records.Clear();
   RecordsHeld = 0;
   RecordsLost = 0;
+  DigestedByIdentity.Clear();
+  ReleaseFolders();
+  SetSavable(0);
+}
+
+void TDigestLedger::ReleaseFolders() {
+  if (!Files.empty() || KeptCount > 0) {
+    return;
+  }
   std::vector<TFolder>().swap(Folders);
   FolderBytes.Clear();
   FoldersByName.Clear();
   LastFolder = 0;
-  DigestedByIdentity.Clear();
-  SetSavable(0);
+}
+
+std::string TDigestLedger::KeptPath(const TKeptName& kept) const {
+  std::string path(FolderText(kept.Folder));
+  path.append(KeptLeaves.Text(kept.Leaf, 0, kept.LeafSize));
+  return path;
+}
+
+std::optional<std::size_t> TDigestLedger::PlaceOfKept(std::string_view path,
+                                                      std::size_t pathHash) const {
+  return KeptByPath.Find(pathHash, [&](std::uint32_t place) {
+    const TKeptName& kept = KeptNames[place];
+    const std::string_view folder = FolderText(kept.Folder);
+    return path.size() == folder.size() + kept.LeafSize && path.starts_with(folder) &&
+           path.substr(folder.size()) == KeptLeaves.Text(kept.Leaf, 0, kept.LeafSize);
+  });
+}
+
+void TDigestLedger::Keep(std::string_view path, const platform::TFileIdentity& identity) {
+  const std::size_t pathHash = PathHash(path);
+  std::optional<std::size_t> place = PlaceOfKept(path, pathHash);
+  if (!place) {
+    place = KeptNames.size();
+    TKeptName& kept = KeptNames.emplace_back();
+    const std::size_t leafStart = LeafStart(path);
+    kept.Folder = FolderNumber(path.substr(0, leafStart));
+    const std::string_view leaf = path.substr(leafStart);
+    kept.LeafSize = static_cast<std::uint16_t>(leaf.size());
+    kept.Leaf = KeptLeaves.Add(leaf.size());
+    std::copy(leaf.begin(), leaf.end(), KeptLeaves.At(kept.Leaf));
+    kept.Held = true;
+    KeptByPath.Insert(static_cast<std::uint32_t>(*place), pathHash);
+    ++KeptCount;
+  }
+  KeptNames[*place].Volume = identity.Volume;
+  KeptNames[*place].Index = identity.Index;
+}
+
+void TDigestLedger::Unkeep(std::string_view path) {
+  const std::size_t pathHash = PathHash(path);
+  const std::optional<std::size_t> place = PlaceOfKept(path, pathHash);
+  if (!place) {
+    return;
+  }
+  KeptByPath.Erase(static_cast<std::uint32_t>(*place), pathHash);
+  KeptNames[*place].Held = false;
+  --KeptCount;
+  if (KeptCount == 0) {
+    std::deque<TKeptName>().swap(KeptNames);
+    KeptLeaves.Clear();
+    KeptByPath.Clear();
+    ReleaseFolders();
+  } else if (KeptNames.size() - KeptCount > KeptCount) {
+    RepackKept();
+  }
+}
+
+void TDigestLedger::RepackKept() {
+  std::deque<TKeptName> names;
+  TPackedBytes leaves;
+  TPlaceIndex byPath;
+  byPath.Reserve(KeptCount);
+  for (const TKeptName& kept : KeptNames) {
+    if (!kept.Held) {
+      continue;
+    }
+    TKeptName& moved = names.emplace_back(kept);
+    moved.Leaf = leaves.Add(kept.LeafSize);
+    const std::string_view leaf = KeptLeaves.Text(kept.Leaf, 0, kept.LeafSize);
+    std::copy(leaf.begin(), leaf.end(), leaves.At(moved.Leaf));
+    byPath.Insert(static_cast<std::uint32_t>(names.size() - 1), PathHash(KeptPath(kept)));
+  }
+  KeptNames.swap(names);
+  std::swap(KeptLeaves, leaves);
+  std::swap(KeptByPath, byPath);
 }
 
 void TDigestLedger::Reserve(std::size_t more) {
@@ -204,10 +284,10 @@ void TDigestLedger::RecordDigest(const std::string& path, const TDigestValue& di
   if (identity.Known && !FailedPaths.empty() && FailedPaths.erase(absolute) > 0) {
     FailedIdentities.insert(identity);
   }
-  // The name is listed with the file from now on; it is held in
-  // IdentityByPath only once it leaves the list.
-  if (identity.Known && !IdentityByPath.empty()) {
-    IdentityByPath.erase(absolute);
+  // The name is listed with the file from now on; it is kept among
+  // KeptNames only once it leaves the list.
+  if (identity.Known && KeptCount > 0) {
+    Unkeep(absolute);
   }
   const std::size_t pathHash = PathHash(absolute);
   const std::optional<std::size_t> byPath = PlaceOfPath(absolute, pathHash);
@@ -315,8 +395,10 @@ void TDigestLedger::RecordCheck(const std::string& path, TCheckResult result) {
   platform::TFileIdentity identity =
       entry != nullptr ? IdentityOf(*entry) : platform::TFileIdentity();
   if (entry == nullptr) {
-    const auto known = IdentityByPath.find(absolute);
-    identity = known == IdentityByPath.end() ? platform::TFileIdentity() : known->second;
+    if (const std::optional<std::size_t> kept =
+            KeptCount == 0 ? std::nullopt : PlaceOfKept(absolute, PathHash(absolute))) {
+      identity = {KeptNames[*kept].Volume, KeptNames[*kept].Index, true};
+    }
   }
   const bool identified = identity.Known;
   switch (result) {
@@ -353,7 +435,7 @@ void TDigestLedger::RecordCheck(const std::string& path, TCheckResult result) {
 
 void TDigestLedger::Forget(const TEntry& entry, const std::string& path) {
   if (entry.Known) {
-    IdentityByPath.insert_or_assign(path, IdentityOf(entry));
+    Keep(path, IdentityOf(entry));
   }
 }
 

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -139,7 +138,8 @@ class TDigestLedger {
   };
 
   TDigested Unpacked(std::size_t place) const;
-  std::string_view FolderOf(const TEntry& entry) const;
+  std::string_view FolderText(std::uint32_t folder) const;
+  std::string_view FolderOf(const TEntry& entry) const { return FolderText(entry.Folder); }
   std::string_view LeafOf(const TEntry& entry) const {
     return Records.Text(entry.Record, 0, entry.LeafSize);
   }
@@ -165,8 +165,8 @@ class TDigestLedger {
   std::size_t Merge(std::size_t byPath, std::size_t byIdentity);
   void Update(std::size_t place, std::string_view absolute, std::size_t pathHash,
               const TDigestValue& digest, const platform::TFileIdentity& identity);
-  // An entry's name, `path`, leaves the list: IdentityByPath keeps the file
-  // it held.
+  // An entry's name, `path`, leaves the list: KeptNames keeps the file it
+  // held.
   void Forget(const TEntry& entry, const std::string& path);
   // Whether the failed checks leave an entry at `path` out; then an entry's
   // LeftOut, or all of them, and the count brought up to date.
@@ -208,8 +208,29 @@ class TDigestLedger {
   // The file each name held when it was last digested, for the names no
   // longer listed (after 清除, or with their file under another name), kept
   // for the checks that end after it. A listed name's file is its entry's:
-  // none of a list's names is kept twice while it is checked.
-  std::unordered_map<std::string, platform::TFileIdentity> IdentityByPath;
+  // none of a list's names is kept twice while it is checked. Kept as the
+  // entries are, its folder among Folders: 清除 of a list's hundred thousand
+  // files keeps each of their names. A name listed again leaves a hole,
+  // and the holes go once they are as many as the names.
+  struct TKeptName {
+    std::uint64_t Volume = 0;
+    std::uint64_t Index = 0;
+    TPackedBytes::TPlace Leaf;
+    std::uint32_t Folder = 0;
+    std::uint16_t LeafSize = 0;
+    bool Held = false;  // not a hole
+  };
+  std::deque<TKeptName> KeptNames;
+  TPackedBytes KeptLeaves;
+  TPlaceIndex KeptByPath;
+  std::size_t KeptCount = 0;  // of KeptNames that are no holes
+  std::optional<std::size_t> PlaceOfKept(std::string_view path, std::size_t pathHash) const;
+  std::string KeptPath(const TKeptName& kept) const;
+  void Keep(std::string_view path, const platform::TFileIdentity& identity);
+  void Unkeep(std::string_view path);
+  void RepackKept();
+  // Folders go once no entry and no kept name is in one.
+  void ReleaseFolders();
   // The name last digested, as given and as the file system spells it.
   std::pair<std::string, std::string> LastSpelling;
   // The name last digested as it was handed over, and its entry's place

@@ -162,6 +162,37 @@ INSTANTIATE_TEST_SUITE_P(
                     0}),
     [](const auto& param) { return std::string(param.param.Name); });
 
+// 清除 keeps each name's file for the checks still going, and a name
+// digested again no longer needs it: once most of a long list's names are
+// digested again, each name left still speaks for its file.
+TEST(DigestLedgerKeptTest, NamesLeftAfterClearStillSpeakForTheirFiles) {
+  constexpr std::uint64_t Names = 300;
+  const auto name = [](const char* stem, std::uint64_t file) {
+    return std::string(stem) + std::to_string(file) + ".bin";
+  };
+  const auto identity = [](std::uint64_t file) { return platform::TFileIdentity{7, file, true}; };
+  core::TDigestLedger ledger;
+  const core::TDigestValue digest;
+  for (std::uint64_t file = 1; file <= Names; ++file) {
+    ledger.RecordDigest(name("kept/a", file), digest, identity(file));
+  }
+  ledger.Clear();
+  // Two names in three digested again: a third is left kept.
+  for (std::uint64_t file = 1; file <= Names; ++file) {
+    if (file % 3 != 0) {
+      ledger.RecordDigest(name("kept/a", file), digest, identity(file));
+    }
+  }
+  // The checks that ended after 清除 fail the files their names held, which
+  // are then left out under any name.
+  for (std::uint64_t file = 3; file <= Names; file += 3) {
+    ledger.RecordCheck(name("kept/a", file), TCheckResult::Mismatch);
+    ledger.RecordDigest(name("kept/b", file), digest, identity(file));
+  }
+  EXPECT_EQ(ledger.Digested().size(), Names);
+  EXPECT_EQ(ledger.SavableCount(), Names - Names / 3);
+}
+
 // Files digested again and again, now in their kind and now in another, as
 // lists of several kinds checked one after another are: each is listed with
 // its latest digest, of its kind and at its size, however often the record
