@@ -117,8 +117,8 @@ class TDigestLedger {
   void SetSavableListener(std::function<void()> listener) { SavableChanged = std::move(listener); }
 
  private:
-  // A file as it is kept: a list may have millions, and its name's folder is
-  // mostly every other file's. Its folder is kept once among Folders; the
+  // A file as it is kept: a list may have millions, most of them in a
+  // folder with many others. Its folder is kept once among Folders; the
   // rest of its name and its digest, at its kind's size, lie one after
   // another in Records.
   struct TEntry {
@@ -192,7 +192,8 @@ class TDigestLedger {
   TPackedBytes Records;
   std::size_t RecordsHeld = 0;  // bytes of Records that entries hold
   std::size_t RecordsLost = 0;  // and that none holds any longer
-  // Every folder an entry's name was in since 清除, each once.
+  // Every folder an entry or a kept name is in, each once; they go when
+  // neither is left.
   std::vector<TFolder> Folders;
   TPackedBytes FolderBytes;
   TPlaceIndex FoldersByName;
