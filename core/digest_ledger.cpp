@@ -155,7 +155,9 @@ void TDigestLedger::Unindex(std::size_t place, std::size_t pathHash) {
 }
 
 void TDigestLedger::Clear() {
-  KeptByPath.Reserve(KeptCount + Files.size());
+  if (!Files.empty()) {
+    KeptByPath.Reserve(KeptCount + Files.size());
+  }
   for (const TEntry& entry : Files) {
     Forget(entry, PathOf(entry));
   }
