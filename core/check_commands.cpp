@@ -769,7 +769,7 @@ void TCheckCommands::SaveList(const std::string& path) {
   const std::vector<TDigestKind> held = ledger.SavableKinds();
   const TDigestKind kind =
       ListNameKind(path, Style).value_or(held.empty() ? TDigestKind::Md5 : held.front());
-  const std::deque<TDigestLedger::TDigested>& digested = ledger.Digested();
+  const TDigestLedger::TDigestedFiles digested = ledger.Digested();
   if (digested.empty()) {
     throw std::runtime_error(std::string(texts::NothingDigested));
   }

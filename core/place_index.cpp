@@ -4,19 +4,17 @@
 #include "core/place_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <stdexcept>
 
 namespace core {
 
 void TPlaceIndex::Clear() {
   std::vector<TSlot>().swap(Slots);
-  Shift = 64;
   Count = 0;
 }
 
 void TPlaceIndex::Reserve(std::size_t count) {
-  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, count + count / 3 + 1));
+  const std::size_t slots = std::max<std::size_t>(16, count + count / 3 + 1);
   if (slots > Slots.size()) {
     Resize(slots);
   }
@@ -28,7 +26,6 @@ void TPlaceIndex::Resize(std::size_t slots) {
   }
   std::vector<TSlot> old(slots);
   old.swap(Slots);
-  Shift = 64 - static_cast<unsigned>(std::countr_zero(slots));
   for (const TSlot& slot : old) {
     if (slot.Place != Empty) {
       Place(slot);
@@ -39,7 +36,7 @@ void TPlaceIndex::Resize(std::size_t slots) {
 void TPlaceIndex::Place(TSlot slot) {
   std::size_t at = Home(slot.Tag);
   while (Slots[at].Place != Empty) {
-    at = (at + 1) & (Slots.size() - 1);
+    at = Next(at);
   }
   Slots[at] = slot;
 }
@@ -56,18 +53,17 @@ void TPlaceIndex::Erase(std::uint32_t place, std::size_t hash) {
   if (Count == 0) {
     return;
   }
-  const std::size_t mask = Slots.size() - 1;
   std::size_t hole = Home(Tag(hash));
   while (Slots[hole].Place != place) {
     if (Slots[hole].Place == Empty) {
       return;
     }
-    hole = (hole + 1) & mask;
+    hole = Next(hole);
   }
   // Each place after the hole, up to the first empty slot, moves into it
   // unless it belongs after the hole: a lookup must not stop at the hole
   // short of it.
-  for (std::size_t next = (hole + 1) & mask;; next = (next + 1) & mask) {
+  for (std::size_t next = Next(hole);; next = Next(next)) {
     if (Slots[next].Place == Empty) {
       break;
     }
@@ -81,6 +77,15 @@ void TPlaceIndex::Erase(std::uint32_t place, std::size_t hash) {
   }
   Slots[hole] = TSlot();
   --Count;
+}
+
+void TPlaceIndex::Withdraw(std::uint32_t place, std::size_t hash) {
+  Erase(place, hash);
+  for (TSlot& slot : Slots) {
+    if (slot.Place != Empty && slot.Place > place) {
+      --slot.Place;
+    }
+  }
 }
 
 }  // namespace core

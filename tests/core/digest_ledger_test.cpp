@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
     Ledger, DigestLedgerTest,
     ::testing::Values(
         TLedgerCase{"OneFileUnderTwoNames", {Digest("a.bin", 1), Digest("b.bin", 1)}, {"b.bin"}, 1},
+        // The record keeps each folder once: a name is its folder's and its own.
+        TLedgerCase{"OneNameInThreeFolders",
+                    {Digest("x/a.bin", 1), Digest("y/a.bin", 2), Digest("x/a.bin", 1),
+                     Digest("xy/a.bin", 3), Digest("x/ya.bin", 4),
+                     Check("y/a.bin", TCheckResult::Mismatch)},
+                    {"x/a.bin", "y/a.bin", "xy/a.bin", "x/ya.bin"},
+                    3},
         // b.bin was renamed over a.bin: one entry, in a.bin's earlier place.
         TLedgerCase{
             "AFileRenamedOverAnother",
@@ -153,5 +161,89 @@ INSTANTIATE_TEST_SUITE_P(
                     {"b.bin"},
                     0}),
     [](const auto& param) { return std::string(param.param.Name); });
+
+// 清除 keeps each name's file for the checks still going, and a name
+// digested again no longer needs it: once most of a long list's names are
+// digested again, each name left still speaks for its file.
+TEST(DigestLedgerKeptTest, NamesLeftAfterClearStillSpeakForTheirFiles) {
+  constexpr std::uint64_t Names = 300;
+  const auto name = [](const char* stem, std::uint64_t file) {
+    return std::string(stem) + std::to_string(file) + ".bin";
+  };
+  const auto identity = [](std::uint64_t file) { return platform::TFileIdentity{7, file, true}; };
+  core::TDigestLedger ledger;
+  const core::TDigestValue digest;
+  for (std::uint64_t file = 1; file <= Names; ++file) {
+    ledger.RecordDigest(name("kept/a", file), digest, identity(file));
+  }
+  ledger.Clear();
+  // Two names in three digested again: a third is left kept.
+  for (std::uint64_t file = 1; file <= Names; ++file) {
+    if (file % 3 != 0) {
+      ledger.RecordDigest(name("kept/a", file), digest, identity(file));
+    }
+  }
+  // The checks that ended after 清除 fail the files their names held, which
+  // are then left out under any name.
+  for (std::uint64_t file = 3; file <= Names; file += 3) {
+    ledger.RecordCheck(name("kept/a", file), TCheckResult::Mismatch);
+    ledger.RecordDigest(name("kept/b", file), digest, identity(file));
+  }
+  EXPECT_EQ(ledger.Digested().size(), Names);
+  EXPECT_EQ(ledger.SavableCount(), Names - Names / 3);
+}
+
+// Files digested again and again, now in their kind and now in another, as
+// lists of several kinds checked one after another are: each is listed with
+// its latest digest, of its kind and at its size, however often the record
+// wrote it anew in its own room or elsewhere and packed its records again.
+TEST(DigestLedgerKindsTest, EachFileKeepsItsLatestDigestThroughEveryRewrite) {
+  constexpr std::uint64_t Files = 3000;
+  std::vector<std::string> names;
+  for (std::uint64_t file = 0; file < Files; ++file) {
+    names.push_back(platform::AbsolutePath((file % 2 == 0 ? "kinds/f" : "kinds/sub/f") +
+                                           std::to_string(file) + ".bin"));
+  }
+  // Digest bytes that tell the file and the round apart.
+  const auto digestOf = [](core::TDigestKind kind, std::uint64_t file, int round) {
+    std::vector<std::uint8_t> bytes(core::KindInfo(kind).Bytes);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      bytes[at] = static_cast<std::uint8_t>(file * 31 + at * 7 + static_cast<std::size_t>(round));
+    }
+    return core::TDigestValue(kind, bytes);
+  };
+  using core::TDigestKind;
+  // Each round digests some of the files in a kind; the last round's kind
+  // is each file's.
+  struct TRound {
+    TDigestKind Kind;
+    std::uint64_t Every;  // the files whose number this divides
+  };
+  const TRound rounds[] = {{TDigestKind::Md5, 1},    {TDigestKind::Md5, 2},
+                           {TDigestKind::Sha256, 1}, {TDigestKind::Sha1, 3},
+                           {TDigestKind::Sha512, 5}, {TDigestKind::Sha256, 2},
+                           {TDigestKind::Md5, 7}};
+  core::TDigestLedger ledger;
+  std::vector<core::TDigestValue> latest(Files);
+  for (int round = 0; round < static_cast<int>(std::size(rounds)); ++round) {
+    for (std::uint64_t file = 0; file < Files; file += rounds[round].Every) {
+      latest[file] = digestOf(rounds[round].Kind, file, round);
+      ledger.RecordDigest(names[file], latest[file], {7, file + 1, true});
+    }
+  }
+  const core::TDigestLedger::TDigestedFiles digested = ledger.Digested();
+  ASSERT_EQ(digested.size(), Files);
+  std::uint64_t file = 0;
+  for (const core::TDigestLedger::TDigested& entry : digested) {
+    ASSERT_EQ(entry.Path, platform::StoredSpelling(names[file]));
+    ASSERT_EQ(entry.Digest, latest[file]) << entry.Path;
+    ASSERT_EQ(entry.Identity, (platform::TFileIdentity{7, file + 1, true}));
+    ++file;
+  }
+  EXPECT_EQ(ledger.SavableCount(), Files);
+  EXPECT_EQ(ledger.SavableKinds(),
+            (std::vector<TDigestKind>{TDigestKind::Md5, TDigestKind::Sha1, TDigestKind::Sha256,
+                                      TDigestKind::Sha512}));
+}
 
 }  // namespace

@@ -76,6 +76,52 @@ TEST_P(PlaceIndexTest, FindsWhatAMapHoldsAfterAnyInsertionsAndRemovals) {
   EXPECT_FALSE(index.Find(hash(0), [](std::uint32_t) { return true; }));
 }
 
+// Elements leave the sequence from anywhere in it, as entries of the ledger
+// made one with another do: every key left is found at its element's new
+// place, however many collide.
+TEST(PlaceIndexWithdrawTest, FindsEveryKeyLeftAtItsElementsNewPlace) {
+  for (const std::size_t hashValues : {std::size_t{1} << 30, std::size_t{5}}) {
+    std::mt19937 random(11);
+    const auto hash = [&](std::uint32_t key) {
+      return static_cast<std::size_t>((key % hashValues) * 0x9e3779b97f4a7c15ull);
+    };
+    std::vector<std::uint32_t> keys;  // by place
+    core::TPlaceIndex index;
+    for (std::uint32_t key = 0; key < 300; ++key) {
+      index.Insert(static_cast<std::uint32_t>(keys.size()), hash(key));
+      keys.push_back(key);
+    }
+    while (!keys.empty()) {
+      const auto place = static_cast<std::uint32_t>(random() % keys.size());
+      index.Withdraw(place, hash(keys[place]));
+      keys.erase(keys.begin() + place);
+      ASSERT_EQ(index.Size(), keys.size());
+      for (std::uint32_t at = 0; at < keys.size(); ++at) {
+        const std::uint32_t key = keys[at];
+        ASSERT_EQ(index.Find(hash(key), [&](std::uint32_t found) { return keys[found] == key; }),
+                  std::optional<std::uint32_t>(at))
+            << "key " << key << " of " << keys.size() << ", " << hashValues << " hashes";
+      }
+    }
+  }
+}
+
+// A list's check makes room for its files at once: the room is what they
+// need, whatever their count, and they fit in it without the index growing.
+TEST(PlaceIndexRoomTest, ReservedRoomIsWhatTheCountNeeds) {
+  for (const std::size_t count : {std::size_t{100}, std::size_t{65537}, std::size_t{100000}}) {
+    core::TPlaceIndex index;
+    index.Reserve(count);
+    const std::size_t room = index.Room();
+    EXPECT_GE(room, count);
+    EXPECT_LE(room, count + count / 64 + 16) << count << " places";
+    for (std::size_t place = 0; place < count; ++place) {
+      index.Insert(static_cast<std::uint32_t>(place), place * 0x9e3779b97f4a7c15ull);
+    }
+    EXPECT_EQ(index.Room(), room) << count << " places";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Index, PlaceIndexTest,
                          testing::Values(TCase{"Spread", 3000, 1u << 30, false},
                                          TCase{"FewHashes", 300, 7, false},
