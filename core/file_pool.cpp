@@ -63,6 +63,7 @@ TFilePool::TFilePool(std::vector<std::string> paths, std::vector<TDigestKind> ki
 }
 
 void TFilePool::Start(unsigned workers) {
+  Reading = std::make_unique<TReadingShard[]>(ReadingShards);
   FirstOfPath.resize(Paths.size());
   TwinsLeft.resize(Paths.size());
   // A path named again for the same kind is a twin; for another kind it is
@@ -112,8 +113,16 @@ void TFilePool::Stop() {
     Stopping.store(true, std::memory_order_relaxed);
   }
   WindowMoved.notify_all();
-  { const std::lock_guard<std::mutex> lock(ReadingMutex); }
-  ReadingEnded.notify_all();
+  for (std::size_t shard = 0; shard < ReadingShards; ++shard) {
+    { const std::lock_guard<std::mutex> lock(Reading[shard].Mutex); }
+    Reading[shard].Ended.notify_all();
+  }
+}
+
+TFilePool::TReadingShard& TFilePool::ShardOf(const platform::TFileIdentity& identity) {
+  // Files listed together mostly have neighbouring numbers, which the low
+  // bits share out evenly.
+  return Reading[TIdentityHash()(identity) % ReadingShards];
 }
 
 std::size_t TFilePool::TIdentityHash::operator()(
@@ -187,6 +196,8 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
 }
 
 void TFilePool::Work() {
+  // Every stream a worker opens it reads and releases itself.
+  platform::OpenFilesAlone();
   std::vector<std::uint8_t> buffer;
   for (;;) {
     // A file is begun only within the look-ahead of what the window took;
@@ -234,8 +245,9 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
   bool awaited = false;
   {
     if (claimed.Known) {
-      const std::lock_guard<std::mutex> lock(ReadingMutex);
-      const auto reading = Reading.find(claimed);
+      TReadingShard& shard = ShardOf(claimed);
+      const std::lock_guard<std::mutex> lock(shard.Mutex);
+      const auto reading = shard.Files.find(claimed);
       for (const std::size_t waiting : reading->second.Waiting) {
         try {
           Slots[waiting].Outcome = std::make_unique<TFileOutcome>(outcome);
@@ -247,8 +259,8 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
         awaited = awaited || Awaited.load() == waiting;
       }
       handedOn = reading->second.Waiting.size();
-      Reading.erase(reading);
-      ReadingEnded.notify_all();
+      shard.Files.erase(reading);
+      shard.Ended.notify_all();
     }
     try {
       Slots[index].Outcome = std::make_unique<TFileOutcome>(std::move(outcome));
@@ -319,8 +331,9 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     // finding it held, take its outcome (JoinReading).
     const platform::TFileIdentity identity = stream.Identity();
     if (identity.Known) {
-      const std::lock_guard<std::mutex> lock(ReadingMutex);
-      const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
+      TReadingShard& shard = ShardOf(identity);
+      const std::lock_guard<std::mutex> lock(shard.Mutex);
+      const auto [reading, fresh] = shard.Files.try_emplace(identity, TReading{index, {}});
       if (fresh) {
         claimed = identity;
       } else if (KindOf(reading->second.Reader) == KindOf(index)) {
@@ -378,9 +391,10 @@ TFilePool::THeld TFilePool::JoinReading(std::size_t index) {
       !identity.Known) {
     return THeld::Pause;
   }
-  std::unique_lock<std::mutex> lock(ReadingMutex);
-  const auto reading = Reading.find(identity);
-  if (reading == Reading.end()) {
+  TReadingShard& shard = ShardOf(identity);
+  std::unique_lock<std::mutex> lock(shard.Mutex);
+  const auto reading = shard.Files.find(identity);
+  if (reading == shard.Files.end()) {
     return THeld::Pause;
   }
   if (KindOf(reading->second.Reader) == KindOf(index)) {
@@ -390,8 +404,8 @@ TFilePool::THeld TFilePool::JoinReading(std::size_t index) {
   }
   // Another kind's digest of the file is being read: it is read again for
   // this one once that reader lets it go.
-  ReadingEnded.wait(lock, [&] {
-    return Stopping.load(std::memory_order_relaxed) || !Reading.contains(identity);
+  shard.Ended.wait(lock, [&] {
+    return Stopping.load(std::memory_order_relaxed) || !shard.Files.contains(identity);
   });
   return Stopping.load(std::memory_order_relaxed) ? THeld::Abandoned : THeld::Again;
 }

@@ -165,11 +165,21 @@ class TFilePool {
   std::vector<std::uint32_t> TwinsLeft;  // later indexes that name the same path
   std::unordered_map<std::size_t, TFileOutcome> KeptForTwins;  // the window's thread only
   std::unique_ptr<TSlot[]> Slots;
-  // Files being read now, by their identity (under ReadingMutex): a name found to
-  // be one of them waits for that reading instead of opening the file, which
-  // the reader holds exclusively. A file is here only while it is read, so
-  // this holds a few entries however long the list.
-  std::unordered_map<platform::TFileIdentity, TReading, TIdentityHash> Reading;
+  // Files being read now, by their identity: a name found to be one of them
+  // waits for that reading instead of opening the file, which the reader
+  // holds exclusively. A file is here only while it is read, so this holds a
+  // few entries however long the list. Every reader enters each of its files
+  // here and takes it out again: under one lock, readers of small files
+  // spent more time queueing for it than reading, so the files are shared
+  // out by identity over locks of their own.
+  struct alignas(64) TReadingShard {
+    std::mutex Mutex;
+    std::condition_variable Ended;  // a worker to those waiting for its file
+    std::unordered_map<platform::TFileIdentity, TReading, TIdentityHash> Files;
+  };
+  static constexpr std::size_t ReadingShards = 64;
+  TReadingShard& ShardOf(const platform::TFileIdentity& identity);
+  std::unique_ptr<TReadingShard[]> Reading;
   std::atomic<std::size_t> NextToStart{0};
   std::size_t NextToTake = 0;  // the window's thread only
   std::atomic<std::size_t> Taken{0};
@@ -181,10 +191,8 @@ class TFilePool {
   std::atomic<std::size_t> Awaited{NoneAwaited};
   std::atomic<bool> Stopping{false};
   std::mutex Mutex;                      // the window's place, Stopping, and their waits
-  std::mutex ReadingMutex;               // Reading, and its wait
   std::condition_variable OutcomeReady;  // a worker to the window
   std::condition_variable WindowMoved;   // the window to the workers
-  std::condition_variable ReadingEnded;  // a worker to those waiting for its file
   std::vector<std::thread> Workers;
 };
 

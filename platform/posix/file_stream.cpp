@@ -62,6 +62,13 @@ TFileStream::TFileStream(const std::string& path)
   posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+void OpenFilesAlone() {
+#ifdef CLOSE_RANGE_UNSHARE
+  // A failure leaves the thread on the shared table, which is only slower.
+  close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+#endif
+}
+
 std::unique_ptr<TFileStream> TFileStream::OpenRegular(const std::string& path, TFileKind& kind) {
   kind = ProbeFile(path);
   if (kind != TFileKind::Regular) {

@@ -86,6 +86,9 @@ bool TFileStream::Hold(void* opened) {
   return true;
 }
 
+// Windows' handle table takes no lock that readers queue for as Linux's does.
+void OpenFilesAlone() {}
+
 std::unique_ptr<TFileStream> TFileStream::OpenRegular(const std::string& path, TFileKind& kind) {
   kind = TFileKind::Missing;
   if (path.empty()) {
