@@ -62,8 +62,11 @@ TFileStream::TFileStream(const std::string& path)
   posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+// ThreadSanitizer keeps one book of descriptors for the whole process: the
+// same number open in two tables would read to it as two threads racing on
+// one descriptor, so its builds share the table.
 void OpenFilesAlone() {
-#ifdef CLOSE_RANGE_UNSHARE
+#if defined(CLOSE_RANGE_UNSHARE) && !defined(__SANITIZE_THREAD__)
   // A failure leaves the thread on the shared table, which is only slower.
   close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
 #endif

@@ -341,6 +341,9 @@ TEST_F(FileStreamTest, AFolderThatMayNotBeSearchedIsAFailure) {
 // another thread held and let go meanwhile is free at once for the next that
 // asks to hold it, not kept in use by the reader's copy.
 TEST_F(FileStreamTest, AThreadThatOpensFilesAloneKeepsNoneOfTheProcesssOpen) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "under ThreadSanitizer every thread shares the process's table";
+#endif
   const std::string held = Write("held", "h");
   const std::string read = Write("read", "abc");
   auto stream = std::make_unique<platform::TFileStream>(held);
