@@ -86,7 +86,7 @@ bool TFileStream::Hold(void* opened) {
   return true;
 }
 
-// Windows' handle table takes no lock that readers queue for as Linux's does.
+// A Windows process has one handle table, which no thread can leave.
 void OpenFilesAlone() {}
 
 std::unique_ptr<TFileStream> TFileStream::OpenRegular(const std::string& path, TFileKind& kind) {
