@@ -332,6 +332,36 @@ void ShaVerify(window::TMain& window, const QString& path, std::mt19937_64& rand
             md5_bench::TTarget::AtMost(ShaVerifyTarget));
   table.Add("page's time / engine's in memory (1 GiB, SHA-256)", ratio(engine), "x");
 }
+// Once with the page cache dropped before each, where this process may drop
+// it: what a user checking a backup for the first time waits. The list is
+// md5sum's of `Files` files of 256 KiB.
+void ColdRows(window::TMain& window, md5_bench::TTable& table, const QString& list) {
+  if (!DropCaches()) {
+    std::fprintf(stderr, "the page cache cannot be dropped here: no cold rows\n");
+    return;
+  }
+  const bool haveMd5deep = HaveProgram(QStringLiteral("md5deep"));
+  std::vector<double> page, md5sum, deep, ratio;
+  for (int round = 0; round < 5; ++round) {
+    DropCaches();
+    page.push_back(PageCheck(window, list));
+    DropCaches();
+    md5sum.push_back(ToolCheck(QStringLiteral("md5sum"), list));
+    if (haveMd5deep) {
+      DropCaches();
+      deep.push_back(DeepCheck(QStringLiteral("md5deep"), list));
+      ratio.push_back(deep.back() / page.back());
+    }
+  }
+  const std::string label = " (1,000 x 256 KiB, cold)";
+  table.Add("page: check the list" + label, page, "s");
+  table.Add("md5sum -c, whole run" + label, md5sum, "s");
+  if (haveMd5deep) {
+    table.Add("md5deep -m, whole run" + label, deep, "s");
+    table.Add("md5deep's time / page's" + label, ratio, "x", md5_bench::TTarget::AtLeast(1));
+  }
+}
+
 // Lists at a backup's scale (their definitions close this file).
 void ManyFilesAgainstMd5sum(window::TMain& window, md5_bench::TTable& table,
                             const QTemporaryDir& folder);
@@ -362,6 +392,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::mt19937_64 random(1);
+  // --cold: the cold rows alone, for work on the readers' look-ups.
+  if (argc > 1 && std::string_view(argv[1]) == "--cold") {
+    const QString list = MakeSet(folder.filePath(QStringLiteral("256KiB")), 256 * 1024, random);
+    window::TMain window;
+    window.show();
+    md5_bench::TTable table;
+    PageCheck(window, list);
+    ColdRows(window, table, list);
+    std::printf("load average (1, 5, 15 min) %s at the start, %s at the end\n\n",
+                loadAtStart.c_str(), LoadAverage().c_str());
+    table.Print(stdout);
+    return 0;
+  }
   // The MD5 sets, then the larger files again under sha256sum's list.
   struct TSet {
     const char* Name;
@@ -473,30 +516,7 @@ int main(int argc, char** argv) {
                    qPrintable(set.Deep));
     }
   }
-  // Once with the page cache dropped before each, where this process may drop
-  // it: what a user checking a backup for the first time waits.
-  if (DropCaches()) {
-    const TSet& set = coldSet;
-    std::vector<double> page, md5sum, deep;
-    for (int round = 0; round < 3; ++round) {
-      DropCaches();
-      page.push_back(PageCheck(window, set.List));
-      DropCaches();
-      md5sum.push_back(ToolCheck(set.Tool, set.List));
-      if (haveMd5deep) {
-        DropCaches();
-        deep.push_back(DeepCheck(set.Deep, set.List));
-      }
-    }
-    const std::string label = std::string(" (1,000 x ") + set.Name + ", cold)";
-    table.Add("page: check the list" + label, page, "s");
-    table.Add("md5sum -c, whole run" + label, md5sum, "s");
-    if (haveMd5deep) {
-      table.Add("md5deep -m, whole run" + label, deep, "s");
-    }
-  } else {
-    std::fprintf(stderr, "the page cache cannot be dropped here: no cold rows\n");
-  }
+  ColdRows(window, table, coldSet.List);
   // A drop of 8 files of 256 MiB onto the file page, as the drop's queued
   // message runs it, against md5sum and md5deep over the same files.
   {

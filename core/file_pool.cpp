@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -46,49 +47,81 @@ unsigned PoolWorkersFor(const std::vector<std::string>& paths) {
 }
 
 TFilePool::TFilePool(std::vector<std::string> paths, unsigned workers, TDigestKind kind)
-    : Paths(std::move(paths)), Kind(kind), Slots(std::make_unique<TSlot[]>(Paths.size())) {
-  Start(workers);
+    : Kind(kind) {
+  Start(std::move(paths), workers);
 }
 
 TFilePool::TFilePool(std::vector<std::string> paths, std::vector<TDigestKind> kinds,
                      unsigned workers)
-    : Paths(std::move(paths)),
-      Kind(TDigestKind::Md5),
-      Kinds(std::move(kinds)),
-      Slots(std::make_unique<TSlot[]>(Paths.size())) {
-  if (Kinds.size() != Paths.size()) {
+    : Kind(TDigestKind::Md5), Kinds(std::move(kinds)) {
+  if (Kinds.size() != paths.size()) {
     throw std::invalid_argument("TFilePool: not one kind for each path");
   }
-  Start(workers);
+  Start(std::move(paths), workers);
 }
 
-void TFilePool::Start(unsigned workers) {
-  FirstOfPath.resize(Paths.size());
-  TwinsLeft.resize(Paths.size());
+std::string_view TFilePool::PathOf(std::size_t index) const {
+  const std::size_t begin = index == 0 ? 0 : PathEnds[index - 1];
+  return std::string_view(PathBytes).substr(begin, PathEnds[index] - begin);
+}
+
+const std::string& TFilePool::Path(std::size_t index) const {
+  Shown.assign(PathOf(index));
+  return Shown;
+}
+
+std::size_t TFilePool::FirstOfPath(std::size_t index) const {
+  if (FirstOfTwin.empty()) {
+    return index;
+  }
+  const auto twin = FirstOfTwin.find(index);
+  return twin == FirstOfTwin.end() ? index : twin->second;
+}
+
+void TFilePool::Start(std::vector<std::string> paths, unsigned workers) {
+  // A slot's reader is told in 32 bits.
+  if (paths.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("TFilePool: too many paths");
+  }
+  std::size_t bytes = 0;
+  for (const std::string& path : paths) {
+    bytes += path.size();
+  }
+  PathBytes.reserve(bytes);
+  PathEnds.reserve(paths.size());
+  for (const std::string& path : paths) {
+    PathBytes += path;
+    PathEnds.push_back(PathBytes.size());
+  }
+  std::vector<std::string>().swap(paths);
+  const std::size_t count = PathEnds.size();
+  Slots = std::make_unique<TSlot[]>(count);
+  Reading = std::make_unique<TReadingShard[]>(ReadingShards);
   // A path named again for the same kind is a twin; for another kind it is
   // read again, since its digest is another.
   std::array<std::unordered_map<std::string_view, std::size_t>, DigestKinds.size()> first;
   // Made as large as they grow at once: rehashing a million names as they
   // come would double the time this takes.
   std::array<std::size_t, DigestKinds.size()> ofKind{};
-  for (std::size_t i = 0; i < Paths.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     ++ofKind[static_cast<std::size_t>(KindOf(i))];
   }
   for (std::size_t kind = 0; kind < first.size(); ++kind) {
     first[kind].reserve(ofKind[kind]);
   }
-  for (std::size_t i = 0; i < Paths.size(); ++i) {
-    Slots[i].ReadBy.store(i, std::memory_order_relaxed);
-    FirstOfPath[i] =
-        first[static_cast<std::size_t>(KindOf(i))].try_emplace(Paths[i], i).first->second;
-    if (FirstOfPath[i] != i) {
-      ++TwinsLeft[FirstOfPath[i]];
+  for (std::size_t i = 0; i < count; ++i) {
+    Slots[i].ReadBy.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+    const std::size_t firstOfPath =
+        first[static_cast<std::size_t>(KindOf(i))].try_emplace(PathOf(i), i).first->second;
+    if (firstOfPath != i) {
+      FirstOfTwin.emplace(i, firstOfPath);
+      ++TwinsLeft[firstOfPath];
     }
   }
-  const unsigned count = static_cast<unsigned>(
-      std::min<std::size_t>(std::max(1u, workers), std::max<std::size_t>(1, Paths.size())));
-  Workers.reserve(count);
-  for (unsigned i = 0; i < count; ++i) {
+  const unsigned threads = static_cast<unsigned>(
+      std::min<std::size_t>(std::max(1u, workers), std::max<std::size_t>(1, count)));
+  Workers.reserve(threads);
+  for (unsigned i = 0; i < threads; ++i) {
     Workers.emplace_back([this] { Work(); });
   }
 }
@@ -112,8 +145,16 @@ void TFilePool::Stop() {
     Stopping.store(true, std::memory_order_relaxed);
   }
   WindowMoved.notify_all();
-  { const std::lock_guard<std::mutex> lock(ReadingMutex); }
-  ReadingEnded.notify_all();
+  for (std::size_t shard = 0; shard < ReadingShards; ++shard) {
+    { const std::lock_guard<std::mutex> lock(Reading[shard].Mutex); }
+    Reading[shard].Ended.notify_all();
+  }
+}
+
+TFilePool::TReadingShard& TFilePool::ShardOf(const platform::TFileIdentity& identity) {
+  // Files listed together mostly have neighbouring numbers, which the low
+  // bits share out evenly.
+  return Reading[TIdentityHash()(identity) % ReadingShards];
 }
 
 std::size_t TFilePool::TIdentityHash::operator()(
@@ -122,7 +163,7 @@ std::size_t TFilePool::TIdentityHash::operator()(
 }
 
 std::int64_t TFilePool::NextDone() const {
-  if (NextToTake >= Paths.size()) {
+  if (NextToTake >= Size()) {
     return 0;
   }
   const TSlot& slot = Slots[Slots[NextToTake].ReadBy.load(std::memory_order_relaxed)];
@@ -130,7 +171,7 @@ std::int64_t TFilePool::NextDone() const {
 }
 
 std::int64_t TFilePool::NextSize() const {
-  if (NextToTake >= Paths.size()) {
+  if (NextToTake >= Size()) {
     return 0;
   }
   const TSlot& slot = Slots[Slots[NextToTake].ReadBy.load(std::memory_order_relaxed)];
@@ -138,7 +179,7 @@ std::int64_t TFilePool::NextSize() const {
 }
 
 std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) {
-  if (NextToTake >= Paths.size()) {
+  if (NextToTake >= Size()) {
     return std::nullopt;
   }
   TSlot& slot = Slots[NextToTake];
@@ -159,24 +200,26 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
     outcome.Kind = TFileOutcome::TKind::Failed;
     outcome.Failure = texts::OutOfMemory;  // short enough to need no memory
   }
-  const std::size_t first = FirstOfPath[NextToTake];
+  const std::size_t first = FirstOfPath(NextToTake);
   if (first != NextToTake) {
     // The same path as an earlier one: that one's outcome, read once.
     const auto kept = KeptForTwins.find(first);
     if (kept != KeptForTwins.end()) {
       outcome = kept->second;
-      if (--TwinsLeft[first] == 0) {
+      const auto left = TwinsLeft.find(first);
+      if (--left->second == 0) {
+        TwinsLeft.erase(left);
         KeptForTwins.erase(kept);
       }
     }
-  } else if (TwinsLeft[NextToTake] > 0) {
+  } else if (TwinsLeft.contains(NextToTake)) {
     KeptForTwins.emplace(NextToTake, outcome);
   }
   ++NextToTake;
   // Workers wait only when they are the whole look-ahead in front, so they
   // are woken a batch at a time, not at every outcome: waking every worker
   // for each of 100,000 small files would cost more than reading them.
-  if (NextToTake % WakeBatch == 0 || NextToTake == Paths.size()) {
+  if (NextToTake % WakeBatch == 0 || NextToTake == Size()) {
     {
       const std::lock_guard<std::mutex> lock(Mutex);
       Taken.store(NextToTake, std::memory_order_relaxed);
@@ -187,6 +230,8 @@ std::optional<TFileOutcome> TFilePool::TakeNext(std::chrono::milliseconds wait) 
 }
 
 void TFilePool::Work() {
+  // Every stream a worker opens it reads and releases itself.
+  platform::OpenFilesAlone();
   std::vector<std::uint8_t> buffer;
   for (;;) {
     // A file is begun only within the look-ahead of what the window took;
@@ -194,7 +239,7 @@ void TFilePool::Work() {
     // queue for once a file.
     std::size_t index = NextToStart.load(std::memory_order_relaxed);
     for (;;) {
-      if (index >= Paths.size()) {
+      if (index >= Size()) {
         return;
       }
       if (index < Taken.load(std::memory_order_relaxed) + LookAhead ||
@@ -217,7 +262,7 @@ void TFilePool::Work() {
     TFileOutcome outcome;
     platform::TFileIdentity claimed;
     std::int64_t read = 0;
-    if (!Stopping.load(std::memory_order_relaxed) && FirstOfPath[index] == index) {
+    if (!Stopping.load(std::memory_order_relaxed) && FirstOfPath(index) == index) {
       std::optional<TFileOutcome> digested = Digest(index, buffer, claimed, read);
       if (!digested) {
         continue;  // another name of the file is being read: its reader hands the outcome on
@@ -234,8 +279,9 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
   bool awaited = false;
   {
     if (claimed.Known) {
-      const std::lock_guard<std::mutex> lock(ReadingMutex);
-      const auto reading = Reading.find(claimed);
+      TReadingShard& shard = ShardOf(claimed);
+      const std::lock_guard<std::mutex> lock(shard.Mutex);
+      const auto reading = shard.Files.find(claimed);
       for (const std::size_t waiting : reading->second.Waiting) {
         try {
           Slots[waiting].Outcome = std::make_unique<TFileOutcome>(outcome);
@@ -247,8 +293,8 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
         awaited = awaited || Awaited.load() == waiting;
       }
       handedOn = reading->second.Waiting.size();
-      Reading.erase(reading);
-      ReadingEnded.notify_all();
+      shard.Files.erase(reading);
+      shard.Ended.notify_all();
     }
     try {
       Slots[index].Outcome = std::make_unique<TFileOutcome>(std::move(outcome));
@@ -278,7 +324,7 @@ void TFilePool::Publish(std::size_t index, TFileOutcome outcome,
 std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std::uint8_t>& buffer,
                                               platform::TFileIdentity& claimed,
                                               std::int64_t& read) {
-  const std::string& path = Paths[index];
+  const std::string path(PathOf(index));
   TSlot& slot = Slots[index];
   TFileOutcome outcome;
   try {
@@ -319,15 +365,17 @@ std::optional<TFileOutcome> TFilePool::Digest(std::size_t index, std::vector<std
     // finding it held, take its outcome (JoinReading).
     const platform::TFileIdentity identity = stream.Identity();
     if (identity.Known) {
-      const std::lock_guard<std::mutex> lock(ReadingMutex);
-      const auto [reading, fresh] = Reading.try_emplace(identity, TReading{index, {}});
+      TReadingShard& shard = ShardOf(identity);
+      const std::lock_guard<std::mutex> lock(shard.Mutex);
+      const auto [reading, fresh] = shard.Files.try_emplace(identity, TReading{index, {}});
       if (fresh) {
         claimed = identity;
       } else if (KindOf(reading->second.Reader) == KindOf(index)) {
         // Read already by another name where the system held it for neither
         // alone (a file system without locks).
         reading->second.Waiting.push_back(index);
-        slot.ReadBy.store(reading->second.Reader, std::memory_order_relaxed);
+        slot.ReadBy.store(static_cast<std::uint32_t>(reading->second.Reader),
+                          std::memory_order_relaxed);
         return std::nullopt;
       }
     }
@@ -374,24 +422,27 @@ TFilePool::THeld TFilePool::JoinReading(std::size_t index) {
   // holder does not keep it from.
   std::int64_t size = 0;
   platform::TFileIdentity identity;
-  if (platform::ProbeFile(Paths[index], size, identity) != platform::TFileKind::Regular ||
+  if (platform::ProbeFile(std::string(PathOf(index)), size, identity) !=
+          platform::TFileKind::Regular ||
       !identity.Known) {
     return THeld::Pause;
   }
-  std::unique_lock<std::mutex> lock(ReadingMutex);
-  const auto reading = Reading.find(identity);
-  if (reading == Reading.end()) {
+  TReadingShard& shard = ShardOf(identity);
+  std::unique_lock<std::mutex> lock(shard.Mutex);
+  const auto reading = shard.Files.find(identity);
+  if (reading == shard.Files.end()) {
     return THeld::Pause;
   }
   if (KindOf(reading->second.Reader) == KindOf(index)) {
     reading->second.Waiting.push_back(index);
-    Slots[index].ReadBy.store(reading->second.Reader, std::memory_order_relaxed);
+    Slots[index].ReadBy.store(static_cast<std::uint32_t>(reading->second.Reader),
+                              std::memory_order_relaxed);
     return THeld::Joined;
   }
   // Another kind's digest of the file is being read: it is read again for
   // this one once that reader lets it go.
-  ReadingEnded.wait(lock, [&] {
-    return Stopping.load(std::memory_order_relaxed) || !Reading.contains(identity);
+  shard.Ended.wait(lock, [&] {
+    return Stopping.load(std::memory_order_relaxed) || !shard.Files.contains(identity);
   });
   return Stopping.load(std::memory_order_relaxed) ? THeld::Abandoned : THeld::Again;
 }

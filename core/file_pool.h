@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -85,8 +86,10 @@ class TFilePool {
   TFilePool(const TFilePool&) = delete;
   TFilePool& operator=(const TFilePool&) = delete;
 
-  std::size_t Size() const { return Paths.size(); }
-  const std::string& Path(std::size_t index) const { return Paths[index]; }
+  std::size_t Size() const { return PathEnds.size(); }
+  // The file's path, as given, held until the next call: for the window's
+  // thread, which takes one file's at a time.
+  const std::string& Path(std::size_t index) const;
   // The index of the file whose outcome comes next; Size() once all are taken.
   std::size_t Next() const { return NextToTake; }
   // The next file's outcome once it is there, waiting at most `wait` for it;
@@ -116,16 +119,17 @@ class TFilePool {
   static constexpr int InUseTries = 20;
   static constexpr std::chrono::milliseconds InUsePause{10};
 
+  // One for each name of the list, so kept small.
   struct TSlot {
     std::atomic<std::int64_t> Done{0};
     std::atomic<std::int64_t> Size{0};
-    // The slot whose reading this file's outcome waits for: its own, or that
-    // of another name of the same file.
-    std::atomic<std::size_t> ReadBy{0};
-    std::atomic<bool> Ready{false};
     // Made as the file's outcome comes and freed as it is taken: only those
     // of the look-ahead are held, not one for each of a million names.
     std::unique_ptr<TFileOutcome> Outcome;
+    // The slot whose reading this file's outcome waits for: its own, or that
+    // of another name of the same file.
+    std::atomic<std::uint32_t> ReadBy{0};
+    std::atomic<bool> Ready{false};
     bool OutOfMemory = false;  // no room was left for the outcome
   };
   // A file being read, by its identity: the index that reads it, and the
@@ -137,7 +141,7 @@ class TFilePool {
   struct TIdentityHash {
     std::size_t operator()(const platform::TFileIdentity& identity) const noexcept;
   };
-  void Start(unsigned workers);
+  void Start(std::vector<std::string> paths, unsigned workers);
   TDigestKind KindOf(std::size_t index) const { return Kinds.empty() ? Kind : Kinds[index]; }
   void Work();
   // The file's outcome; nothing when another worker is reading the same file
@@ -155,21 +159,40 @@ class TFilePool {
   void Publish(std::size_t index, TFileOutcome outcome, const platform::TFileIdentity& claimed,
                std::int64_t read);
 
-  const std::vector<std::string> Paths;
+  // The paths one after another in one block, and where each ends: held as
+  // strings, each name of a long list would take a block of its own.
+  std::string PathBytes;
+  std::vector<std::uint64_t> PathEnds;
+  std::string_view PathOf(std::size_t index) const;
+  mutable std::string Shown;  // what Path gave last
   const TDigestKind Kind;
   const std::vector<TDigestKind> Kinds;  // one for each path, or none: all of Kind
-  // For each file, the first index that names it by the same path; its
-  // outcome is kept for the later ones, so a name given twice is read once
-  // and its two readers never lock each other out.
-  std::vector<std::size_t> FirstOfPath;
-  std::vector<std::uint32_t> TwinsLeft;  // later indexes that name the same path
+  // For each file named again by the same path, the first index that names
+  // it; its outcome is kept for the later ones, so a name given twice is
+  // read once and its two readers never lock each other out. Few lists name
+  // a file twice: only those are held.
+  std::unordered_map<std::size_t, std::size_t> FirstOfTwin;
+  std::size_t FirstOfPath(std::size_t index) const;
+  // For each first of such names, the later ones not yet taken (the
+  // window's thread only, once the workers run).
+  std::unordered_map<std::size_t, std::uint32_t> TwinsLeft;
   std::unordered_map<std::size_t, TFileOutcome> KeptForTwins;  // the window's thread only
   std::unique_ptr<TSlot[]> Slots;
-  // Files being read now, by their identity (under ReadingMutex): a name found to
-  // be one of them waits for that reading instead of opening the file, which
-  // the reader holds exclusively. A file is here only while it is read, so
-  // this holds a few entries however long the list.
-  std::unordered_map<platform::TFileIdentity, TReading, TIdentityHash> Reading;
+  // Files being read now, by their identity: a name found to be one of them
+  // waits for that reading instead of opening the file, which the reader
+  // holds exclusively. A file is here only while it is read, so this holds a
+  // few entries however long the list. Every reader enters each of its files
+  // here and takes it out again: under one lock, readers of small files
+  // spent more time queueing for it than reading, so the files are shared
+  // out by identity over locks of their own.
+  struct alignas(64) TReadingShard {
+    std::mutex Mutex;
+    std::condition_variable Ended;  // a worker to those waiting for its file
+    std::unordered_map<platform::TFileIdentity, TReading, TIdentityHash> Files;
+  };
+  static constexpr std::size_t ReadingShards = 64;
+  TReadingShard& ShardOf(const platform::TFileIdentity& identity);
+  std::unique_ptr<TReadingShard[]> Reading;
   std::atomic<std::size_t> NextToStart{0};
   std::size_t NextToTake = 0;  // the window's thread only
   std::atomic<std::size_t> Taken{0};
@@ -181,10 +204,8 @@ class TFilePool {
   std::atomic<std::size_t> Awaited{NoneAwaited};
   std::atomic<bool> Stopping{false};
   std::mutex Mutex;                      // the window's place, Stopping, and their waits
-  std::mutex ReadingMutex;               // Reading, and its wait
   std::condition_variable OutcomeReady;  // a worker to the window
   std::condition_variable WindowMoved;   // the window to the workers
-  std::condition_variable ReadingEnded;  // a worker to those waiting for its file
   std::vector<std::thread> Workers;
 };
 

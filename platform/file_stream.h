@@ -49,6 +49,17 @@ using ReadFunction = std::function<std::int64_t(std::int64_t offset, void* buffe
                                                 std::size_t count, const DeviceRead& device)>;
 void SetReadFunction(ReadFunction function);
 
+// Lets the calling thread, one that opens and reads many files in turn, open
+// and close them without queueing behind the process's other threads: on
+// Linux every open and close takes the lock of the process's one table of
+// descriptors, for which a pool of readers of small files spent more time
+// waiting than reading. There the thread takes a table of its own, holding
+// none of the process's files (the standard three aside), so it keeps none
+// of them open after another thread closed it. A stream it opens is then
+// its own: no other thread may read or release it. Elsewhere nothing
+// changes.
+void OpenFilesAlone();
+
 class TFileStream {
  public:
   // Opens an existing regular file for reading and holds it exclusively until

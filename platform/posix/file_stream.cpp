@@ -62,6 +62,16 @@ TFileStream::TFileStream(const std::string& path)
   posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+// ThreadSanitizer keeps one book of descriptors for the whole process: the
+// same number open in two tables would read to it as two threads racing on
+// one descriptor, so its builds share the table.
+void OpenFilesAlone() {
+#if defined(CLOSE_RANGE_UNSHARE) && !defined(__SANITIZE_THREAD__)
+  // A failure leaves the thread on the shared table, which is only slower.
+  close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+#endif
+}
+
 std::unique_ptr<TFileStream> TFileStream::OpenRegular(const std::string& path, TFileKind& kind) {
   kind = ProbeFile(path);
   if (kind != TFileKind::Regular) {

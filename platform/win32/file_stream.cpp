@@ -86,6 +86,9 @@ bool TFileStream::Hold(void* opened) {
   return true;
 }
 
+// A Windows process has one handle table, which no thread can leave.
+void OpenFilesAlone() {}
+
 std::unique_ptr<TFileStream> TFileStream::OpenRegular(const std::string& path, TFileKind& kind) {
   kind = TFileKind::Missing;
   if (path.empty()) {

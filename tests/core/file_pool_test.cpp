@@ -103,6 +103,10 @@ TEST(FilePoolTest, OutcomesComeInTheOrderGivenWhateverFinishesFirst) {
   paths.insert(paths.begin() + 7, files / "missing");
   paths.insert(paths.begin() + 20, files / "folder");
   paths.push_back(paths[3]);  // a name given twice is digested twice
+  paths.push_back(paths[3]);  // and a third time, after others
+  paths.push_back(paths[5]);
+  paths.push_back(paths[3]);
+  paths.insert(paths.begin(), "");  // names nothing
 
   for (const unsigned workers : {1u, 3u, 16u}) {
     const TSlowDevice slow(workers);
@@ -122,8 +126,11 @@ TEST(FilePoolTest, OutcomesComeInTheOrderGivenWhateverFinishesFirst) {
       EXPECT_EQ(outcomes[i].Digest.Hex(), digest->second) << paths[i];
       EXPECT_TRUE(outcomes[i].Identity.Known);
     }
-    EXPECT_EQ(outcomes[3].Identity, outcomes.back().Identity);
+    EXPECT_EQ(outcomes[4].Identity, outcomes.back().Identity);
     EXPECT_FALSE(pool.TakeNext(std::chrono::milliseconds(0)));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(pool.Path(i), paths[i]);
+    }
   }
 }
 

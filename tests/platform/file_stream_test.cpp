@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -332,6 +334,43 @@ TEST_F(FileStreamTest, AFolderThatMayNotBeSearchedIsAFailure) {
   fs::permissions(Folder, fs::perms::none);
   EXPECT_THROW(platform::FileExists(file), platform::EFOpenError);
   fs::permissions(Folder, fs::perms::owner_all);
+}
+
+// A reader that opens files alone opens, reads and releases them on a table
+// no other thread sees, and keeps none of the process's files: one that
+// another thread held and let go meanwhile is free at once for the next that
+// asks to hold it, not kept in use by the reader's copy.
+TEST_F(FileStreamTest, AThreadThatOpensFilesAloneKeepsNoneOfTheProcesssOpen) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "under ThreadSanitizer every thread shares the process's table";
+#endif
+  const std::string held = Write("held", "h");
+  const std::string read = Write("read", "abc");
+  auto stream = std::make_unique<platform::TFileStream>(held);
+  constexpr int Unseen = 900;  // far above what this process has open
+  std::promise<void> alone;
+  std::promise<void> checked;
+  std::string got(3, '\0');
+  std::thread reader([&] {
+    platform::OpenFilesAlone();
+    const int handle = open(read.c_str(), O_RDONLY | O_CLOEXEC);
+    dup2(handle, Unseen);
+    close(handle);
+    alone.set_value();
+    checked.get_future().wait();
+    close(Unseen);
+    platform::TFileStream own(read);
+    own.Read(got.data(), got.size());
+  });
+  alone.get_future().wait();
+  errno = 0;
+  EXPECT_EQ(fcntl(Unseen, F_GETFD), -1) << "the reader's files are in the process's table";
+  EXPECT_EQ(errno, EBADF);
+  stream.reset();
+  EXPECT_NO_THROW(platform::TFileStream again(held));
+  checked.set_value();
+  reader.join();
+  EXPECT_EQ(got, "abc");
 }
 
 }  // namespace
