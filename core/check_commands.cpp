@@ -518,8 +518,15 @@ void TCheckCommands::TListCheck::SetUp(std::string bytes, const std::string& fol
         }
       }
     };
-    std::unique_lock<std::mutex> lock(mutex);
     const THaltOnThrow halting{Halt};
+    // Parsing a long list takes a while: show that the check has begun,
+    // while the set-up and the first readers are already at work, where
+    // painting the emptied table first held a cold list's first read up.
+    Check.View.ProcessMessages();
+    if (Stopping()) {
+      Halt.store(true);
+    }
+    std::unique_lock<std::mutex> lock(mutex);
     while (!ended.wait_for(lock, std::chrono::milliseconds(CheckDispatchInterval),
                            [&] { return done; })) {
       lock.unlock();
@@ -726,8 +733,6 @@ void TCheckCommands::CheckList(const std::string& listPath) {
 
   State.ClearRows();
   Page.ShowStatus(std::string(texts::ReadingListStatus));
-  // Parsing a long list takes a while: show that the check has begun first.
-  View.ProcessMessages();
   TListCheck check(*this);
   const std::string folder = FolderOf(listPath, Style);
   LastFolder = FolderOf(platform::AbsolutePath(listPath), Style);
