@@ -621,6 +621,11 @@ void TCheckCommands::TListCheck::Collect() {
       Pending.clear();
     }
   }
+  // A Stop that came once the set-up had already looked every name up, and
+  // whose rows were all known without a file to wait for, stopped nothing.
+  if (stoppedEarly && Done == Items.size()) {
+    Stopped = false;
+  }
   // Files in progress are abandoned, and the workers joined: none holds a
   // file once the check has ended.
   if (Pool) {
