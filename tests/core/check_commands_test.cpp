@@ -678,6 +678,30 @@ TEST_F(CheckCommandsTest, StopEndsTheCheckSoonAndKeepsTheFinishedRows) {
   EXPECT_EQ(Page.Rows.size(), names.size());
 }
 
+// The list is set up beside the check's first dispatch: a Stop clicked in
+// it, once every line's result is already known with no file to wait for,
+// stops nothing, and the summary does not say 已停止 for a whole list.
+TEST_F(CheckCommandsTest, AStopAfterEveryRowIsKnownStopsNothing) {
+  // Lines that name no file: their rows are known from the list alone.
+  WriteList("list.md5", "not a line\n" + std::string(31, 'a') + "  short.bin\nneither\n");
+  View.OnDispatch = [this](int) {
+    if (View.Dispatches == 1) {
+      // Three lines are set up long before this.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      Check.StopClick();
+    }
+  };
+
+  Run([&] { Check.CheckList(Folder / "list.md5"); });
+
+  ASSERT_EQ(Page.Rows.size(), 3u);
+  for (const auto& row : Page.Rows) {
+    EXPECT_EQ(row.Result, TCheckResult::Malformed) << row.Name;
+  }
+  EXPECT_EQ(Page.Summary.find(core::texts::StoppedNote), std::string::npos) << Page.Summary;
+  EXPECT_FALSE(Check.Checking());
+}
+
 // Each listed name is looked up by the reader that takes it, when its turn
 // comes, not by the window before the reading begins: a file put in place
 // while an earlier one is read is found, and one taken away meanwhile is
