@@ -1115,8 +1115,8 @@ class CheckPageTest : public MainWindowTest {
     return rows;
   }
 
-  // The colours the window draws a control of the page in.
-  std::set<COLORREF> DrawnColours(HWND control) {
+  // The pixels the window draws a control of the page in, row by row.
+  std::vector<std::vector<COLORREF>> DrawnPixels(HWND control) {
     RECT area;
     GetClientRect(control, &area);
     const HDC screen = GetDC(nullptr);
@@ -1129,46 +1129,37 @@ class CheckPageTest : public MainWindowTest {
     item.hDC = memory;
     item.rcItem = area;
     SendMessageW(Main.Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
-    std::set<COLORREF> colours;
+    std::vector<std::vector<COLORREF>> pixels(static_cast<std::size_t>(area.bottom));
     for (int y = 0; y < area.bottom; ++y) {
       for (int x = 0; x < area.right; ++x) {
-        colours.insert(GetPixel(memory, x, y));
+        pixels[static_cast<std::size_t>(y)].push_back(GetPixel(memory, x, y));
       }
     }
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return pixels;
+  }
+
+  // The colours the window draws a control of the page in.
+  std::set<COLORREF> DrawnColours(HWND control) {
+    std::set<COLORREF> colours;
+    for (const std::vector<COLORREF>& row : DrawnPixels(control)) {
+      colours.insert(row.begin(), row.end());
+    }
     return colours;
   }
 
   // The rows of a control of the page in which the window draws `colour`.
   std::vector<int> RowsDrawnIn(HWND control, COLORREF colour) {
-    RECT area;
-    GetClientRect(control, &area);
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_STATIC;
-    item.hwndItem = control;
-    item.hDC = memory;
-    item.rcItem = area;
-    SendMessageW(Main.Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    const std::vector<std::vector<COLORREF>> pixels = DrawnPixels(control);
     std::vector<int> rows;
-    for (int y = 0; y < area.bottom; ++y) {
-      for (int x = 0; x < area.right; ++x) {
-        if (GetPixel(memory, x, y) == colour) {
-          rows.push_back(y);
-          break;
-        }
+    for (std::size_t y = 0; y < pixels.size(); ++y) {
+      if (std::find(pixels[y].begin(), pixels[y].end(), colour) != pixels[y].end()) {
+        rows.push_back(static_cast<int>(y));
       }
     }
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return rows;
   }
 
